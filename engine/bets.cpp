@@ -1,0 +1,112 @@
+// Scoring of a spin against the proposal, the bet progressions and the
+// blink of the bet frame; the selection of the relation square.
+#include "engine.h"
+
+namespace kelvora {
+
+void Engine::WinCalcClick() {
+  Last_Spin_Won = 0;
+  Loss_Streak += 1;
+  const int32_t spun = CurrentNum.tag();
+  const int n = Prediction_List.count();
+  // Every line equal to the spun number credits once: the scan does not stop.
+  for (int i = 0; i < n; ++i) {
+    if (StrToInt(Prediction_List.line(i)) != spun) continue;
+    Loss_Streak = 0;
+    Last_Spin_Won = 1;
+    Balance_Amount += 36 * Stake;
+    Balance_Peak += 36 * Stake;
+  }
+  if (Bet_Active == 1) Calc_Bet.Click();
+}
+
+void Engine::Calc_BetClick() {
+  const int mode = Game_Mode.itemIndex();
+  if (mode == 0 || mode == 1 || mode == 3) {
+    const std::string& system = Betting_System.text();
+    if (system == "Martingale") {
+      if (Last_Spin_Won == 1) {
+        Progression_Step = 0;
+      } else {
+        Progression_Step += 1;
+        SquareChange.Click();
+      }
+      Bet.setCaption(System_Martingale.line(Progression_Step));
+    }
+    if (system == "Donald") {
+      if (Last_Spin_Won == 1) {
+        if (Progression_Step > 0) Progression_Step -= 1;
+      } else {
+        Progression_Step += 1;
+        SquareChange.Click();
+      }
+      Bet.setCaption(System_Donald.line(Progression_Step));
+    }
+    if (system == "Blind") {
+      Progression_Step += 1;
+      Bet.setCaption(System_Donald.line(Progression_Step));
+      if (Last_Spin_Won == 0) SquareChange.Click();
+    }
+    Bet_Active = 0;
+    // The row's text stands in Bet until it is read back: an empty row past
+    // the end of a table fails here, with the empty caption left behind.
+    Bet.setCaption(IntToStr(StrToInt64(Bet.caption()) * Initial_Bet.value()));
+  }
+  if (mode == 2) Calc_Bet_Sequential.Click();
+}
+
+void Engine::Reset_BetsClick() {
+  Progression_Step = 0;
+  const NumberList& table =
+      Betting_System.text() == "Martingale" ? System_Martingale : System_Donald;
+  if (Betting_System.text() == "Martingale" || Betting_System.text() == "Donald" ||
+      Betting_System.text() == "Blind")
+    Bet.setCaption(table.line(0));
+  Bet.setCaption(IntToStr(StrToInt64(Bet.caption()) * Initial_Bet.value()));
+  Last_Shown_Bet = StrToInt64(Bet.caption());
+  Balance_Amount = int64_t{Initial_Bet.value()} * 100000;
+  if (Game_Mode.itemIndex() == 2) Reset_Sequential.Click();
+}
+
+void Engine::Initial_BetChange() {
+  Reset_Bets.Click();
+}
+
+void Engine::Betting_SystemChange() {
+  // A new system applies from the next bet calculation or reset.
+}
+
+void Engine::Bet_Change_SaveClick() {
+  if (StrToInt64(Bet.caption()) == Last_Shown_Bet) return;
+  Bet_Change_Hint.Click();
+  Last_Shown_Bet = StrToInt64(Bet.caption());
+}
+
+void Engine::Bet_Change_HintClick() {
+  Bet_Change_Timer.setEnabled(true);
+}
+
+void Engine::Bet_Change_TimerTimer() {
+  Bet_Hint.setTag(Bet_Hint.tag() + 1);
+  if (Bet_Hint.tag() == 1) {
+    Bet_Hint.setVisible(true);
+  } else {
+    Bet_Hint.setVisible(false);
+    Bet_Hint.setTag(0);
+  }
+  Bet_Change_Timer.setTag(Bet_Change_Timer.tag() + 1);
+  if (Bet_Change_Timer.tag() == 10) {
+    Bet_Change_Timer.setTag(0);
+    Bet_Change_Timer.setEnabled(false);
+    Bet_Hint.setVisible(false);
+    Bet_Hint.setTag(0);
+  }
+}
+
+void Engine::SquareChangeClick() {
+  if (Game_Mode.itemIndex() != 3) return;
+  Square_Table += 1;
+  if (Square_Table > 3) Square_Table = 1;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,378 @@
+// The control model: every named control of the window as a plain object,
+// with just the properties the program's operations read and write.
+//
+// A control belongs to the Engine that creates it and lives as long as it.
+// Setters notify the control's observer (the window) of a real change only;
+// the engine itself never listens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvora {
+
+class Control;
+class Scheduler;
+
+// The controls of one form by name, in the order they were created.
+class ControlRegistry {
+ public:
+  void add(Control& control) { controls_.push_back(&control); }
+  Control* find(std::string_view name) const;
+  const std::vector<Control*>& all() const { return controls_; }
+
+ private:
+  std::vector<Control*> controls_;
+};
+
+enum class Property {
+  Visible,
+  Enabled,
+  Tag,
+  Caption,
+  Color,
+  Lines,
+  ItemIndex,
+  Position,
+  Checked,
+  Value,
+  Progress,
+  MaxValue,
+  Interval,
+};
+
+// Told of every property change of the controls it is attached to.
+class ControlObserver {
+ public:
+  virtual ~ControlObserver() = default;
+  virtual void controlChanged(Control& control, Property property) = 0;
+};
+
+enum class ControlKind {
+  Label,
+  Button,  // push buttons and flat speed buttons
+  NumberList,
+  ComboBox,
+  TrackBar,
+  CheckBox,
+  SpinEdit,
+  Gauge,
+  Shape,
+  Image,
+  Timer,
+  Panel,
+  Bevel,
+};
+
+struct Bounds {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+using Rgb = uint32_t;  // 0xRRGGBB
+
+namespace colors {
+inline constexpr Rgb kBlack = 0x000000;
+inline constexpr Rgb kWhite = 0xFFFFFF;
+inline constexpr Rgb kMaroon = 0x800000;
+inline constexpr Rgb kGreen = 0x008000;
+inline constexpr Rgb kDarkGrey = 0x202020;
+inline constexpr Rgb kSilver = 0xC0C0C0;
+inline constexpr Rgb kOrange = 0xFF8000;
+inline constexpr Rgb kOlive = 0x808000;
+}  // namespace colors
+
+class Control {
+ public:
+  Control(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
+          bool visible = true);
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& name() const { return name_; }
+  ControlKind kind() const { return kind_; }
+  // Place in the designed client area; the program never moves a control.
+  const Bounds& bounds() const { return bounds_; }
+  // The panel a control sits on, or nullptr for the window itself.
+  Control* parent() const { return parent_; }
+  void setParent(Control* parent) { parent_ = parent; }
+
+  bool visible() const { return visible_; }
+  void setVisible(bool v) { set(visible_, v, Property::Visible); }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool v) {
+    if (enabled_ == v) return;
+    enabled_ = v;
+    enabledChanged();
+    changed(Property::Enabled);
+  }
+  int32_t tag() const { return tag_; }
+  void setTag(int32_t v) { set(tag_, v, Property::Tag); }
+
+  void setObserver(ControlObserver* observer) { observer_ = observer; }
+
+ protected:
+  template <typename T>
+  void set(T& field, const T& value, Property property) {
+    if (field == value) return;
+    field = value;
+    changed(property);
+  }
+  void changed(Property property) {
+    if (observer_) observer_->controlChanged(*this, property);
+  }
+  virtual void enabledChanged() {}
+
+ private:
+  std::string name_;
+  ControlKind kind_;
+  Bounds bounds_;
+  Control* parent_ = nullptr;
+  ControlObserver* observer_ = nullptr;
+  bool visible_;
+  bool enabled_ = true;
+  int32_t tag_ = 0;
+};
+
+// A label: a caption over its own background colour.
+class Label : public Control {
+ public:
+  Label(ControlRegistry& registry, std::string name, Bounds bounds, std::string caption,
+        bool visible = true)
+      : Control(registry, std::move(name), ControlKind::Label, bounds, visible),
+        caption_(std::move(caption)) {}
+
+  const std::string& caption() const { return caption_; }
+  void setCaption(std::string v) { set(caption_, v, Property::Caption); }
+  Rgb color() const { return color_; }
+  void setColor(Rgb v) { set(color_, v, Property::Color); }
+
+ private:
+  std::string caption_;
+  Rgb color_ = colors::kBlack;
+};
+
+// A push button or a flat speed button. Its click runs its handler at once
+// and to its end, whether the button is visible and enabled or not.
+class PushButton : public Control {
+ public:
+  PushButton(ControlRegistry& registry, std::string name, Bounds bounds, std::string caption,
+             bool visible = true)
+      : Control(registry, std::move(name), ControlKind::Button, bounds, visible),
+        caption_(std::move(caption)) {}
+
+  const std::string& caption() const { return caption_; }
+  void setCaption(std::string v) { set(caption_, v, Property::Caption); }
+
+  void Click() {
+    if (onClick) onClick();
+  }
+  std::function<void()> onClick;
+
+ private:
+  std::string caption_;
+};
+
+// An ordered list of text lines (a hidden memo), normally one number a line.
+class NumberList : public Control {
+ public:
+  NumberList(ControlRegistry& registry, std::string name, Bounds bounds,
+             std::vector<std::string> lines, bool visible)
+      : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible),
+        lines_(std::move(lines)) {}
+
+  // Lines, not counting a trailing empty one.
+  int count() const {
+    const auto n = static_cast<int>(lines_.size());
+    return n > 0 && lines_.back().empty() ? n - 1 : n;
+  }
+  // Line i counted from 0; past the end (or before the start) reads as "".
+  const std::string& line(int i) const {
+    static const std::string kEmpty;
+    return i >= 0 && i < static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(i)] : kEmpty;
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+  void append(std::string text) {
+    lines_.push_back(std::move(text));
+    changed(Property::Lines);
+  }
+  void insert(int i, std::string text);
+  void remove(int i);
+  void clear() {
+    if (lines_.empty()) return;
+    lines_.clear();
+    changed(Property::Lines);
+  }
+  // Replaces the whole content with that of another list.
+  void assign(const NumberList& other) { assign(other.lines_); }
+  void assign(const std::vector<std::string>& lines) {
+    lines_ = lines;
+    changed(Property::Lines);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// A drop-down list without typing; Text is the selected item's text.
+class ComboBox : public Control {
+ public:
+  ComboBox(ControlRegistry& registry, std::string name, Bounds bounds,
+           std::vector<std::string> items, int itemIndex)
+      : Control(registry, std::move(name), ControlKind::ComboBox, bounds),
+        items_(std::move(items)),
+        itemIndex_(itemIndex) {}
+
+  const std::vector<std::string>& items() const { return items_; }
+  int itemIndex() const { return itemIndex_; }
+  void setItemIndex(int v) { set(itemIndex_, v, Property::ItemIndex); }
+  const std::string& text() const {
+    static const std::string kEmpty;
+    return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(items_.size())
+               ? items_[static_cast<size_t>(itemIndex_)]
+               : kEmpty;
+  }
+  // The index of an item text, or -1.
+  int indexOf(std::string_view text) const;
+
+  std::function<void()> onChange;
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_;
+};
+
+class TrackBar : public Control {
+ public:
+  TrackBar(ControlRegistry& registry, std::string name, Bounds bounds, int min, int max,
+           int position)
+      : Control(registry, std::move(name), ControlKind::TrackBar, bounds),
+        min_(min),
+        max_(max),
+        position_(position) {}
+
+  int min() const { return min_; }
+  int max() const { return max_; }
+  int position() const { return position_; }
+  void setPosition(int v) {
+    set(position_, v < min_ ? min_ : v > max_ ? max_ : v, Property::Position);
+  }
+
+  std::function<void()> onChange;
+
+ private:
+  int min_, max_, position_;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox(ControlRegistry& registry, std::string name, Bounds bounds, std::string caption)
+      : Control(registry, std::move(name), ControlKind::CheckBox, bounds),
+        caption_(std::move(caption)) {}
+
+  const std::string& caption() const { return caption_; }
+  bool checked() const { return checked_; }
+  void setChecked(bool v) { set(checked_, v, Property::Checked); }
+
+ private:
+  std::string caption_;
+  bool checked_ = false;
+};
+
+// A number field with up and down arrows; the value stays within its range.
+class SpinEdit : public Control {
+ public:
+  SpinEdit(ControlRegistry& registry, std::string name, Bounds bounds, int min, int max, int value)
+      : Control(registry, std::move(name), ControlKind::SpinEdit, bounds),
+        min_(min),
+        max_(max),
+        value_(value) {}
+
+  int minValue() const { return min_; }
+  int maxValue() const { return max_; }
+  int value() const { return value_; }
+  void setValue(int v) { set(value_, v < min_ ? min_ : v > max_ ? max_ : v, Property::Value); }
+
+  std::function<void()> onChange;
+
+ private:
+  int min_, max_, value_;
+};
+
+// A horizontal bar gauge; Progress stays within MinValue..MaxValue.
+class Gauge : public Control {
+ public:
+  Gauge(ControlRegistry& registry, std::string name, Bounds bounds, int maxValue,
+        bool visible = true)
+      : Control(registry, std::move(name), ControlKind::Gauge, bounds, visible), max_(maxValue) {}
+
+  int minValue() const { return 0; }
+  int maxValue() const { return max_; }
+  void setMaxValue(int v) {
+    if (v < 0) v = 0;
+    set(max_, v, Property::MaxValue);
+    if (progress_ > max_) setProgress(max_);
+  }
+  int progress() const { return progress_; }
+  void setProgress(int v) { set(progress_, v < 0 ? 0 : v > max_ ? max_ : v, Property::Progress); }
+
+ private:
+  int max_;
+  int progress_ = 0;
+};
+
+class Shape : public Control {
+ public:
+  Shape(ControlRegistry& registry, std::string name, Bounds bounds, Rgb brush, bool visible = true)
+      : Control(registry, std::move(name), ControlKind::Shape, bounds, visible), brush_(brush) {}
+
+  Rgb brushColor() const { return brush_; }
+  void setBrushColor(Rgb v) { set(brush_, v, Property::Color); }
+
+ private:
+  Rgb brush_;
+};
+
+// A picture, a panel or a bevel: nothing beyond the common properties.
+class Image : public Control {
+ public:
+  Image(ControlRegistry& registry, std::string name, Bounds bounds, bool visible = true)
+      : Control(registry, std::move(name), ControlKind::Image, bounds, visible) {}
+};
+
+class Panel : public Control {
+ public:
+  Panel(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
+        bool visible = true)
+      : Control(registry, std::move(name), kind, bounds, visible) {}
+};
+
+// A millisecond timer. Enabled, it runs its handler every Interval ms through
+// the scheduler; a new Interval restarts the period from that moment;
+// enabling an enabled timer changes nothing; disabling stops it.
+class Timer : public Control {
+ public:
+  Timer(ControlRegistry& registry, std::string name, int interval, bool enabled,
+        Scheduler& scheduler);
+
+  int interval() const { return interval_; }
+  void setInterval(int v);
+
+  std::function<void()> onTimer;
+
+ protected:
+  void enabledChanged() override;
+
+ private:
+  Scheduler& scheduler_;
+  int interval_;
+};
+
+}  // namespace kelvora

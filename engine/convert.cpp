@@ -1,0 +1,42 @@
+#include "convert.h"
+
+#include <limits>
+
+namespace kelvora {
+
+ConvertError::ConvertError(std::string_view text)
+    : EngineError("'" + std::string(text) + "' is not a valid integer value") {}
+
+namespace {
+
+template <typename T>
+T parseStrict(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) throw ConvertError(text);
+
+  // The magnitude may reach |min| = max + 1 for a negative value.
+  const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
+  uint64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') throw ConvertError(text);
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (magnitude > (limit - digit) / 10) throw ConvertError(text);
+    magnitude = magnitude * 10 + digit;
+  }
+  if (!negative) return static_cast<T>(magnitude);
+  return magnitude == limit ? std::numeric_limits<T>::min() : -static_cast<T>(magnitude);
+}
+
+}  // namespace
+
+int32_t StrToInt(std::string_view text) {
+  return parseStrict<int32_t>(text);
+}
+int64_t StrToInt64(std::string_view text) {
+  return parseStrict<int64_t>(text);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,217 @@
+// Construction of the form's model, the event boundary and the user's input.
+#include "engine.h"
+
+namespace kelvora {
+
+std::vector<std::string> numberLines(int first, int last) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(last - first + 1));
+  for (int n = first; n <= last; ++n) lines.push_back(std::to_string(n));
+  return lines;
+}
+
+std::vector<std::string> martingaleLines() {
+  std::vector<std::string> lines;
+  for (int k = 0; k <= 20; ++k) lines.push_back(std::to_string(int64_t{1} << k));
+  return lines;
+}
+
+namespace {
+
+// Column and row of a number's cell (0 has a cell of its own left of the middle row).
+Bounds cellBounds(int n) {
+  if (n == 0) return {24, 96, 33, 33};
+  const int column = (n - 1) / 3;
+  const int row = 2 - (n - 1) % 3;
+  return {56 + 32 * column, 64 + 32 * row, 33, 33};
+}
+
+// The number shown by the plain picture ImageK (K = 2..38).
+int plainPictureNumber(int k) {
+  if (k <= 23) return 3 * ((k - 2) / 3) + 3 - (k - 2) % 3;
+  if (k >= 30) return 3 * ((k - 3) / 3) + 3 - (k - 3) % 3;
+  static constexpr int kMiddle[] = {26, 22, 0, 27, 23, 25};  // K = 24..29
+  return kMiddle[k - 24];
+}
+
+Bounds hiddenButtonBounds(int n) {
+  if (n == 0) return {8, 296, 25, 25};
+  const int column = (n - 1) / 3;
+  const int row = 2 - (n - 1) % 3;
+  return {32 + 24 * column, 272 + 24 * row, 25, 25};
+}
+
+}  // namespace
+
+Engine::Engine(Scheduler& scheduler) : scheduler_(scheduler) {
+  for (int k = 1; k <= 11; ++k) {
+    const int left = 154 + 24 * (k - 1);
+    Num[static_cast<size_t>(k)] = std::make_unique<Label>(registry_, "Num" + std::to_string(k),
+                                                          Bounds{left, 23, 17, 12}, "", k <= 10);
+  }
+  for (Control* child : std::initializer_list<Control*>{
+           &Label13, &Mode3_Reset, &Bevel2, &Label19, &Increase_Till, &Bevel1, &Label22,
+           &Progression, &Label20, &Sequential_Losses, &Label21, &Sequential_Wins})
+    child->setParent(&Panel1);
+  ReCalculate.setEnabled(false);
+  createTable();
+  bindHandlers();
+  scheduler_.setTickHandler([this](Timer& timer) { runEvent(timer.onTimer); });
+  FormCreate();
+}
+
+void Engine::createTable() {
+  for (int k = 2; k <= 38; ++k) {
+    const int n = plainPictureNumber(k);
+    auto& picture = plainPictures[static_cast<size_t>(k - 2)];
+    picture = std::make_unique<Image>(registry_, "Image" + std::to_string(k), cellBounds(n));
+    cellPicture_[idx(n)] = picture.get();
+  }
+  for (int n = 0; n < kNumbers; ++n) {
+    const std::string suffix = std::to_string(n);
+    const Bounds cell = cellBounds(n);
+    Act_Number[idx(n)] = std::make_unique<Image>(registry_, "Act_Number" + suffix, cell);
+    LastNumber[idx(n)] =
+        std::make_unique<Shape>(registry_, "LastNumber" + suffix, cell, colors::kWhite, false);
+    FlatButton[idx(n)] = std::make_unique<PushButton>(registry_, "FlatButton" + suffix, cell, "");
+    Button[idx(n)] = std::make_unique<PushButton>(registry_, "Button" + suffix,
+                                                  hiddenButtonBounds(n), suffix, false);
+  }
+}
+
+void Engine::bindHandlers() {
+  for (int n = 0; n < kNumbers; ++n) {
+    FlatButton[idx(n)]->onClick = [this, n] { ButtonClick(n); };
+    Button[idx(n)]->onClick = [this, n] { ButtonClick(n); };
+  }
+  auto bind = [this](PushButton& button, void (Engine::*handler)()) {
+    button.onClick = [this, handler] { (this->*handler)(); };
+  };
+  bind(Analyse, &Engine::AnalyseClick);
+  bind(CurrentNumber, &Engine::CurrentNumberClick);
+  bind(WinCalc, &Engine::WinCalcClick);
+  bind(Check_Bet_Active, &Engine::Check_Bet_ActiveClick);
+  bind(Analize_Classic, &Engine::Analize_ClassicClick);
+  bind(ActNumber_Light, &Engine::ActNumber_LightClick);
+  bind(Hide_Active, &Engine::Hide_ActiveClick);
+  bind(Analize_Mode2, &Engine::Analize_Mode2Click);
+  bind(GameHistoryBack, &Engine::GameHistoryBackClick);
+  bind(LoadState, &Engine::LoadStateClick);
+  bind(SaveState, &Engine::SaveStateClick);
+  bind(Number_Inactive, &Engine::Number_InactiveClick);
+  bind(Disable_Buttons, &Engine::Disable_ButtonsClick);
+  bind(Enable_Buttons, &Engine::Enable_ButtonsClick);
+  bind(Analize_Sequential, &Engine::Analize_SequentialClick);
+  bind(Calc_Bet_Sequential, &Engine::Calc_Bet_SequentialClick);
+  bind(Reset_Sequential, &Engine::Reset_SequentialClick);
+  bind(HistoryNum, &Engine::HistoryNumClick);
+  bind(Calc_Bet, &Engine::Calc_BetClick);
+  bind(LastNumber_Light, &Engine::LastNumber_LightClick);
+  bind(LastNumber_Inactive, &Engine::LastNumber_InactiveClick);
+  bind(SquareConvert, &Engine::SquareConvertClick);
+  bind(SquareChange, &Engine::SquareChangeClick);
+  bind(SquareActNumber_Light, &Engine::SquareActNumber_LightClick);
+  bind(SquareActNumbers_Check, &Engine::SquareActNumbers_CheckClick);
+  bind(Bet_Change_Save, &Engine::Bet_Change_SaveClick);
+  bind(Bet_Change_Hint, &Engine::Bet_Change_HintClick);
+  bind(Reset_Bets, &Engine::Reset_BetsClick);
+  bind(ReCalculate, &Engine::ReCalculateClick);
+  bind(SpeedButton2, &Engine::SpeedButton2Click);
+  bind(Undo, &Engine::UndoClick);
+
+  Initial_Bet.onChange = [this] { Initial_BetChange(); };
+  Sequential_Losses.onChange = [this] { Initial_BetChange(); };
+  Sequential_Wins.onChange = [this] { Initial_BetChange(); };
+  Game_Mode.onChange = [this] { Game_ModeChange(); };
+  Betting_System.onChange = [this] { Betting_SystemChange(); };
+  SafeLevel.onChange = [this] { SafeLevelChange(); };
+
+  ShowValues.onTimer = [this] { ShowValuesTimer(); };
+  Timer_Mode2.onTimer = [this] { Timer_Mode2Timer(); };
+  Fixed_Matrix_Timer.onTimer = [this] { Fixed_Matrix_TimerTimer(); };
+  SquareTimer.onTimer = [this] { SquareTimerTimer(); };
+  Bet_Change_Timer.onTimer = [this] { Bet_Change_TimerTimer(); };
+  // Timer_Classic, Sequential_Timer and Timer_Recalculate have no tick operation.
+}
+
+void Engine::runEvent(const std::function<void()>& event) {
+  try {
+    if (event) event();
+  } catch (const std::exception& error) {
+    if (errorSink_) errorSink_(error.what());
+    recoverFromError();
+  }
+  if (afterEvent_) afterEvent_();
+}
+
+void Engine::recoverFromError() {
+  if (!locked_) return;
+  // The rest of the spin is dropped: a run it had started stops where it is.
+  Timer_Mode2.setEnabled(false);
+  Mode2_Tick = 0;
+  Fixed_Matrix_Timer.setEnabled(false);
+  Fixed_Matrix_Timer.setTag(0);
+  SquareTimer.setEnabled(false);
+  Square_Tick = 0;
+  ProgressBar.setProgress(0);
+  try {
+    Enable_Buttons.Click();
+  } catch (const std::exception& error) {
+    if (errorSink_) errorSink_(error.what());
+  }
+}
+
+bool Engine::userClick(PushButton& button) {
+  if (!button.visible() || !button.enabled()) return false;
+  runEvent([&button] { button.Click(); });
+  return true;
+}
+
+bool Engine::userClickNumber(int number) {
+  PushButton* cell = flatButton(number);
+  return cell && userClick(*cell);
+}
+
+namespace {
+
+// A user's change: only on an enabled control, only when the value changes,
+// and then the control's change handler runs as one event.
+template <typename C, typename V, typename Get, typename Set>
+bool userChange(Engine& engine, C& control, V value, Get get, Set set) {
+  if (!control.enabled()) return false;
+  const auto before = get(control);
+  set(control, value);
+  if (get(control) == before) return false;
+  engine.runEvent(control.onChange);
+  return true;
+}
+
+}  // namespace
+
+bool Engine::userSelect(ComboBox& box, int itemIndex) {
+  if (itemIndex < 0 || itemIndex >= static_cast<int>(box.items().size())) return false;
+  return userChange(
+      *this, box, itemIndex, [](const ComboBox& c) { return c.itemIndex(); },
+      [](ComboBox& c, int v) { c.setItemIndex(v); });
+}
+
+bool Engine::userSetPosition(TrackBar& bar, int position) {
+  return userChange(
+      *this, bar, position, [](const TrackBar& c) { return c.position(); },
+      [](TrackBar& c, int v) { c.setPosition(v); });
+}
+
+bool Engine::userSetChecked(CheckBox& box, bool checked) {
+  if (!box.enabled() || box.checked() == checked) return false;
+  box.setChecked(checked);  // no change handler
+  if (afterEvent_) afterEvent_();
+  return true;
+}
+
+bool Engine::userSetValue(SpinEdit& edit, int value) {
+  return userChange(
+      *this, edit, value, [](const SpinEdit& c) { return c.value(); },
+      [](SpinEdit& c, int v) { c.setValue(v); });
+}
+
+}  // namespace kelvora

@@ -1,0 +1,376 @@
+// The Play engine: the counters and the named controls of the window as a
+// model in memory, and every operation of the program as the click handler
+// of its control. It runs without a window toolkit; time comes from the
+// Scheduler it is given, files are chosen through a FileChooser.
+//
+// Operations run one another by clicking their controls (`WinCalc.Click()`),
+// which runs the handler at once and to its end. User input and timer ticks
+// enter through the event boundary below, which reports errors and releases
+// the input lock after one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "controls.h"
+#include "convert.h"
+#include "random.h"
+#include "scheduler.h"
+#include "squares_data.h"
+
+namespace kelvora {
+
+// The save-file dialog of the numbers log. The host (the window, a test, the
+// replay tool) shows it and answers with the chosen path, or nothing on cancel.
+struct SaveDialog {
+  std::string name;
+  std::string filter;      // "Notepad file *.txt|*.txt"
+  std::string defaultExt;  // "txt"
+  std::string fileName;    // offered the next time; set after a choice
+};
+using FileChooser = std::function<std::optional<std::string>(SaveDialog&)>;
+
+// Where errors that reach the event boundary go: a message box, a record.
+using ErrorSink = std::function<void(const std::string& message)>;
+
+inline constexpr int kNumbers = 37;  // 0 to 36
+
+// The lines "first" to "last", one number a line.
+std::vector<std::string> numberLines(int first, int last);
+// The Martingale table: 1, 2, 4, ... 1048576 (21 rows).
+std::vector<std::string> martingaleLines();
+
+class Engine {
+ public:
+  explicit Engine(Scheduler& scheduler);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- Plumbing: lookup, event boundary, user input ----
+
+  Control* find(std::string_view name) const { return registry_.find(name); }
+  const std::vector<Control*>& controls() const { return registry_.all(); }
+  Scheduler& scheduler() const { return scheduler_; }
+
+  void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
+  void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+  // Runs after every event, error or not (the window refreshes from it).
+  void setAfterEvent(std::function<void()> hook) { afterEvent_ = std::move(hook); }
+
+  // Runs one event as the message loop would: an error is handed to the error
+  // sink, and if the input lock is held the lighting run is stopped and the
+  // inputs are unlocked, so the window never stays locked after an error.
+  void runEvent(const std::function<void()>& event);
+
+  // The user's hand: each acts only on a control that takes input at that
+  // moment (a click needs it visible and enabled, a change needs it enabled)
+  // and, for a change, only when the value really changes. True if it acted.
+  bool userClick(PushButton& button);
+  bool userSelect(ComboBox& box, int itemIndex);
+  bool userSetPosition(TrackBar& bar, int position);
+  bool userSetChecked(CheckBox& box, bool checked);
+  bool userSetValue(SpinEdit& edit, int value);
+  // A click on the table cell of a number (FlatButton0..36).
+  bool userClickNumber(int number);
+
+  // The per-number families, or nullptr for a number outside 0 to 36.
+  Image* actNumber(int n) const { return inRange(n) ? Act_Number[idx(n)].get() : nullptr; }
+  Shape* lastNumber(int n) const { return inRange(n) ? LastNumber[idx(n)].get() : nullptr; }
+  PushButton* flatButton(int n) const { return inRange(n) ? FlatButton[idx(n)].get() : nullptr; }
+  // The plain cell picture of a number (its name Image2..Image38 does not carry the number).
+  Image* cellPicture(int n) const { return inRange(n) ? cellPicture_[idx(n)] : nullptr; }
+
+  // True between Disable_Buttons and Enable_Buttons.
+  bool inputLocked() const { return locked_; }
+
+  // ---- Counters ----
+  // Plain signed 32-bit integers; the money values are 64-bit so that bets
+  // past 2147483647 (Martingale's last rows times a large initial bet) stay right.
+
+  int32_t Spin_Count = 0;
+  int32_t Loss_Streak = -1;
+  int32_t Last_Spin_Won = 0;
+  int32_t Light_Number = 0;
+  int32_t Mode2_Tick = 0;
+  int32_t Bet_Active = 0;
+
+  int64_t Balance_Amount = 100000;
+  int64_t Balance_Peak = 100000;
+  int64_t Stake = 1;
+  int32_t Progression_Step = 0;
+  int64_t Last_Shown_Bet = 1;
+
+  int32_t Sequence_Length = 0;
+  int32_t Last_Light_First = 1;
+  int32_t Seq_Win_Count = 0;
+  int32_t Seq_Loss_Count = 0;
+  int32_t Seq_Step_Due = 0;
+
+  int32_t Square_Table = 1;
+  int32_t Square_Tick = 0;
+
+  int64_t Saved_Stake = 1;
+  int32_t Saved_Progression_Step = 0;
+  int64_t Saved_Balance_Amount = 100000;
+  int64_t Saved_Balance_Peak = 100000;
+  int32_t Saved_Square_Table = 1;
+
+  RandomSource random;
+
+ private:
+  ControlRegistry registry_;
+  Scheduler& scheduler_;
+
+ public:
+  // ---- Controls, in the order of the form ----
+
+  // The visible area.
+  Image Image1{registry_, "Image1", {0, 0, 520, 241}};
+  std::array<std::unique_ptr<Label>, 12>
+      Num;  // the history strip Num[1]..Num[11]; Num[0] is unused
+  Label Label18{registry_, "Label18", {9, 174, 36, 12}, "Init. Bet:"};
+  SpinEdit Initial_Bet{registry_, "Initial_Bet", {8, 186, 41, 19}, 1, 10000, 1};
+  Label Bet{registry_, "Bet", {94, 187, 25, 14}, "1"};
+  Gauge ProgressBar{registry_, "ProgressBar", {140, 187, 236, 14}, 18};
+  Shape Shape2{registry_, "Shape2", {378, 185, 57, 18}, 0x72504E};
+  PushButton Reset_Bets{registry_, "Reset_Bets", {380, 186, 54, 16}, "Reset"};
+  Label Label12{registry_, "Label12", {9, 220, 50, 12}, "Game Mode"};
+  ComboBox Game_Mode{registry_,
+                     "Game_Mode",
+                     {8, 232, 97, 19},
+                     {"Smart 2021 (3.2)", "Equal field (3.2)", "Sequential 3.2", "TESSARIN-3"},
+                     0};
+  Label Label14{registry_, "Label14", {113, 220, 65, 12}, "Betting System"};
+  ComboBox Betting_System{
+      registry_, "Betting_System", {112, 232, 73, 19}, {"Martingale", "Donald", "Blind"}, 0};
+  Label Label15{registry_, "Label15", {196, 220, 46, 12}, "Safe Level"};
+  TrackBar SafeLevel{registry_, "SafeLevel", {192, 234, 86, 17}, 0, 10, 0};
+  Shape Shape1{registry_, "Shape1", {280, 232, 17, 17}, colors::kGreen};
+  Label Label11{registry_, "Label11", {282, 233, 15, 15}, "0"};
+  CheckBox Fixed_Matrix{registry_, "Fixed_Matrix", {312, 232, 81, 17}, "Fixed Matrix"};
+  Gauge CGauge2{registry_, "CGauge2", {400, 232, 65, 17}, 100};
+  PushButton ReCalculate{registry_, "ReCalculate", {400, 232, 65, 17}, "ReCalculate"};
+
+  // Hidden controls inside the visible area.
+  Label Balance{registry_, "Balance", {328, 48, 39, 14}, "Balance", false};
+  Label Balance2{registry_, "Balance2", {408, 48, 39, 14}, "Balance", false};
+  Label Label25{registry_, "Label25", {4, 45, 46, 14}, "Numbers:", false};
+  Label Sequential_Numbers_Count{
+      registry_, "Sequential_Numbers_Count", {52, 45, 6, 14}, "0", false};
+  Shape Bet_Hint{registry_, "Bet_Hint", {57, 183, 72, 24}, colors::kWhite, false};
+
+  // Value-holding labels outside the visible area.
+  Label CurrentNum{registry_, "CurrentNum", {8, 368, 65, 14}, "CurrentNum", false};
+  Label Label17{registry_, "Label17", {24, 264, 6, 14}, "0", false};
+  Label Label23{registry_, "Label23", {416, 264, 41, 14}, "Label23", false};
+  Label Label24{registry_, "Label24", {473, 259, 41, 14}, "Label23", false};
+  Label SquareLabel1{registry_, "SquareLabel1", {832, 440, 70, 14}, "SquareLabel1"};
+
+  // Number lists.
+  NumberList NumbersList{registry_, "NumbersList", {416, 280, 49, 89}, {}, false};
+  NumberList Prediction_List{registry_, "Prediction_List", {472, 280, 49, 153}, {}, true};
+  NumberList SavePrediction_List{registry_, "SavePrediction_List", {472, 440, 49, 89}, {}, false};
+  NumberList Mode2_Numbers_Def{
+      registry_, "Mode2_Numbers_Def", {296, 472, 41, 89}, numberLines(0, 36), false};
+  NumberList Mode2_Numbers_Cur{
+      registry_, "Mode2_Numbers_Cur", {344, 472, 41, 89}, numberLines(0, 36), false};
+  NumberList Classic_Numbers_Def1{
+      registry_, "Classic_Numbers_Def1", {136, 424, 41, 49}, numberLines(0, 12), false};
+  NumberList Classic_Numbers_Cur1{
+      registry_, "Classic_Numbers_Cur1", {136, 480, 41, 49}, numberLines(0, 12), false};
+  NumberList Classic_Numbers_Def2{
+      registry_, "Classic_Numbers_Def2", {184, 424, 41, 49}, numberLines(13, 24), false};
+  NumberList Classic_Numbers_Cur2{
+      registry_, "Classic_Numbers_Cur2", {184, 480, 41, 49}, numberLines(13, 24), false};
+  NumberList Classic_Numbers_Def3{
+      registry_, "Classic_Numbers_Def3", {232, 424, 41, 49}, numberLines(25, 36), false};
+  NumberList Classic_Numbers_Cur3{
+      registry_, "Classic_Numbers_Cur3", {232, 480, 41, 49}, numberLines(25, 36), false};
+  NumberList Sequential_Numbers_Def{
+      registry_, "Sequential_Numbers_Def", {816, 16, 41, 89}, numberLines(0, 36), false};
+  NumberList Sequential_Numbers_Cur{
+      registry_, "Sequential_Numbers_Cur", {760, 16, 41, 89}, numberLines(0, 36), false};
+  NumberList System_Martingale{
+      registry_, "System_Martingale", {528, 280, 49, 153}, martingaleLines(), false};
+  NumberList System_Donald{
+      registry_, "System_Donald", {584, 280, 49, 153}, numberLines(1, 1000), false};
+  NumberList System_Blind{
+      registry_, "System_Blind", {640, 280, 49, 153}, numberLines(1, 1000), false};
+  NumberList Square1{registry_, "Square1", {816, 288, 105, 153}, square1Lines(), true};
+  NumberList Square2{registry_, "Square2", {928, 288, 105, 153}, square2Lines(), true};
+  NumberList Square3{registry_, "Square3", {1040, 288, 105, 153}, square3Lines(), true};
+
+  // Operation buttons outside the visible area.
+  PushButton Analyse{registry_, "Analyse", {328, 280, 83, 25}, "Analyse", false};
+  PushButton CurrentNumber{registry_, "CurrentNumber", {328, 312, 83, 25}, "CurrentNumber", false};
+  PushButton WinCalc{registry_, "WinCalc", {328, 344, 81, 25}, "WinCalc", false};
+  PushButton Check_Bet_Active{
+      registry_, "Check_Bet_Active", {328, 408, 81, 25}, "Check_Bet_Active", false};
+  PushButton Analize_Classic{
+      registry_, "Analize_Classic", {40, 392, 97, 25}, "Analize_Classic", false};
+  PushButton ActNumber_Light{
+      registry_, "ActNumber_Light", {144, 392, 91, 25}, "ActNumber_Light", false};
+  PushButton Hide_Active{registry_, "Hide_Active", {240, 392, 75, 25}, "Hide_Active", false};
+  PushButton Analize_Mode2{registry_, "Analize_Mode2", {296, 440, 81, 25}, "Analize_Mode2", false};
+  PushButton GameHistoryBack{
+      registry_, "GameHistoryBack", {8, 424, 121, 25}, "GameHistoryBack", false};
+  PushButton LoadState{registry_, "LoadState", {8, 456, 121, 25}, "LoadState", false};
+  PushButton SaveState{registry_, "SaveState", {8, 488, 121, 25}, "SaveState", false};
+  PushButton Number_Inactive{
+      registry_, "Number_Inactive", {8, 520, 121, 25}, "Number_Inactive", true};
+  PushButton Disable_Buttons{
+      registry_, "Disable_Buttons", {528, 440, 75, 25}, "Disable_Buttons", false};
+  PushButton Enable_Buttons{
+      registry_, "Enable_Buttons", {528, 472, 75, 25}, "Enable_Buttons", false};
+  PushButton Analize_Sequential{
+      registry_, "Analize_Sequential", {656, 16, 97, 25}, "Analize_Sequential", false};
+  PushButton Calc_Bet_Sequential{
+      registry_, "Calc_Bet_Sequential", {656, 48, 97, 25}, "Calc_Bet_Sequential", false};
+  PushButton Calc_Balance{registry_, "Calc_Balance", {656, 80, 97, 25}, "Calc_Balance", false};
+  PushButton Reset_Sequential{
+      registry_, "Reset_Sequential", {656, 112, 97, 25}, "Reset_Sequential", false};
+  PushButton HistoryNum{registry_, "HistoryNum", {656, 144, 97, 25}, "HistoryNum", false};
+  PushButton Calc_Bet{registry_, "Calc_Bet", {656, 176, 89, 25}, "Calc_Bet", false};
+  PushButton LastNumber_Light{
+      registry_, "LastNumber_Light", {656, 208, 97, 25}, "LastNumber_Light", true};
+  PushButton LastNumber_Inactive{
+      registry_, "LastNumber_Inactive", {656, 240, 105, 25}, "LastNumber_Inactive", true};
+  PushButton SquareConvert{registry_, "SquareConvert", {816, 456, 105, 25}, "SquareConvert", true};
+  PushButton SquareChange{registry_, "SquareChange", {816, 488, 105, 25}, "SquareChange", true};
+  PushButton SquareActNumber_Light{
+      registry_, "SquareActNumber_Light", {816, 520, 145, 25}, "SquareActNumber_Light", true};
+  PushButton SquareActNumbers_Check{
+      registry_, "SquareActNumbers_Check", {816, 552, 145, 25}, "SquareActNumbers_Check", true};
+  PushButton Bet_Change_Save{
+      registry_, "Bet_Change_Save", {1000, 440, 113, 25}, "Bet_Change_Save", true};
+  PushButton Bet_Change_Hint{
+      registry_, "Bet_Change_Hint", {1000, 472, 113, 25}, "Bet_Change_Hint", true};
+
+  // The sequential settings panel (hidden, outside the visible area).
+  Panel Panel1{registry_, "Panel1", ControlKind::Panel, {264, 504, 401, 41}, false};
+  Label Label13{registry_, "Label13", {8, 4, 45, 12}, "Reset on:"};
+  ComboBox Mode3_Reset{
+      registry_, "Mode3_Reset", {8, 16, 57, 19}, {"+ OR =", "ONLY +", "Manual"}, 0};
+  Panel Bevel2{registry_, "Bevel2", ControlKind::Bevel, {68, 9, 9, 26}};
+  Label Label19{registry_, "Label19", {80, 4, 60, 12}, "Increase till:"};
+  SpinEdit Increase_Till{registry_, "Increase_Till", {80, 16, 52, 19}, 9, 35, 18};
+  Panel Bevel1{registry_, "Bevel1", ControlKind::Bevel, {144, 8, 9, 26}};
+  Label Label22{registry_, "Label22", {156, 4, 60, 12}, "Progression:"};
+  ComboBox Progression{registry_, "Progression", {156, 16, 77, 19}, {"Double", "+ Init. Bet"}, 0};
+  Label Label20{registry_, "Label20", {244, 4, 45, 12}, "M. Count:"};
+  SpinEdit Sequential_Losses{registry_, "Sequential_Losses", {244, 16, 45, 19}, 1, 10000, 2};
+  Label Label21{registry_, "Label21", {297, 4, 45, 12}, "W. Count:"};
+  SpinEdit Sequential_Wins{registry_, "Sequential_Wins", {297, 16, 45, 19}, 1, 10000, 1};
+
+  // Other controls outside the visible area.
+  PushButton SpeedButton2{registry_, "SpeedButton2", {1048, 12, 41, 17}, "Save"};
+  Image Button_Back_Disabled{registry_, "Button_Back_Disabled", {645, 472, 60, 22}};
+  Image Button_Back_Enabled{registry_, "Button_Back_Enabled", {645, 472, 60, 22}, false};
+  PushButton Undo{registry_, "Undo", {644, 471, 62, 24}, "", false};
+  Image j{registry_, "j", {536, 112, 105, 105}};
+  Gauge CGauge1{registry_, "CGauge1", {112, 360, 100, 17}, 100, false};
+
+  // The table: the plain pictures Image2..Image38 (see cellPicture), and per number
+  // its gold picture, last-number mark, cell button and hidden push button.
+  std::array<std::unique_ptr<Image>, kNumbers> plainPictures;  // Image2..Image38, index K - 2
+  std::array<std::unique_ptr<Image>, kNumbers> Act_Number;
+  std::array<std::unique_ptr<Shape>, kNumbers> LastNumber;
+  std::array<std::unique_ptr<PushButton>, kNumbers> FlatButton;
+  std::array<std::unique_ptr<PushButton>, kNumbers> Button;
+
+  // Timers.
+  Timer ShowValues{registry_, "ShowValues", 10, true, scheduler_};
+  Timer Timer_Mode2{registry_, "Timer_Mode2", 60, false, scheduler_};
+  Timer Fixed_Matrix_Timer{registry_, "Fixed_Matrix_Timer", 100, false, scheduler_};
+  Timer SquareTimer{registry_, "SquareTimer", 100, false, scheduler_};
+  Timer Bet_Change_Timer{registry_, "Bet_Change_Timer", 100, false, scheduler_};
+  Timer Timer_Classic{registry_, "Timer_Classic", 60, false, scheduler_};
+  Timer Sequential_Timer{registry_, "Sequential_Timer", 60, false, scheduler_};
+  Timer Timer_Recalculate{registry_, "Timer_Recalculate", 60, false, scheduler_};
+
+  SaveDialog SaveDialog1{"SaveDialog1", "Notepad file *.txt|*.txt", "txt", ""};
+
+  // ---- Operations: the handlers of the controls above ----
+
+  // Spin entry and history strip.
+  void ButtonClick(int number);  // Button0Click .. Button36Click
+  void AnalyseClick();
+  void CurrentNumberClick();
+  void HistoryNumClick();
+
+  // Active number proposal.
+  void Analize_Mode2Click();
+  void Timer_Mode2Timer();
+  void Fixed_Matrix_TimerTimer();
+  void ActNumber_LightClick();
+  void Hide_ActiveClick();
+  void SafeLevelChange();
+  void Check_Bet_ActiveClick();
+
+  // Win evaluation and bet progression; square selection.
+  void WinCalcClick();
+  void Calc_BetClick();
+  void Reset_BetsClick();
+  void Initial_BetChange();
+  void Betting_SystemChange();
+  void Bet_Change_SaveClick();
+  void Bet_Change_HintClick();
+  void Bet_Change_TimerTimer();
+  void SquareChangeClick();
+
+  // Sequential progression.
+  void Analize_SequentialClick();
+  void Reset_SequentialClick();
+  void Calc_Bet_SequentialClick();
+  void LastNumber_LightClick();
+  void LastNumber_InactiveClick();
+
+  // Undo snapshot.
+  void SaveStateClick();
+  void LoadStateClick();
+  void GameHistoryBackClick();
+  void Number_InactiveClick();
+  void UndoClick();
+
+  // Relation squares.
+  void SquareConvertClick();
+  void SquareTimerTimer();
+  void SquareActNumbers_CheckClick();
+  void SquareActNumber_LightClick();
+
+  // Classic pools.
+  void Analize_ClassicClick();
+
+  // Numbers log export.
+  void SpeedButton2Click();
+
+  // Input lock, mode setup, status refresh, start-up.
+  void Disable_ButtonsClick();
+  void Enable_ButtonsClick();
+  void Game_ModeChange();
+  void ReCalculateClick();
+  void ShowValuesTimer();
+  void FormCreate();
+
+ private:
+  static bool inRange(int n) { return n >= 0 && n < kNumbers; }
+  static size_t idx(int n) { return static_cast<size_t>(n); }
+  void bindHandlers();
+  // Puts the per-number families and the plain pictures in their places.
+  void createTable();
+  // After an error: stop a lighting run and unlock, if the lock is held.
+  void recoverFromError();
+
+  std::array<Image*, kNumbers> cellPicture_{};
+  ErrorSink errorSink_;
+  FileChooser fileChooser_;
+  std::function<void()> afterEvent_;
+  bool locked_ = false;
+};
+
+}  // namespace kelvora

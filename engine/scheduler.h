@@ -1,0 +1,69 @@
+// Time for the engine: the calendar clock and the timers' schedule come
+// through this interface, so that tests and the replay tool run on virtual
+// time and the window on real timers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kelvora {
+
+class Timer;
+
+class Scheduler {
+ public:
+  using TickHandler = std::function<void(Timer&)>;
+
+  virtual ~Scheduler() = default;
+
+  // Calendar time in milliseconds since 1970-01-01 00:00 UTC.
+  virtual int64_t nowMs() const = 0;
+  // The timer was enabled, or its interval changed while enabled: its period
+  // restarts now, so it is next due at now + interval.
+  virtual void start(Timer& timer) = 0;
+  virtual void stop(Timer& timer) = 0;
+
+  // Who runs a due timer (the engine's event boundary).
+  void setTickHandler(TickHandler handler) { tick_ = std::move(handler); }
+
+ protected:
+  void fire(Timer& timer) {
+    if (tick_) tick_(timer);
+  }
+
+ private:
+  TickHandler tick_;
+};
+
+// Virtual time that moves only when told to. Ticks due at the same moment run
+// in the order in which their timers were enabled.
+class VirtualScheduler : public Scheduler {
+ public:
+  explicit VirtualScheduler(int64_t startMs = 0) : now_(startMs) {}
+
+  int64_t nowMs() const override { return now_; }
+  void start(Timer& timer) override;
+  void stop(Timer& timer) override;
+
+  // Runs every tick due up to now + ms (in order), then sets the time there.
+  void advanceBy(int64_t ms) { advanceTo(now_ + ms); }
+  void advanceTo(int64_t ms);
+  // Runs the next due tick if it falls at or before `limit`; false if none.
+  bool runNext(int64_t limit);
+  // The moment of the next tick, or -1 when no timer is enabled.
+  int64_t nextDue() const;
+  bool isArmed(const Timer& timer) const;
+
+ private:
+  struct Entry {
+    Timer* timer;
+    int64_t due;
+    uint64_t order;  // when it was enabled
+  };
+  int64_t now_;
+  uint64_t nextOrder_ = 0;
+  std::vector<Entry> armed_;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,78 @@
+// The input lock around a lighting run, the window setup of a game mode,
+// the status refresh and the start-up step.
+#include "engine.h"
+
+namespace kelvora {
+
+void Engine::Disable_ButtonsClick() {
+  Reset_Bets.setEnabled(false);
+  Initial_Bet.setEnabled(false);
+  Game_Mode.setEnabled(false);
+  Betting_System.setEnabled(false);
+  SafeLevel.setEnabled(false);
+  Fixed_Matrix.setEnabled(false);
+  ReCalculate.setEnabled(false);
+  Mode3_Reset.setEnabled(false);
+  Increase_Till.setEnabled(false);
+  Progression.setEnabled(false);
+  Sequential_Losses.setEnabled(false);
+  Sequential_Wins.setEnabled(false);
+  for (auto& cell : FlatButton) cell->setVisible(false);
+  locked_ = true;
+}
+
+void Engine::Enable_ButtonsClick() {
+  Reset_Bets.setEnabled(true);
+  Initial_Bet.setEnabled(true);
+  Game_Mode.setEnabled(true);
+  Betting_System.setEnabled(true);
+  SafeLevel.setEnabled(true);
+  Mode3_Reset.setEnabled(true);
+  Increase_Till.setEnabled(true);
+  Progression.setEnabled(true);
+  Sequential_Losses.setEnabled(true);
+  Sequential_Wins.setEnabled(true);
+  Fixed_Matrix.setEnabled(Game_Mode.itemIndex() != 3);
+  for (auto& cell : FlatButton) cell->setVisible(true);
+  if (Spin_Count >= 2) {
+    Button_Back_Enabled.setVisible(true);
+    Undo.setVisible(true);
+  }
+  locked_ = false;
+}
+
+void Engine::Game_ModeChange() {
+  // The first mode hides the sequential count and its settings; "Sequential
+  // 3.2" shows both, "TESSARIN-3" shows the count (its squares keep it) and
+  // keeps Fixed Matrix off, as every run in that mode does.
+  const int mode = Game_Mode.itemIndex();
+  const bool showsCount = mode == 2 || mode == 3;
+  Label25.setVisible(showsCount);
+  Sequential_Numbers_Count.setVisible(showsCount);
+  Panel1.setVisible(mode == 2);
+  Fixed_Matrix.setEnabled(mode != 3);
+  ReCalculate.setEnabled(false);
+}
+
+void Engine::ReCalculateClick() {
+  Disable_Buttons.Click();
+  Timer_Recalculate.setEnabled(true);
+}
+
+void Engine::ShowValuesTimer() {
+  Balance.setCaption(IntToStr(Balance_Amount));
+  Balance2.setCaption(IntToStr(Balance_Peak));
+  Label17.setCaption(IntToStr(Loss_Streak));
+  CurrentNum.setCaption(IntToStr(CurrentNum.tag()));
+  Sequential_Numbers_Count.setCaption(IntToStr(Sequence_Length));
+  Shape1.setBrushColor(int64_t{Loss_Streak} + 1 < SafeLevel.position() ? colors::kMaroon
+                                                                       : colors::kGreen);
+  Label23.setCaption(IntToStr(Seq_Loss_Count));
+  Label24.setCaption(IntToStr(Seq_Win_Count));
+}
+
+void Engine::FormCreate() {
+  Hide_Active.Click();
+}
+
+}  // namespace kelvora
