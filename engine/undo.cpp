@@ -12,10 +12,50 @@ void Engine::SaveStateClick() {
   Saved_Balance_Peak = Balance_Peak;
 }
 
-// Not built yet.
-void Engine::LoadStateClick() {}
-void Engine::GameHistoryBackClick() {}
-void Engine::Number_InactiveClick() {}
-void Engine::UndoClick() {}
+void Engine::LoadStateClick() {
+  Prediction_List.assign(SavePrediction_List);
+  // The bet shown before the spin becomes the stake too, in every game mode.
+  Stake = Saved_Stake;
+  Bet.setCaption(IntToStr(Saved_Stake));
+  Progression_Step = Saved_Progression_Step;
+  Square_Table = Saved_Square_Table;
+  Balance_Amount = Saved_Balance_Amount;
+  Balance_Peak = Saved_Balance_Peak;
+  if (Sequence_Length > 0) Sequence_Length -= 1;
+  Hide_Active.Click();
+  // Every restored number is lit, without the Safe Level gate; Bet_Active is
+  // only ever raised here, never cleared.
+  const int count = SavePrediction_List.count();
+  for (int i = 0; i < count; ++i) {
+    Light_Number = StrToInt(SavePrediction_List.line(i));
+    if (Image* mark = actNumber(Light_Number)) {
+      mark->setVisible(true);
+      Bet_Active = 1;
+    }
+  }
+}
+
+void Engine::GameHistoryBackClick() {
+  // Num11, never shown, refills Num10 and keeps its own number.
+  for (size_t k = 1; k <= 10; ++k) {
+    Num[k]->setCaption(Num[k + 1]->caption());
+    Num[k]->setColor(Num[k + 1]->color());
+  }
+  LoadState.Click();
+}
+
+void Engine::Number_InactiveClick() {
+  LastNumber_Inactive.Click();
+  // The undone number's cell takes no click until the next run unlocks the table.
+  if (PushButton* cell = flatButton(CurrentNum.tag())) cell->setVisible(false);
+}
+
+void Engine::UndoClick() {
+  GameHistoryBack.Click();
+  Number_Inactive.Click();
+  Spin_Count = 0;
+  Button_Back_Enabled.setVisible(false);
+  Undo.setVisible(false);
+}
 
 }  // namespace kelvora

@@ -1,1 +1,272 @@
+// Scoring of spins, the three progressions, the reset and the bet's blink.
 #include <gtest/gtest.h>
+
+#include "engine.h"
+#include "table_fixture.h"
+
+namespace kelvora {
+namespace {
+
+using testing::Table;
+
+class Bets : public Table {
+ protected:
+  // One bet calculation after a live bet that won ('W') or lost ('L').
+  std::string calcBet(char result) {
+    engine.Bet_Active = 1;
+    engine.Last_Spin_Won = result == 'W' ? 1 : 0;
+    engine.Calc_Bet.Click();
+    return engine.Bet.caption();
+  }
+  void selectSystem(const std::string& system) {
+    ASSERT_TRUE(engine.userSelect(engine.Betting_System, engine.Betting_System.indexOf(system)) ||
+                engine.Betting_System.text() == system);
+  }
+};
+
+TEST_F(Bets, ProgressionsFollowTheirTables) {
+  struct Case {
+    const char* system;
+    int initialBet;
+    std::string results;
+    std::vector<std::string> bets;
+  } cases[] = {
+      {"Martingale", 1, "LLLW", {"2", "4", "8", "1"}},
+      {"Martingale", 5, "LL", {"10", "20"}},
+      {"Martingale", 3, "LWW", {"6", "3", "3"}},
+      {"Donald", 1, "LLWWW", {"2", "3", "2", "1", "1"}},
+      {"Donald", 4, "WL", {"4", "8"}},
+      {"Blind", 1, "LWLW", {"2", "3", "4", "5"}},
+      {"Blind", 2, "WW", {"4", "6"}},
+  };
+  for (const Case& c : cases) {
+    VirtualScheduler cl;
+    Engine e(cl);
+    e.userSelect(e.Betting_System, e.Betting_System.indexOf(c.system));
+    e.userSetValue(e.Initial_Bet, c.initialBet);
+    std::vector<std::string> shown;
+    for (char r : c.results) {
+      e.Bet_Active = 1;
+      e.Last_Spin_Won = r == 'W';
+      e.Calc_Bet.Click();
+      shown.push_back(e.Bet.caption());
+      EXPECT_EQ(e.Bet_Active, 0) << c.system;
+    }
+    EXPECT_EQ(shown, c.bets) << c.system << " x" << c.initialBet << " " << c.results;
+  }
+}
+
+TEST_F(Bets, ANewSystemContinuesFromTheCurrentRow) {
+  for (char r : std::string("LLL")) calcBet(r);
+  EXPECT_EQ(engine.Progression_Step, 3);
+  selectSystem("Donald");
+  EXPECT_EQ(engine.Bet.caption(), "8");  // nothing is computed on the change
+  EXPECT_EQ(calcBet('L'), "5");          // row 4 of Donald
+}
+
+TEST_F(Bets, OnlyALossInTessarinMovesTheSquare) {
+  struct Case {
+    int mode;
+    const char* system;
+    std::string results;
+    int square;
+  } cases[] = {{0, "Martingale", "LLL", 1}, {1, "Donald", "LL", 1},  {2, "Blind", "LL", 1},
+               {3, "Martingale", "L", 2},   {3, "Donald", "LLL", 1}, {3, "Blind", "LWW", 2},
+               {3, "Martingale", "WWLL", 3}};
+  for (const Case& c : cases) {
+    VirtualScheduler cl;
+    Engine e(cl);
+    e.userSelect(e.Betting_System, e.Betting_System.indexOf(c.system));
+    e.userSelect(e.Game_Mode, c.mode);
+    for (char r : c.results) {
+      e.Bet_Active = 1;
+      e.Last_Spin_Won = r == 'W';
+      e.Calc_Bet.Click();
+    }
+    EXPECT_EQ(e.Square_Table, c.square) << c.mode << " " << c.system << " " << c.results;
+  }
+}
+
+TEST_F(Bets, MoneyPastThirtyTwoBitsStaysRight) {
+  ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 10000));
+  engine.Progression_Step = 19;
+  EXPECT_EQ(calcBet('L'), "10485760000");  // 1048576 x 10000
+  engine.SaveState.Click();
+  EXPECT_EQ(engine.Saved_Stake, 10485760000);
+  engine.Stake = engine.Saved_Stake;
+  engine.Prediction_List.assign(std::vector<std::string>{"8"});
+  engine.CurrentNum.setTag(8);
+  engine.Bet_Active = 0;
+  engine.WinCalc.Click();
+  EXPECT_EQ(engine.Balance_Amount,
+            1'000'000'000 + 36 * 10485760000);  // reset to 10000 x 100000 first
+}
+
+using Scoring = Table;
+
+TEST_F(Scoring, AHitCreditsThirtySixStakesToBothBalancesWhateverTheBet) {
+  spins({1, 2, 3, 4, 5});
+  spin(missingNumber());
+  spin(missingNumber());
+  ASSERT_EQ(engine.Bet.caption(), "4");
+  spin(proposedNumber());
+  EXPECT_EQ(engine.Balance_Amount, 100036);
+  EXPECT_EQ(engine.Balance_Peak, 100036);
+  EXPECT_EQ(engine.Loss_Streak, 0);
+  EXPECT_EQ(engine.Last_Spin_Won, 1);
+  EXPECT_EQ(engine.Bet.caption(), "1");
+}
+
+TEST_F(Scoring, ANumberListedTwiceCreditsTwice) {
+  engine.Prediction_List.assign(std::vector<std::string>{"7", "3", "7"});
+  engine.CurrentNum.setTag(7);
+  engine.Stake = 2;
+  engine.WinCalc.Click();
+  EXPECT_EQ(engine.Balance_Amount, 100144);
+  EXPECT_EQ(engine.Balance_Peak, 100144);
+  EXPECT_EQ(engine.Last_Spin_Won, 1);
+}
+
+TEST_F(Scoring, AnEmptyProposalIsALossAndALiveBetStillMovesOn) {
+  engine.Bet_Active = 1;
+  engine.CurrentNum.setTag(0);
+  engine.WinCalc.Click();
+  EXPECT_EQ(engine.Loss_Streak, 0);  // from -1
+  EXPECT_EQ(engine.Last_Spin_Won, 0);
+  EXPECT_EQ(engine.Bet.caption(), "2");
+  EXPECT_EQ(engine.Balance_Amount, 100000);
+}
+
+TEST_F(Scoring, AHitOnADarkProposalEndsTheStreakButLeavesTheProgression) {
+  ASSERT_TRUE(engine.userSetPosition(engine.SafeLevel, 2));
+  spins({1, 2, 3, 4, 5});
+  spin(missingNumber());
+  spin(missingNumber());  // lit now: a live bet
+  spin(missingNumber());  // a lost live bet: row 1
+  ASSERT_EQ(engine.Bet.caption(), "2");
+  ASSERT_EQ(engine.Loss_Streak, 3);
+  ASSERT_TRUE(engine.userSetPosition(engine.SafeLevel, 5));
+  spin(missingNumber());  // lost live bet again: row 2; the new run is dark
+  ASSERT_TRUE(lit().empty());
+  ASSERT_EQ(engine.Bet_Active, 0);
+  spin(proposedNumber());
+  EXPECT_EQ(engine.Loss_Streak, 0);
+  EXPECT_EQ(engine.Balance_Amount, 100036);
+  EXPECT_EQ(engine.Progression_Step, 2);
+  EXPECT_EQ(engine.Bet.caption(), "4");
+}
+
+// The end of a table: the bet fails to read back, the spin ends there, the
+// window is unlocked at once and the next spins fail until a reset.
+class EndOfTable : public Table {};
+
+TEST_F(EndOfTable, FailsWithEmptyQuotesAndLeavesTheWindowUsable) {
+  struct Case {
+    const char* system;
+    int lastRow;
+  } cases[] = {{"Martingale", 20}, {"Donald", 999}, {"Blind", 999}};
+  for (const Case& c : cases) {
+    VirtualScheduler cl(kStartMs);
+    Engine e(cl);
+    std::vector<std::string> errs;
+    e.setErrorSink([&](const std::string& m) { errs.push_back(m); });
+    e.userSelect(e.Betting_System, e.Betting_System.indexOf(c.system));
+    for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
+    cl.advanceBy(10'000);
+    e.Progression_Step = c.lastRow;
+    const std::vector<std::string> proposal = e.Prediction_List.lines();
+    int miss = 0;
+    while (std::find(proposal.begin(), proposal.end(), std::to_string(miss)) != proposal.end())
+      ++miss;
+
+    ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
+    EXPECT_EQ(errs, std::vector<std::string>{"'' is not a valid integer value"}) << c.system;
+    EXPECT_EQ(e.Bet.caption(), "") << c.system;
+    EXPECT_EQ(e.Progression_Step, c.lastRow + 1) << c.system;
+    EXPECT_EQ(e.Bet_Active, 0) << c.system;
+    // Unlocked at once, and no new run: the rest of the spin was dropped.
+    EXPECT_FALSE(e.inputLocked()) << c.system;
+    EXPECT_FALSE(e.Timer_Mode2.enabled()) << c.system;
+    EXPECT_TRUE(e.Game_Mode.enabled()) << c.system;
+    EXPECT_TRUE(e.Reset_Bets.enabled()) << c.system;
+    for (int n = 0; n < kNumbers; ++n) EXPECT_TRUE(e.flatButton(n)->visible()) << n;
+    EXPECT_EQ(e.Prediction_List.lines(), proposal) << c.system;
+
+    // The next spin fails at its snapshot, before any lock.
+    ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
+    EXPECT_EQ(errs.size(), 2u) << c.system;
+    EXPECT_FALSE(e.inputLocked()) << c.system;
+    EXPECT_EQ(e.NumbersList.count(), 7) << c.system;
+
+    // "Reset" brings the bet back and spins run again.
+    ASSERT_TRUE(e.userClick(e.Reset_Bets)) << c.system;
+    EXPECT_EQ(e.Bet.caption(), "1") << c.system;
+    ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
+    EXPECT_TRUE(e.inputLocked()) << c.system;
+    cl.advanceBy(10'000);
+    EXPECT_FALSE(e.inputLocked()) << c.system;
+    EXPECT_EQ(errs.size(), 2u) << c.system;
+  }
+}
+
+TEST_F(EndOfTable, AWinBringsTheProgressionBack) {
+  engine.Progression_Step = 21;
+  engine.Bet.setCaption("");
+  EXPECT_EQ(
+      [&] {
+        engine.Bet_Active = 1;
+        engine.Last_Spin_Won = 1;
+        engine.Calc_Bet.Click();
+        return engine.Bet.caption();
+      }(),
+      "1");
+  engine.userSelect(engine.Betting_System, 1);  // Donald, from row 1000
+  engine.Progression_Step = 1000;
+  engine.Last_Spin_Won = 1;
+  engine.Calc_Bet.Click();
+  EXPECT_EQ(engine.Bet.caption(), "1000");
+}
+
+using Reset = Table;
+
+TEST_F(Reset, ANewInitialBetStartsTheProgressionOverWithoutABlink) {
+  engine.Progression_Step = 4;
+  engine.Bet.setCaption("16");
+  engine.Balance_Amount = 123;
+  engine.Balance_Peak = 456;
+  ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 5));
+  EXPECT_EQ(engine.Progression_Step, 0);
+  EXPECT_EQ(engine.Bet.caption(), "5");
+  EXPECT_EQ(engine.Last_Shown_Bet, 5);
+  EXPECT_EQ(engine.Balance_Amount, 500000);
+  EXPECT_EQ(engine.Balance_Peak, 456);
+  engine.Bet_Change_Save.Click();
+  EXPECT_FALSE(engine.Bet_Change_Timer.enabled());
+}
+
+using Blink = Table;
+
+TEST_F(Blink, AChangedBetFlashesFiveTimesInOneSecond) {
+  engine.ShowValues.setEnabled(false);
+  engine.Bet.setCaption("4");
+  engine.Bet_Change_Save.Click();
+  EXPECT_EQ(engine.Last_Shown_Bet, 4);
+  ASSERT_TRUE(engine.Bet_Change_Timer.enabled());
+  std::string pattern;
+  for (int tick = 1; tick <= 10; ++tick) {
+    clock.advanceBy(100);
+    pattern += engine.Bet_Hint.visible() ? '#' : '.';
+    if (tick == 4) {  // a second change during the blink does not lengthen it
+      engine.Bet.setCaption("8");
+      engine.Bet_Change_Save.Click();
+    }
+  }
+  EXPECT_EQ(pattern, "#.#.#.#.#.");
+  EXPECT_FALSE(engine.Bet_Change_Timer.enabled());
+  EXPECT_EQ(engine.Bet_Change_Timer.tag(), 0);
+  EXPECT_EQ(engine.Bet_Hint.tag(), 0);
+  EXPECT_EQ(engine.Last_Shown_Bet, 8);
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,17 @@
+// The classic pools: three pools, one per third of the number field, made
+// ready for a prediction run.
+#include "engine.h"
+
+namespace kelvora {
+
+void Engine::Analize_ClassicClick() {
+  Classic_Numbers_Cur1.assign(Classic_Numbers_Def1);
+  Classic_Numbers_Cur2.assign(Classic_Numbers_Def2);
+  Classic_Numbers_Cur3.assign(Classic_Numbers_Def3);
+  Hide_Active.Click();
+  Prediction_List.clear();
+  // The timer has no tick step: nothing follows.
+  Timer_Classic.setEnabled(true);
+}
+
+}  // namespace kelvora

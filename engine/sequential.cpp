@@ -1,0 +1,76 @@
+// The sequential stake progression of "Sequential 3.2": a sequence that grows
+// to a chosen length, a stake that climbs one row after a pattern of losses
+// and wins, and the outline of the newest number while the sequence grows.
+#include "engine.h"
+
+namespace kelvora {
+
+void Engine::Analize_SequentialClick() {
+  const int64_t start = int64_t{Initial_Bet.value()} * 100000;
+  if (Mode3_Reset.text() == "+ OR =" && Balance_Amount >= start) Reset_Sequential.Click();
+  if (Mode3_Reset.text() == "ONLY +" && Balance_Amount > start) Reset_Sequential.Click();
+  Sequential_Timer.setEnabled(true);
+}
+
+void Engine::Reset_SequentialClick() {
+  Progression_Step = 0;
+  Seq_Win_Count = 0;
+  Seq_Loss_Count = 0;
+  Seq_Step_Due = 0;
+  Stake = Initial_Bet.value();
+  Bet.setCaption(IntToStr(Stake));
+  Sequence_Length = 0;
+  const int64_t start = int64_t{Initial_Bet.value()} * 100000;
+  Balance_Amount = start;
+  if (Balance_Peak < start) Balance_Peak = start;
+  Hide_Active.Click();
+  Sequential_Numbers_Cur.assign(Sequential_Numbers_Def);
+  Prediction_List.clear();
+  Last_Light_First = 1;
+  LastNumber_Inactive.Click();
+}
+
+void Engine::Calc_Bet_SequentialClick() {
+  // Results count only once the sequence is full.
+  if (Increase_Till.value() > Sequence_Length) return;
+  const std::string& progression = Progression.text();
+  if (progression == "Double" || progression == "+ Init. Bet") {
+    if (Last_Spin_Won == 1) {
+      Seq_Win_Count += 1;
+      if (Seq_Win_Count >= Sequential_Wins.value() &&
+          Seq_Loss_Count >= Sequential_Losses.value()) {
+        Seq_Step_Due = 1;
+        Seq_Win_Count = 0;
+      }
+      Seq_Loss_Count = 0;
+    } else {
+      Seq_Loss_Count += 1;
+    }
+  }
+  if (Seq_Step_Due != 1) return;
+
+  Progression_Step += 1;
+  // Past the end of a table the row reads empty and fails here, before the
+  // stake, the bet and the due step change.
+  if (progression == "Double")
+    Stake = StrToInt64(System_Martingale.line(Progression_Step)) * Initial_Bet.value();
+  if (progression == "+ Init. Bet")
+    Stake = StrToInt64(System_Donald.line(Progression_Step)) * Initial_Bet.value();
+  Bet.setCaption(IntToStr(Stake));
+  Seq_Step_Due = 0;
+  Seq_Loss_Count = 0;
+}
+
+void Engine::LastNumber_LightClick() {
+  for (auto& mark : LastNumber) mark->setVisible(false);
+  if (Sequence_Length < 2 || Sequence_Length > Increase_Till.value() || Last_Light_First != 1)
+    return;
+  if (Shape* mark = lastNumber(Light_Number)) mark->setVisible(true);
+  if (Sequence_Length == Increase_Till.value()) Last_Light_First = 0;
+}
+
+void Engine::LastNumber_InactiveClick() {
+  for (auto& mark : LastNumber) mark->setVisible(false);
+}
+
+}  // namespace kelvora
