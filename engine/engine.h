@@ -19,6 +19,7 @@
 
 #include "controls.h"
 #include "convert.h"
+#include "file_output.h"
 #include "random.h"
 #include "scheduler.h"
 #include "squares_data.h"
@@ -59,6 +60,9 @@ class Engine {
 
   void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
   void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+  // How the numbers log reaches its file (tests make the disk "full"); nullptr
+  // puts the standard one back.
+  void setFileOutput(std::unique_ptr<FileOutput> output);
   // Runs after every event, error or not (the window refreshes from it).
   void setAfterEvent(std::function<void()> hook) { afterEvent_ = std::move(hook); }
 
@@ -369,6 +373,7 @@ class Engine {
   std::array<Image*, kNumbers> cellPicture_{};
   ErrorSink errorSink_;
   FileChooser fileChooser_;
+  std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   std::function<void()> afterEvent_;
   bool locked_ = false;
 };

@@ -37,8 +37,7 @@ void Engine::Calc_Bet_SequentialClick() {
   if (progression == "Double" || progression == "+ Init. Bet") {
     if (Last_Spin_Won == 1) {
       Seq_Win_Count += 1;
-      if (Seq_Win_Count >= Sequential_Wins.value() &&
-          Seq_Loss_Count >= Sequential_Losses.value()) {
+      if (Seq_Win_Count >= Sequential_Wins.value() && Seq_Loss_Count >= Sequential_Losses.value()) {
         Seq_Step_Due = 1;
         Seq_Win_Count = 0;
       }
