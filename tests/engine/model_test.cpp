@@ -169,3 +169,45 @@ TEST_F(Model, UserChangesRunTheirHandlersOnlyOnARealChangeOfAnEnabledControl) {
 
 }  // namespace
 }  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+using StatusRefresh = testing::Table;
+
+TEST_F(StatusRefresh, TheBadgeTurnsGreenOneMissBeforeTheProposalIsLit) {
+  struct Case {
+    int safeLevel;
+    int lossStreak;
+    Rgb badge;
+  } cases[] = {{0, -1, colors::kGreen}, {1, -1, colors::kMaroon}, {1, 0, colors::kGreen},
+               {10, 9, colors::kGreen}, {10, 8, colors::kMaroon}, {3, 1, colors::kMaroon}};
+  for (const Case& c : cases) {
+    engine.userSetPosition(engine.SafeLevel, c.safeLevel);
+    engine.Loss_Streak = c.lossStreak;
+    clock.advanceBy(10);
+    EXPECT_EQ(engine.Shape1.brushColor(), c.badge)
+        << "level " << c.safeLevel << ", streak " << c.lossStreak;
+  }
+}
+
+TEST_F(StatusRefresh, CopiesTheCountersIntoTheirLabels) {
+  clock.advanceBy(10);
+  EXPECT_EQ(engine.Label17.caption(), "-1");
+  EXPECT_EQ(engine.Balance.caption(), "100000");
+  EXPECT_EQ(engine.CurrentNum.caption(), "0");
+  engine.Balance_Peak = 3'000'000'000;
+  engine.Sequence_Length = 5;
+  engine.Seq_Loss_Count = 2;
+  engine.Seq_Win_Count = 1;
+  engine.CurrentNum.setTag(17);
+  clock.advanceBy(10);
+  EXPECT_EQ(engine.Balance2.caption(), "3000000000");
+  EXPECT_EQ(engine.Sequential_Numbers_Count.caption(), "5");
+  EXPECT_EQ(engine.Label23.caption(), "2");
+  EXPECT_EQ(engine.Label24.caption(), "1");
+  EXPECT_EQ(engine.CurrentNum.caption(), "17");
+}
+
+}  // namespace
+}  // namespace kelvora
