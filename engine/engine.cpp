@@ -140,6 +140,9 @@ void Engine::runEvent(const std::function<void()>& event) {
   } catch (const std::exception& error) {
     if (errorSink_) errorSink_(error.what());
     recoverFromError();
+  } catch (...) {
+    if (errorSink_) errorSink_("");  // an error without a text is shown empty
+    recoverFromError();
   }
   if (afterEvent_) afterEvent_();
 }
