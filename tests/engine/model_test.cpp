@@ -211,3 +211,45 @@ TEST_F(StatusRefresh, CopiesTheCountersIntoTheirLabels) {
 
 }  // namespace
 }  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+using ModeSetup = testing::Table;
+
+TEST_F(ModeSetup, EachGameModeShowsItsOwnControls) {
+  struct Case {
+    int mode;
+    bool count;  // Label25 and Sequential_Numbers_Count
+    bool panel;
+    bool fixedMatrix;
+  } cases[] = {{3, true, false, false},
+               {2, true, true, true},
+               {1, false, false, true},
+               {0, false, false, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(engine.userSelect(engine.Game_Mode, c.mode));
+    EXPECT_EQ(engine.Label25.visible(), c.count) << c.mode;
+    EXPECT_EQ(engine.Sequential_Numbers_Count.visible(), c.count) << c.mode;
+    EXPECT_EQ(engine.Panel1.visible(), c.panel) << c.mode;
+    EXPECT_EQ(engine.Fixed_Matrix.enabled(), c.fixedMatrix) << c.mode;
+    EXPECT_FALSE(engine.ReCalculate.enabled()) << c.mode;
+  }
+}
+
+TEST_F(ModeSetup, UnlockingKeepsFixedMatrixOffInTessarinOnly) {
+  for (int mode : {0, 1, 2, 3}) {
+    engine.Game_Mode.setItemIndex(mode);
+    engine.Disable_Buttons.Click();
+    EXPECT_FALSE(engine.Fixed_Matrix.enabled()) << mode;
+    EXPECT_FALSE(engine.Sequential_Losses.enabled()) << mode;
+    engine.Enable_Buttons.Click();
+    EXPECT_EQ(engine.Fixed_Matrix.enabled(), mode != 3) << mode;
+    EXPECT_TRUE(engine.Sequential_Losses.enabled()) << mode;
+    EXPECT_FALSE(engine.ReCalculate.enabled()) << mode;
+    EXPECT_FALSE(engine.Undo.visible()) << mode;  // Spin_Count is 0
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
