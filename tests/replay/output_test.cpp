@@ -1,0 +1,223 @@
+// The outputs: records and summary that a saved log and a fair wheel give,
+// the same on every run; the chart's thinning; the wheel's definition.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "plot.h"
+#include "record.h"
+#include "replay_fixture.h"
+#include "wheel.h"
+
+namespace kelvora::replay::testing {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Output : public ScratchDir {};
+
+TEST_F(Output, ASavedNumbersLogReplaysTheSameSpins) {
+  std::string spins;
+  for (int n : {17, 0, 36, 5, 22, 9, 31, 14, 2, 27, 8, 19}) spins += std::to_string(n) + "\n";
+  const std::vector<std::string> options = {"--jsonl", "--start-time", "1700000000", "--pause",
+                                            "1500"};
+  auto run = [&](const std::string& script) {
+    std::vector<std::string> args = options;
+    args.push_back(script);
+    const RunResult r = runReplay(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  std::ofstream(path("session.txt")) << spins << "save " << path("log.txt") << "\n";
+  const std::string session = run(path("session.txt"));
+  const std::string log = readFile(path("log.txt"));
+  ASSERT_EQ(log.substr(0, 8), "17\r\n0\r\n3") << "the log is not the window's CR LF format";
+
+  // The log's lines are the session's spin lines: the same records, byte for byte.
+  const std::string replayed = run(path("log.txt"));
+  const std::vector<std::string> all = splitLines(session);
+  ASSERT_EQ(all.size(), 13u);
+  std::string spinRecords;
+  for (size_t i = 0; i < 12; ++i) spinRecords += all[i] + "\n";
+  EXPECT_EQ(replayed, spinRecords);
+}
+
+TEST_F(Output, TheSameScriptStartAndPauseGiveTheSameBytes) {
+  std::string script = "set SafeLevel 1\r\n";
+  for (int k = 0; k < 60; ++k) script += std::to_string((k * 7 + 3) % 37) + "\r\n";
+  script += "undo\r\nreset\r\nwait 5000\r\nset Betting_System Donald\r\n4\r\n";
+  std::ofstream(path("s.txt"), std::ios::binary) << script;
+  for (const bool jsonl : {true, false}) {
+    std::vector<std::string> args = {"--start-time", "1700000000",  "--pause",    "900",
+                                     "--plot",       path("a.svg"), path("s.txt")};
+    if (jsonl) args.insert(args.begin(), "--jsonl");
+    const RunResult first = runReplay(args);
+    args[args.size() - 2] = path("b.svg");
+    const RunResult second = runReplay(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_FALSE(first.out.empty());
+    EXPECT_EQ(first.out, second.out) << (jsonl ? "records" : "summary");
+    EXPECT_EQ(readFile(path("a.svg")), readFile(path("b.svg")));
+  }
+  // A different pause gives other tick seconds, so other proposals.
+  const RunResult other =
+      runReplay({"--jsonl", "--start-time", "1700000000", "--pause", "901", path("s.txt")});
+  const RunResult base =
+      runReplay({"--jsonl", "--start-time", "1700000000", "--pause", "900", path("s.txt")});
+  EXPECT_NE(other.out, base.out);
+}
+
+TEST_F(Output, RecordsHaveTheirKeysInOrderAndStringsEscaped) {
+  const std::string odd = path("a\"b\\c\x01.txt");
+  const auto recs = records(runReplay({"--jsonl", "--start-time", "1700000000", "-"},
+                                      "  # note\n\t 12 \r\nsave " + odd + "\n")
+                                .out);
+  ASSERT_EQ(recs.size(), 2u);
+  const std::vector<std::string> keys = {"line",
+                                         "input",
+                                         "time",
+                                         "Spin_Count",
+                                         "Loss_Streak",
+                                         "Last_Spin_Won",
+                                         "Bet_Active",
+                                         "Progression_Step",
+                                         "Stake",
+                                         "Balance_Amount",
+                                         "Balance_Peak",
+                                         "Square_Table",
+                                         "Sequence_Length",
+                                         "Bet",
+                                         "Prediction_List",
+                                         "Lit",
+                                         "Error"};
+  EXPECT_EQ(recs[0].keys(), keys);
+  EXPECT_EQ(recs[0].number("line"), 2);
+  EXPECT_EQ(recs[0].raw("input"), "\"12\"");
+  std::string escaped;
+  appendJsonString(escaped, "save " + odd);
+  EXPECT_EQ(recs[1].raw("input"), escaped);
+  EXPECT_NE(escaped.find("a\\\"b\\\\c\\u0001.txt"), std::string::npos) << escaped;
+}
+
+// The summary's figures, worked out again from the records of the same run:
+// a live bet is a scored spin after a record with Bet_Active 1; it costs the
+// bet shown on each lit number, and a hit returns 36 times the bet.
+TEST(Summary, NetResultAndCountsAgreeWithTheRecords) {
+  const std::vector<std::string> options = {"--random",     "400",        "--wheel-seed", "7",
+                                            "--start-time", "1700000000", "--safe-level", "1"};
+  std::vector<std::string> withRecords = options;
+  withRecords.push_back("--jsonl");
+  const auto recs = records(runReplay(withRecords).out);
+  ASSERT_EQ(recs.size(), 400u);
+  int64_t live = 0, hits = 0, net = 0, dark = 0;
+  for (size_t i = 4; i < recs.size(); ++i) {
+    const Record& before = recs[i - 1];
+    if (before.number("Bet_Active") != 1) {
+      ++dark;
+      continue;
+    }
+    const int spun = std::stoi(recs[i].text("input"));
+    const int64_t bet = std::stoll(before.text("Bet"));
+    const std::vector<int> lit = before.list("Lit");
+    ++live;
+    net -= bet * static_cast<int64_t>(lit.size());
+    if (std::find(lit.begin(), lit.end(), spun) != lit.end()) {
+      ++hits;
+      net += 36 * bet;
+    }
+  }
+  ASSERT_GT(dark, 10) << "Safe Level 1 should hold some proposals back";
+  const RunResult r = runReplay(options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto figure = [&](const std::string& label) {
+    const size_t at = r.out.find("\n" + label);
+    EXPECT_NE(at, std::string::npos) << label << " missing in\n" << r.out;
+    return std::stoll(r.out.substr(r.out.find_first_not_of(' ', at + 1 + label.size())));
+  };
+  EXPECT_EQ(figure("Spins scored"), 396);
+  EXPECT_EQ(figure("Live bets"), live);
+  EXPECT_EQ(figure("Hits on live bets"), hits);
+  EXPECT_EQ(figure("Net result"), net);
+  EXPECT_EQ(figure("Final Balance_Amount"), recs.back().number("Balance_Amount"));
+  EXPECT_NE(r.out.find("no bet\nis ever debited"), std::string::npos) << r.out;
+}
+
+TEST(Chart, ThinningKeepsEveryPeakAndDipAndTheLastPoint) {
+  ThinnedSeries series(8);
+  for (int64_t x = 1; x <= 1001; ++x) {
+    int64_t y = x % 13;
+    if (x == 537) y = 1'000'000;
+    if (x == 811) y = -1'000'000;
+    if (x == 90) y = 500;
+    series.add(x, y);
+  }
+  const auto points = series.points();
+  EXPECT_LE(points.size(), 2u * 8 + 1);
+  for (size_t i = 1; i < points.size(); ++i) EXPECT_LT(points[i - 1].x, points[i].x) << i;
+  auto has = [&](int64_t x, int64_t y) {
+    return std::any_of(points.begin(), points.end(),
+                       [&](const auto& p) { return p.x == x && p.y == y; });
+  };
+  EXPECT_TRUE(has(537, 1'000'000));
+  EXPECT_TRUE(has(811, -1'000'000));
+  EXPECT_TRUE(has(90, 500));
+  EXPECT_TRUE(has(1001, 1001 % 13));
+}
+
+TEST_F(Output, TheChartOfALongRunStaysSmall) {
+  const RunResult r =
+      runReplay({"--random", "20000", "--start-time", "1700000000", "--plot", path("chart.svg")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = readFile(path("chart.svg"));
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  size_t polylines = 0;
+  for (size_t at = svg.find("<polyline"); at != std::string::npos;
+       at = svg.find("<polyline", at + 1))
+    ++polylines;
+  EXPECT_EQ(polylines, 2u);
+  EXPECT_LT(svg.size(), 200'000u);
+}
+
+TEST(Wheel, FollowsItsDefinition) {
+  // SplitMix64 from seed 0, as published with the generator.
+  FairWheel raw(0);
+  EXPECT_EQ(raw.next(), 0xE220A8397B1DCDAFu);
+  EXPECT_EQ(raw.next(), 0x6E789E6AA1B965F4u);
+  EXPECT_EQ(raw.next(), 0x06C45D188009454Fu);
+  // Spins are those values mod 37.
+  FairWheel wheel(0);
+  EXPECT_EQ(wheel.spin(), 33);
+  EXPECT_EQ(wheel.spin(), 27);
+  EXPECT_EQ(wheel.spin(), 6);
+  std::set<int> seen;
+  for (int k = 0; k < 2000; ++k) {
+    const int n = wheel.spin();
+    ASSERT_GE(n, 0);
+    ASSERT_LE(n, 36);
+    seen.insert(n);
+  }
+  EXPECT_EQ(seen.size(), 37u);
+}
+
+TEST(Wheel, TheSeedChoosesTheSpins) {
+  auto spins = [](const std::string& seed) {
+    std::vector<std::string> inputs;
+    for (const Record& rec : records(runReplay({"--random", "30", "--wheel-seed", seed,
+                                                "--start-time", "1700000000", "--jsonl"})
+                                         .out))
+      inputs.push_back(rec.text("input"));
+    return inputs;
+  };
+  EXPECT_EQ(spins("0").front(), "33");
+  EXPECT_EQ(spins("12345"), spins("12345"));
+  EXPECT_NE(spins("12345"), spins("12346"));
+}
+
+}  // namespace
+}  // namespace kelvora::replay::testing

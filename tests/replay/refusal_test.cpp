@@ -1,0 +1,120 @@
+// A bad line or option stops the program before any event runs: exit status
+// 2, the reason on standard error, and nothing written anywhere.
+#include <gtest/gtest.h>
+
+#include "replay_fixture.h"
+
+namespace kelvora::replay::testing {
+namespace {
+
+class Refusal : public ScratchDir {
+ protected:
+  // Good lines that would write the numbers log and print records, then the
+  // bad line; the script is given as a file with a plot asked for too.
+  RunResult refuse(const std::string& badLine) {
+    const std::string script = "# a session\r\n1\r\n\r\n  2  \r\nsave " + path("log.txt") +
+                               "\r\nset Initial_Bet 3\r\n" + badLine + "\r\n4\r\n";
+    return runReplay({"--jsonl", "--plot", path("chart.svg"), "--start-time", "1700000000", "-"},
+                     script);
+  }
+  void expectNothingWritten(const RunResult& r, const std::string& name) {
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_FALSE(exists("log.txt")) << name;
+    EXPECT_FALSE(exists("chart.svg")) << name;
+  }
+};
+
+TEST_F(Refusal, EveryKindOfBadLineNamesItsLine) {
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* says;  // a part of the reason
+  } cases[] = {
+      {"unknown word", "spin 5", "\"spin\" is not an event"},
+      {"capitalised word", "Undo", "\"Undo\" is not an event"},
+      {"signed number", "-1", "\"-1\" is not an event"},
+      {"number past 36", "37", "\"37\" is not a spin"},
+      {"leading zero", "07", "\"07\" is not a spin"},
+      {"huge number", "99999999999999999999999", "is not a spin"},
+      {"two numbers", "5 6", "\"5 6\" is not a spin"},
+      {"undo with more", "undo 2", "\"undo\" takes nothing after it"},
+      {"reset with more", "reset now", "\"reset\" takes nothing after it"},
+      {"save without path", "save", "\"save\" needs the path"},
+      {"save path not UTF-8", "save bad\xff.txt", "not UTF-8"},
+      {"set alone", "set", "\"set\" needs a control and a value"},
+      {"unknown control", "set Bet 5", "\"Bet\" is not a setting"},
+      {"mode past 3", "set Game_Mode 4", "Game_Mode takes 0 to 3, not \"4\""},
+      {"mode as text", "set Game_Mode TESSARIN-3", "Game_Mode takes 0 to 3"},
+      {"mode missing", "set Game_Mode", "Game_Mode takes 0 to 3, not \"\""},
+      {"system in lower case", "set Betting_System martingale",
+       "Betting_System takes \"Martingale\", \"Donald\" or \"Blind\""},
+      {"safe level past 10", "set SafeLevel 11", "SafeLevel takes 0 to 10, not \"11\""},
+      {"fixed matrix not a flag", "set Fixed_Matrix 2", "Fixed_Matrix takes 0 or 1"},
+      {"initial bet 0", "set Initial_Bet 0", "Initial_Bet takes 1 to 10000, not \"0\""},
+      {"initial bet past 10000", "set Initial_Bet 10001", "Initial_Bet takes 1 to 10000"},
+      {"increase till below 9", "set Increase_Till 8", "Increase_Till takes 9 to 35"},
+      {"increase till past 35", "set Increase_Till 36", "Increase_Till takes 9 to 35"},
+      {"reset rule not an item", "set Mode3_Reset Never", "Mode3_Reset takes \"+ OR =\""},
+      {"progression not an item", "set Progression Triple", "Progression takes \"Double\""},
+      {"losses 0", "set Sequential_Losses 0", "Sequential_Losses takes 1 to 10000"},
+      {"wins past 10000", "set Sequential_Wins 10001", "Sequential_Wins takes 1 to 10000"},
+      {"wait without time", "wait", "\"wait\" takes a number of milliseconds"},
+      {"wait negative", "wait -5", "not \"-5\""},
+      {"wait fraction", "wait 1.5", "not \"1.5\""},
+      {"wait too long", "wait 1000000000001", "not \"1000000000001\""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = refuse(c.line);
+    expectNothingWritten(r, c.name);
+    // Line 7: a comment and a blank line count too.
+    EXPECT_EQ(r.err.rfind("kelvora-replay: line 7: ", 0), 0u) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST_F(Refusal, OnlyTheFirstBadLineIsReported) {
+  const RunResult r = refuse("38\r\n39");
+  expectNothingWritten(r, "two bad lines");
+  EXPECT_EQ(r.err.find("line 8"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 7: \"38\""), std::string::npos) << r.err;
+}
+
+TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
+  const std::string log = path("log.txt");
+  const std::string script = "1\nsave " + log + "\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {"mode past 3", {"--mode", "4"}, "--mode: Game_Mode takes 0 to 3"},
+      {"unknown system", {"--system=Paroli"}, "--system: Betting_System takes"},
+      {"safe level past 10", {"--safe-level", "11"}, "--safe-level: SafeLevel takes 0 to 10"},
+      {"fixed matrix word", {"--fixed-matrix", "yes"}, "--fixed-matrix: Fixed_Matrix takes 0 or 1"},
+      {"initial bet 0", {"--initial-bet", "0"}, "--initial-bet: Initial_Bet takes 1 to 10000"},
+      {"negative pause", {"--pause", "-1"}, "--pause takes a whole number"},
+      {"start time not a number", {"--start-time", "soon"}, "--start-time takes a whole number"},
+      {"option without value", {"--pause"}, "--pause needs a value"},
+      {"unknown option", {"--fast"}, "unknown option --fast"},
+      {"seed without random", {"--wheel-seed", "3"}, "--wheel-seed goes with --random"},
+      {"random with a script", {"--random", "10", "other.txt"}, "--random takes no script"},
+      {"two scripts", {"other.txt"}, "one script at a time"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--jsonl", "--plot", path("chart.svg"), "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = runReplay(args, script);
+    expectNothingWritten(r, c.name);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST_F(Refusal, AMissingScriptIsRefused) {
+  const RunResult r = runReplay({"--plot", path("chart.svg"), path("absent.txt")});
+  expectNothingWritten(r, "absent script");
+  EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace kelvora::replay::testing

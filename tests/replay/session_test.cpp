@@ -1,0 +1,183 @@
+// Events act as the user's hand, at the moments the time rules give them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine.h"
+#include "replay_fixture.h"
+#include "script.h"
+#include "session.h"
+
+namespace kelvora::replay::testing {
+namespace {
+
+std::vector<Record> play(const std::vector<std::string>& options, const std::string& script) {
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"--jsonl", "-"});
+  const RunResult r = runReplay(args, script);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return records(r.out);
+}
+
+TEST(Time, EventsFollowOneAnotherByThePause) {
+  const auto recs =
+      play({"--start-time", "1700000000", "--pause", "400"}, "1\n2\nwait 250\n3\nreset\n4\n5\n6\n");
+  ASSERT_EQ(recs.size(), 8u);
+  const int64_t t = kStartMs;
+  // Spins 1 to 4 and the reset start no run: each is done when it happens.
+  const int64_t want[] = {t, t + 400, t + 800 + 250, t + 1450, t + 1850, t + 2250};
+  for (size_t i = 0; i < std::size(want); ++i)
+    EXPECT_EQ(recs[i].number("time"), want[i]) << "record " << i + 1;
+  // The fifth spin's run: 19 ticks, the first 60 ms on, then 100 to 249 ms apart.
+  const int64_t run = recs[6].number("time") - (t + 2650);
+  EXPECT_GE(run, 60 + 18 * 100);
+  EXPECT_LE(run, 60 + 18 * 249);
+  EXPECT_GE(recs[7].number("time") - recs[6].number("time"), 400 + 100 + 18 * 100);
+}
+
+TEST(Time, WithoutAStartTimeTheClockStartsNow) {
+  const auto recs = play({}, "3\n");
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].number("time"), (kStartSeconds + 12345) * 1000);
+}
+
+TEST(UserHand, HiddenControlsTakeNoClick) {
+  const auto recs = play({"--start-time", "1700000000"}, "undo\n1\n2\n3\n4\n5\n6\nundo\n6\n7\n6\n");
+  ASSERT_EQ(recs.size(), 11u);
+  // Undo is not offered before a run has ended with two spins entered.
+  EXPECT_EQ(recs[0].number("Spin_Count"), 0);
+  EXPECT_EQ(recs[0].raw("Lit"), "[]");
+  // The undo of 6 puts back the proposal 6 was scored against, lit.
+  const Record& undone = recs[7];
+  EXPECT_EQ(undone.number("Spin_Count"), 0);
+  EXPECT_EQ(undone.raw("Prediction_List"), recs[5].raw("Prediction_List"));
+  EXPECT_EQ(undone.raw("Lit"), recs[5].raw("Lit"));
+  EXPECT_EQ(undone.number("Balance_Amount"), recs[5].number("Balance_Amount"));
+  // The undone number's cell stays hidden until the next run ends; others take clicks.
+  EXPECT_EQ(recs[8].number("Spin_Count"), 0) << "the cell of 6 took a click";
+  EXPECT_EQ(recs[8].raw("Prediction_List"), undone.raw("Prediction_List"));
+  EXPECT_EQ(recs[9].number("Spin_Count"), 1);
+  EXPECT_EQ(recs[10].number("Spin_Count"), 2);
+}
+
+// A session driven line by line, with the engine at hand.
+class Driven : public ::testing::Test {
+ protected:
+  const Outcome& line(const std::string& text) {
+    scripts_.push_back(parseScript(text, session.engine()));
+    return session.run(scripts_.back().events.at(0));
+  }
+  void spin(int n) { line(std::to_string(n)); }
+  int proposed() const { return std::stoi(session.engine().Prediction_List.line(0)); }
+
+  Session session{kStartMs, 1000};
+  std::vector<Script> scripts_;
+};
+
+TEST_F(Driven, ASetRunsItsHandlerOnlyOnARealChange) {
+  Engine& e = session.engine();
+  for (int n : {1, 2, 3, 4, 5}) spin(n);
+  spin(proposed());
+  ASSERT_EQ(e.Balance_Amount, 100036);
+  EXPECT_FALSE(line("set Initial_Bet 1").acted);
+  EXPECT_EQ(e.Balance_Amount, 100036) << "the bets were reset by a set to the same value";
+  EXPECT_TRUE(line("set Initial_Bet 2").acted);
+  EXPECT_EQ(e.Balance_Amount, 200000);
+  EXPECT_EQ(e.Bet.caption(), "2");
+}
+
+TEST_F(Driven, EverySettingReachesItsControl) {
+  Engine& e = session.engine();
+  struct Case {
+    const char* line;
+    std::function<int()> now;
+    int want;
+  } cases[] = {
+      {"set Game_Mode 2", [&] { return e.Game_Mode.itemIndex(); }, 2},
+      {"set Betting_System Donald", [&] { return e.Betting_System.itemIndex(); }, 1},
+      {"set SafeLevel 7", [&] { return e.SafeLevel.position(); }, 7},
+      {"set Fixed_Matrix 1", [&] { return int{e.Fixed_Matrix.checked()}; }, 1},
+      {"set Initial_Bet 250", [&] { return e.Initial_Bet.value(); }, 250},
+      {"set Mode3_Reset + OR =", [&] { return e.Mode3_Reset.itemIndex(); }, 0},
+      {"set Mode3_Reset Manual", [&] { return e.Mode3_Reset.itemIndex(); }, 2},
+      {"set Increase_Till 35", [&] { return e.Increase_Till.value(); }, 35},
+      {"set Progression + Init. Bet", [&] { return e.Progression.itemIndex(); }, 1},
+      {"set Sequential_Losses 9", [&] { return e.Sequential_Losses.value(); }, 9},
+      {"set Sequential_Wins 10000", [&] { return e.Sequential_Wins.value(); }, 10000},
+      {"set Fixed_Matrix 0", [&] { return int{e.Fixed_Matrix.checked()}; }, 0},
+  };
+  for (const Case& c : cases) {
+    line(c.line);
+    EXPECT_EQ(c.now(), c.want) << c.line;
+  }
+  EXPECT_EQ(e.Label11.caption(), "7") << "SafeLevel's change handler did not run";
+}
+
+TEST_F(Driven, AChangeOfADisabledControlChangesNothing) {
+  Engine& e = session.engine();
+  line("set Game_Mode 3");  // TESSARIN-3 keeps Fixed Matrix off
+  EXPECT_FALSE(line("set Fixed_Matrix 1").acted);
+  EXPECT_FALSE(e.Fixed_Matrix.checked());
+}
+
+class Saving : public ScratchDir {};
+
+TEST_F(Saving, AFailedSaveIsRecordedAndTheNextEventsRun) {
+  const auto recs =
+      play({"--start-time", "1700000000"},
+           "7\nsave " + path("no/such/folder/log.txt") + "\n8\nsave " + path("log.txt") + "\n");
+  ASSERT_EQ(recs.size(), 4u);
+  EXPECT_EQ(recs[1].text("Error"), "Cannot create file " + path("no/such/folder/log.txt"));
+  EXPECT_EQ(recs[2].raw("Error"), "null");
+  EXPECT_EQ(recs[2].number("Spin_Count"), 2);
+  std::ifstream log(path("log.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "7\r\n8\r\n");
+}
+
+TEST(StartOptions, AreChangesMadeBeforeTheFirstLine) {
+  const std::string fiveSpins = "1\n2\n3\n4\n5\n";
+  {
+    const auto recs = play({"--start-time", "1700000000", "--initial-bet", "5"}, "9\n");
+    EXPECT_EQ(recs[0].text("Bet"), "5");
+    EXPECT_EQ(recs[0].number("Balance_Amount"), 500000);
+    EXPECT_EQ(recs[0].number("time"), kStartMs) << "the options took time";
+  }
+  {
+    const auto recs = play({"--start-time", "1700000000", "--safe-level", "2"}, fiveSpins);
+    EXPECT_EQ(recs[4].list("Prediction_List").size(), 18u);
+    EXPECT_EQ(recs[4].raw("Lit"), "[]") << "Safe Level 2 lit the first proposal";
+  }
+  {
+    const auto recs = play({"--start-time", "1700000000", "--mode", "1"}, fiveSpins);
+    EXPECT_EQ(recs[4].number("Loss_Streak"), -1) << "a spin was scored outside the first mode";
+  }
+  {
+    // Blind moves one row per live bet, hit or miss.
+    const auto recs = play({"--start-time", "1700000000", "--system", "Blind"}, fiveSpins + "6\n");
+    EXPECT_EQ(recs[5].number("Progression_Step"), 1);
+    EXPECT_EQ(recs[5].text("Bet"), "2");
+  }
+}
+
+TEST(StartOptions, FixedMatrixReplaysTheProposalAfterAHit) {
+  for (const bool fixed : {false, true}) {
+    std::vector<std::string> options = {"--start-time", "1700000000", "--random", "200"};
+    if (fixed) options.insert(options.end(), {"--fixed-matrix", "1"});
+    options.push_back("--jsonl");
+    const RunResult r = runReplay(options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto recs = records(r.out);
+    int hits = 0;
+    for (size_t i = 5; i < recs.size(); ++i) {
+      if (recs[i].number("Last_Spin_Won") != 1) continue;
+      ++hits;
+      const bool same = recs[i].raw("Prediction_List") == recs[i - 1].raw("Prediction_List");
+      EXPECT_EQ(same, fixed) << "spin " << i + 1 << (fixed ? " with" : " without")
+                             << " Fixed Matrix";
+    }
+    EXPECT_GT(hits, 50);
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::replay::testing

@@ -1,0 +1,19 @@
+// kelvora-replay as a function: the command line in, the records or the
+// summary out, the exit status back. main() only hands it the real streams.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kelvora::replay {
+
+// `args` without the program's name; `nowSeconds` stands in for the current
+// time when no --start-time is given. Returns 0, 1 (a file could not be
+// written) or 2 (a bad command line or script, with nothing written).
+int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err, int64_t nowSeconds);
+
+}  // namespace kelvora::replay

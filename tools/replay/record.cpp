@@ -1,0 +1,103 @@
+#include "record.h"
+
+#include <charconv>
+
+namespace kelvora::replay {
+
+namespace {
+
+void appendInt(std::string& out, int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void appendKey(std::string& out, std::string_view key) {
+  out += ",\"";
+  out += key;
+  out += "\":";
+}
+
+void appendField(std::string& out, std::string_view key, int64_t value) {
+  appendKey(out, key);
+  appendInt(out, value);
+}
+
+// A line that reads as a whole number is written as one; any other text as a string.
+void appendLineValue(std::string& out, const std::string& line) {
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+  if (!line.empty() && ec == std::errc() && end == line.data() + line.size())
+    appendInt(out, value);
+  else
+    appendJsonString(out, line);
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendRecord(std::string& out, const Event& event, const Outcome& outcome,
+                  const Engine& engine) {
+  out += "{\"line\":";
+  appendInt(out, event.line);
+  appendKey(out, "input");
+  appendJsonString(out, event.input);
+  appendField(out, "time", outcome.doneMs);
+  appendField(out, "Spin_Count", engine.Spin_Count);
+  appendField(out, "Loss_Streak", engine.Loss_Streak);
+  appendField(out, "Last_Spin_Won", engine.Last_Spin_Won);
+  appendField(out, "Bet_Active", engine.Bet_Active);
+  appendField(out, "Progression_Step", engine.Progression_Step);
+  appendField(out, "Stake", engine.Stake);
+  appendField(out, "Balance_Amount", engine.Balance_Amount);
+  appendField(out, "Balance_Peak", engine.Balance_Peak);
+  appendField(out, "Square_Table", engine.Square_Table);
+  appendField(out, "Sequence_Length", engine.Sequence_Length);
+  appendKey(out, "Bet");
+  appendJsonString(out, engine.Bet.caption());
+  appendKey(out, "Prediction_List");
+  out += '[';
+  const auto& lines = engine.Prediction_List.lines();
+  const int count = engine.Prediction_List.count();
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    appendLineValue(out, lines[static_cast<size_t>(i)]);
+  }
+  out += ']';
+  appendKey(out, "Lit");
+  out += '[';
+  bool first = true;
+  for (int n = 0; n < kNumbers; ++n) {
+    if (!engine.actNumber(n)->visible()) continue;
+    if (!first) out += ',';
+    first = false;
+    appendInt(out, n);
+  }
+  out += ']';
+  appendKey(out, "Error");
+  if (outcome.failed)
+    appendJsonString(out, outcome.error);
+  else
+    out += "null";
+  out += "}\n";
+}
+
+}  // namespace kelvora::replay

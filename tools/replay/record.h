@@ -1,0 +1,19 @@
+// The JSONL record of one event: one compact JSON object on one line, with
+// the keys in a fixed order, written when the event is done.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "session.h"
+
+namespace kelvora::replay {
+
+// Appends the record and its line end to `out`.
+void appendRecord(std::string& out, const Event& event, const Outcome& outcome,
+                  const Engine& engine);
+
+// Appends `text` as a JSON string, quotes included.
+void appendJsonString(std::string& out, std::string_view text);
+
+}  // namespace kelvora::replay

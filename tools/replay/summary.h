@@ -1,0 +1,63 @@
+// The summary for people: what the spins and bets of a session came to.
+//
+// The program's balances credit 36 times the stake on every hit and never
+// debit a stake, so the summary adds a net result of its own: every live bet
+// costs its bet on each lit number, and a hit returns 36 times the bet.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace kelvora::replay {
+
+class Tally {
+ public:
+  // Counts one event once it is done.
+  void add(const Event& event, const Outcome& outcome, const Engine& engine);
+  // Counts one error the engine raised while the event on `line` was under way.
+  void error(const std::string& message, int64_t line);
+
+  void write(std::ostream& out, const Engine& engine) const;
+  // How an event's place is named in the listing of errors: "line" or "spin".
+  void setPositionWord(std::string word) { positionWord_ = std::move(word); }
+
+  int64_t spinsEntered() const { return spinsEntered_; }
+  int64_t spinsScored() const { return spinsScored_; }
+  int64_t liveBets() const { return liveBets_; }
+  int64_t hits() const { return hits_; }
+  int64_t longestMissRun() const { return longestMissRun_; }
+  int64_t netResult() const { return netResult_; }
+  int64_t errorsMet() const { return errorsMet_; }
+
+ private:
+  struct ErrorKind {
+    std::string message;
+    int64_t count = 0;
+    int64_t firstLine = 0;
+  };
+  // Distinct messages kept for the listing; further ones are only counted.
+  static constexpr size_t kErrorKindsKept = 20;
+
+  int64_t events_ = 0;
+  int64_t ignored_ = 0;
+  int64_t spinsEntered_ = 0;
+  int64_t spinsScored_ = 0;
+  int64_t liveBets_ = 0;
+  int64_t hits_ = 0;
+  int64_t missRun_ = 0;
+  int64_t longestMissRun_ = 0;
+  int32_t highestLossStreak_ = -1;
+  int32_t highestRow_ = 0;
+  int64_t highestBet_ = 1;
+  int64_t netResult_ = 0;
+  int64_t staked_ = 0;
+  int64_t errorsMet_ = 0;
+  std::vector<ErrorKind> errorKinds_;
+  std::string positionWord_ = "line";
+};
+
+}  // namespace kelvora::replay
