@@ -1,0 +1,371 @@
+// The numbers log: its exact bytes, the save dialog, and a save that leaves
+// the chosen file as it was whenever it fails.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "table_fixture.h"
+
+namespace kelvora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Table;
+
+constexpr uid_t kNobody = 65534;  // an unprivileged user and group
+
+// A fresh folder, removed with everything in it afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kelvora-log-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder, sorted: a temporary file left behind shows here.
+std::string filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : " ") + name;
+  return list;
+}
+
+// Counts the property changes of every control of an engine while it lives.
+class ChangeCounter : public ControlObserver {
+ public:
+  explicit ChangeCounter(Engine& engine) : engine_(engine) {
+    for (Control* control : engine_.controls()) control->setObserver(this);
+  }
+  ~ChangeCounter() override {
+    for (Control* control : engine_.controls()) control->setObserver(nullptr);
+  }
+  ChangeCounter(const ChangeCounter&) = delete;
+  ChangeCounter& operator=(const ChangeCounter&) = delete;
+  void controlChanged(Control&, Property) override { ++changes; }
+  int changes = 0;
+
+ private:
+  Engine& engine_;
+};
+
+std::string octal(fs::perms mode) {
+  std::ostringstream text;
+  text << std::oct << static_cast<unsigned>(mode);
+  return text.str();
+}
+
+// A disk that fills up halfway through the text.
+class FullDisk : public FileOutput {
+ public:
+  bool write(std::FILE* file, std::string_view bytes) override {
+    StandardFileOutput().write(file, bytes.substr(0, bytes.size() / 2));
+    return false;
+  }
+};
+
+class NumbersLog : public Table {
+ protected:
+  NumbersLog() {
+    engine.setFileChooser([this](SaveDialog& dialog) {
+      offered.push_back(dialog.fileName);
+      return answer;
+    });
+  }
+  // The user clicks "Save" and answers the dialog with `path`, or cancels.
+  void saveAs(std::optional<std::string> path) {
+    answer = std::move(path);
+    ASSERT_TRUE(engine.userClick(engine.SpeedButton2));
+  }
+  std::string at(const std::string& name) const { return (folder.path() / name).string(); }
+
+  TempFolder folder;
+  std::optional<std::string> answer;
+  std::vector<std::string> offered;  // the name the dialog offered each time it opened
+};
+
+TEST_F(NumbersLog, HoldsEveryNumberWithCrLfAfterEachLine) {
+  struct Case {
+    const char* name;
+    std::vector<int> spins;
+    std::string bytes;
+  } cases[] = {
+      {"no spin", {}, ""},
+      {"7 32 0", {7, 32, 0}, "7\r\n32\r\n0\r\n"},
+      {"36 and 10", {36, 10}, "36\r\n10\r\n"},
+  };
+  for (const Case& c : cases) {
+    VirtualScheduler cl;
+    Engine e(cl);
+    const std::string path = at(std::string(c.name) + ".txt");
+    e.setFileChooser([&path](SaveDialog&) { return std::optional<std::string>(path); });
+    for (int n : c.spins) ASSERT_TRUE(e.userClickNumber(n)) << c.name;
+    ASSERT_TRUE(e.userClick(e.SpeedButton2));
+    ASSERT_TRUE(fs::exists(path)) << c.name;
+    EXPECT_EQ(readFile(path), c.bytes) << c.name;
+  }
+}
+
+TEST_F(NumbersLog, AnUndoneSpinStaysInItsPlace) {
+  spins({1, 2, 3, 4, 5, 9});
+  ASSERT_TRUE(engine.userClick(engine.Undo));
+  spin(11);
+  saveAs(at("log.txt"));
+  EXPECT_EQ(readFile(at("log.txt")), "1\r\n2\r\n3\r\n4\r\n5\r\n9\r\n11\r\n");
+}
+
+TEST_F(NumbersLog, SavingAgainReplacesTheFileAndTheDialogOffersTheName) {
+  spin(7);
+  saveAs(at("log.txt"));
+  spin(32);
+  saveAs(at("log.txt"));
+  EXPECT_EQ(readFile(at("log.txt")), "7\r\n32\r\n");
+  EXPECT_EQ(offered, (std::vector<std::string>{"", at("log.txt")}));
+  EXPECT_EQ(filesIn(folder.path()), "log.txt");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(NumbersLog, CancellingWritesNothing) {
+  spin(7);
+  saveAs(at("log.txt"));
+  spin(8);
+  saveAs(std::nullopt);
+  saveAs("");  // a dialog that yields no name
+  EXPECT_EQ(readFile(at("log.txt")), "7\r\n");
+  EXPECT_EQ(engine.SaveDialog1.fileName, at("log.txt"));
+  EXPECT_EQ(filesIn(folder.path()), "log.txt");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(NumbersLog, ANameWithoutExtensionGetsTxt) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+    const char* offeredNext;  // what the dialog keeps
+  } cases[] = {
+      {"spins", "spins.txt", "spins.txt"},
+      {"spins.log", "spins.log", "spins.log"},
+      {"a.b/../spins2", "spins2.txt", "a.b/../spins2.txt"},  // only the name's own dot counts
+  };
+  fs::create_directory(folder.path() / "a.b");
+  spin(4);
+  for (const Case& c : cases) {
+    saveAs(at(c.typed));
+    EXPECT_EQ(readFile(at(c.saved)), "4\r\n") << c.typed;
+    EXPECT_EQ(engine.SaveDialog1.fileName, at(c.offeredNext)) << c.typed;
+  }
+}
+
+TEST_F(NumbersLog, AReplacedFileKeepsItsPermissionBits) {
+  spin(7);
+  const std::string path = at("log.txt");
+  for (fs::perms mode : {fs::perms(0640), fs::perms(0606), fs::perms(0700)}) {
+    writeFile(path, "old\r\n");
+    fs::permissions(path, mode);
+    saveAs(path);
+    EXPECT_EQ(readFile(path), "7\r\n") << octal(mode);
+    EXPECT_EQ(fs::status(path).permissions(), mode) << octal(mode);
+  }
+  EXPECT_EQ(filesIn(folder.path()), "log.txt");
+}
+
+TEST_F(NumbersLog, SavingThroughALinkReplacesItsTarget) {
+  writeFile(at("target.txt"), "old\r\n");
+  fs::create_symlink("target.txt", at("link.txt"));
+  spin(5);
+  saveAs(at("link.txt"));
+  EXPECT_TRUE(fs::is_symlink(at("link.txt")));
+  EXPECT_EQ(readFile(at("target.txt")), "5\r\n");
+  EXPECT_EQ(filesIn(folder.path()), "link.txt target.txt");
+}
+
+// A failed save: the message, the old file whole, nothing left behind, and
+// not one property of the engine changed.
+TEST_F(NumbersLog, AFailedSaveLeavesTheOldFileAndTheEngineAlone) {
+  struct Case {
+    const char* name;
+    std::string chosen;
+    bool fullDisk;
+    std::string message;
+  } cases[] = {
+      {"missing folder", at("missing/log.txt"), false,
+       "Cannot create file " + at("missing/log.txt")},
+      {"a folder", at("folder.txt"), false, "Cannot create file " + at("folder.txt")},
+      {"full disk, replacing", at("log.txt"), true, "Stream write error"},
+      {"full disk, new file", at("new.txt"), true, "Stream write error"},
+  };
+  fs::create_directory(at("folder.txt"));
+  writeFile(at("log.txt"), "old\r\n");
+  spins({7, 32, 0});
+  for (const Case& c : cases) {
+    errors.clear();
+    engine.setFileOutput(c.fullDisk ? std::make_unique<FullDisk>() : nullptr);
+    const std::vector<std::string> numbers = engine.NumbersList.lines();
+    ChangeCounter counter(engine);
+    saveAs(c.chosen);
+    EXPECT_EQ(errors, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(readFile(at("log.txt")), "old\r\n") << c.name;
+    EXPECT_EQ(filesIn(folder.path()), "folder.txt log.txt") << c.name;
+    EXPECT_EQ(counter.changes, 0) << c.name;
+    EXPECT_EQ(engine.NumbersList.lines(), numbers) << c.name;
+    EXPECT_EQ(engine.Spin_Count, 3) << c.name;
+  }
+  // With a working disk the same engine saves again.
+  engine.setFileOutput(nullptr);
+  saveAs(at("log.txt"));
+  EXPECT_EQ(readFile(at("log.txt")), "7\r\n32\r\n0\r\n");
+}
+
+// Runs `scenario` in a child process and returns its report. Root writes
+// whatever the permission bits say, so as root the child first becomes the
+// unprivileged user and group 65534.
+std::string runUnprivileged(const std::function<std::string()>& scenario) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid < 0) return "no fork";
+  if (pid == 0) {
+    close(fds[0]);
+    std::string report;
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+         setresuid(kNobody, kNobody, kNobody) != 0)) {
+      report = "still root";
+    } else {
+      try {
+        report = scenario();
+      } catch (const std::exception& error) {
+        report = std::string("exception: ") + error.what();
+      }
+    }
+    for (size_t done = 0; done < report.size();) {
+      const ssize_t n = write(fds[1], report.data() + done, report.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "child failed\n";
+  return report;
+}
+
+// Saves 7, 32, 0 over `path`, which the caller prepared, and tells what
+// the engine made of it.
+std::string saveOver(const fs::path& path) {
+  VirtualScheduler clock;
+  Engine engine(clock);
+  std::vector<std::string> errors;
+  engine.setErrorSink([&errors](const std::string& m) { errors.push_back(m); });
+  engine.setFileChooser([&path](SaveDialog&) { return std::optional<std::string>(path.string()); });
+  for (int n : {7, 32, 0}) engine.userClickNumber(n);
+  // Proof that the bits hold for this process: neither may be written.
+  const bool writable =
+      access(path.c_str(), W_OK) == 0 && access(path.parent_path().c_str(), W_OK) == 0;
+  ChangeCounter counter(engine);
+  engine.userClick(engine.SpeedButton2);
+
+  std::string report = "writable: " + std::string(writable ? "yes" : "no") + "\n";
+  for (const std::string& error : errors) report += "error: " + error + "\n";
+  report += "changes: " + std::to_string(counter.changes) + "\n";
+  return report;
+}
+
+TEST_F(NumbersLog, AFileThatCouldNotBeWrittenIsNotReplaced) {
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+  }
+  struct Case {
+    const char* name;
+    fs::perms folderMode;
+    fs::perms fileMode;
+    bool rootsFile;  // the file belongs to root (as root only)
+  } cases[] = {
+      {"unwritable folder", fs::perms(0555), fs::perms(0644), false},
+      {"read-only file", fs::perms(0755), fs::perms(0444), false},
+      {"no right to the file", fs::perms(0755), fs::perms(0000), false},
+      {"another user's file", fs::perms(0755), fs::perms(0644), true},
+  };
+  for (const Case& c : cases) {
+    const fs::path sub = folder.path() / c.name;
+    const fs::path path = sub / "log.txt";
+    const bool othersFile = c.rootsFile && root;
+    if (othersFile) {
+      // A folder the unprivileged user may write, holding a file it may not.
+      fs::create_directory(sub);
+      ASSERT_EQ(chown(sub.c_str(), kNobody, kNobody), 0);
+      writeFile(path, "old\r\n");
+      fs::permissions(path, c.fileMode);
+    }
+    const std::string report = runUnprivileged([&] {
+      if (!othersFile) {
+        fs::create_directory(sub);
+        writeFile(path, "old\r\n");
+        fs::permissions(path, c.rootsFile ? fs::perms(0444) : c.fileMode);
+      }
+      fs::permissions(sub, c.folderMode);
+      std::string result = saveOver(path);
+      result += "mode: " + octal(fs::status(path).permissions()) + "\n";
+      result += "files: " + filesIn(sub) + "\n";
+      std::error_code ec;  // the bits back, so that the file can be read and removed
+      fs::permissions(sub, fs::perms(0755), ec);
+      if (!othersFile) fs::permissions(path, fs::perms(0644), ec);
+      result += "content kept: " + std::string(readFile(path) == "old\r\n" ? "yes" : "no") + "\n";
+      return result;
+    });
+    const fs::perms mode = othersFile || !c.rootsFile ? c.fileMode : fs::perms(0444);
+    EXPECT_EQ(report, "writable: no\nerror: Cannot create file " + path.string() +
+                          "\nchanges: 0\nmode: " + octal(mode) +
+                          "\nfiles: log.txt\ncontent kept: yes\n")
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
