@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,26 +110,28 @@ class Expected {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   }
   static std::string list(const std::vector<int>& v) {
-    std::string out = "[";
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
-    return out + "]";
+    std::ostringstream out;
+    out << '[';
+    for (size_t i = 0; i < v.size(); ++i) out << (i ? "," : "") << v[i];
+    out << ']';
+    return out.str();
   }
 
   std::string done(const std::string& input, int64_t doneMs, const std::string& error) {
     next_ = doneMs + pause_;
-    ++line_;
-    return "{\"line\":" + std::to_string(line_) + ",\"input\":\"" + input +
-           "\",\"time\":" + std::to_string(doneMs) +
-           ",\"Spin_Count\":" + std::to_string(spinCount_) +
-           ",\"Loss_Streak\":" + std::to_string(lossStreak_) +
-           ",\"Last_Spin_Won\":" + std::to_string(lastWon_) +
-           ",\"Bet_Active\":" + std::to_string(betActive_) +
-           ",\"Progression_Step\":" + std::to_string(step_) +
-           ",\"Stake\":1,\"Balance_Amount\":" + std::to_string(balance_) +
-           ",\"Balance_Peak\":" + std::to_string(peak_) +
-           ",\"Square_Table\":1,\"Sequence_Length\":0,\"Bet\":\"" + bet_ +
-           "\",\"Prediction_List\":" + list(proposal_) + ",\"Lit\":" + list(lit_) +
-           ",\"Error\":" + (error.empty() ? "null" : "\"" + error + "\"") + "}";
+    std::ostringstream r;
+    r << "{\"line\":" << ++line_ << ",\"input\":\"" << input << "\",\"time\":" << doneMs
+      << ",\"Spin_Count\":" << spinCount_ << ",\"Loss_Streak\":" << lossStreak_
+      << ",\"Last_Spin_Won\":" << lastWon_ << ",\"Bet_Active\":" << betActive_
+      << ",\"Progression_Step\":" << step_ << ",\"Stake\":1,\"Balance_Amount\":" << balance_
+      << ",\"Balance_Peak\":" << peak_ << ",\"Square_Table\":1,\"Sequence_Length\":0,\"Bet\":\""
+      << bet_ << "\",\"Prediction_List\":" << list(proposal_) << ",\"Lit\":" << list(lit_)
+      << ",\"Error\":";
+    if (error.empty())
+      r << "null}";
+    else
+      r << '"' << error << "\"}";
+    return r.str();
   }
 
   int64_t next_;

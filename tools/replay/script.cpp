@@ -40,7 +40,12 @@ std::string_view firstWord(std::string_view s, std::string_view& rest) {
 }
 
 std::string quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
 }
 
 // Plain decimal: digits only, no sign, no leading zero; false when not, or above max.

@@ -58,36 +58,39 @@ void Tally::error(const std::string& message, int64_t line) {
 }
 
 void Tally::write(std::ostream& out, const Engine& engine) const {
-  auto row = [&out](const char* label, const std::string& value) {
+  // A label padded to one column, then the figure.
+  auto row = [&out](const char* label) -> std::ostream& {
     char head[40];
     std::snprintf(head, sizeof head, "%-26s", label);
-    out << head << value << '\n';
+    return out << head;
   };
-  auto num = [](int64_t v) { return std::to_string(v); };
 
-  row("Events", num(events_) + (ignored_ ? "  (" + num(ignored_) +
-                                               " did nothing: a hidden or disabled control, or "
-                                               "a setting already at that value)"
-                                         : ""));
-  row("Spins entered", num(spinsEntered_));
-  row("Spins scored", num(spinsScored_));
-  row("Live bets", num(liveBets_));
-  row("Hits on live bets",
-      num(hits_) + "  " + percent(hits_, liveBets_) + "  (a fair wheel: 18/37 = 48.65%)");
-  row("Longest run of misses", num(longestMissRun_) + " live bets in a row (Loss_Streak reached " +
-                                   num(std::max(highestLossStreak_, engine.Loss_Streak)) + ")");
-  row("Highest progression row", num(highestRow_));
-  row("Highest bet shown", num(highestBet_));
-  row("Final Balance_Amount", num(engine.Balance_Amount));
-  row("Final Balance_Peak", num(engine.Balance_Peak));
-  row("Errors met", num(errorsMet_));
+  row("Events") << events_;
+  if (ignored_ > 0)
+    out << "  (" << ignored_
+        << " did nothing: a hidden or disabled control, or a setting already at that value)";
+  out << '\n';
+  row("Spins entered") << spinsEntered_ << '\n';
+  row("Spins scored") << spinsScored_ << '\n';
+  row("Live bets") << liveBets_ << '\n';
+  row("Hits on live bets") << hits_ << "  " << percent(hits_, liveBets_)
+                           << "  (a fair wheel: 18/37 = 48.65%)\n";
+  row("Longest run of misses") << longestMissRun_ << " live bets in a row (Loss_Streak reached "
+                               << std::max(highestLossStreak_, engine.Loss_Streak) << ")\n";
+  row("Highest progression row") << highestRow_ << '\n';
+  row("Highest bet shown") << highestBet_ << '\n';
+  row("Final Balance_Amount") << engine.Balance_Amount << '\n';
+  row("Final Balance_Peak") << engine.Balance_Peak << '\n';
+  row("Errors met") << errorsMet_ << '\n';
   for (const ErrorKind& kind : errorKinds_) {
-    std::string where = kind.firstLine > 0 ? "first at " + positionWord_ + " " + num(kind.firstLine)
-                                           : "in the settings given at the start";
-    out << "  " << kind.count << " x " << kind.message << "  (" << where << ")\n";
+    out << "  " << kind.count << " x " << kind.message << "  (";
+    if (kind.firstLine > 0)
+      out << "first at " << positionWord_ << ' ' << kind.firstLine << ")\n";
+    else
+      out << "in the settings given at the start)\n";
   }
-  row("Staked on live bets", num(staked_));
-  row("Net result", (netResult_ > 0 ? "+" : "") + num(netResult_));
+  row("Staked on live bets") << staked_ << '\n';
+  row("Net result") << (netResult_ > 0 ? "+" : "") << netResult_ << '\n';
   out << "\nThe balances are the program's own: a hit credits 36 times the stake, and no bet\n"
          "is ever debited. The net result is what the bets would have won or lost at the\n"
          "table: every live bet costs its bet on each lit number, a hit returns 36 times the "
