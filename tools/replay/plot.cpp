@@ -130,7 +130,9 @@ void Plot::writeSvg(std::ostream& out) const {
       << "\" font-family=\"Liberation Sans, Arial, sans-serif\">\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   const double second = kTop + kPanelHeight + kGap;
-  panel(out, "Net result (each live bet costs its bet on every lit number; a hit returns 36 times)",
+  panel(out,
+        "Net result (every live bet costs its bet on each lit number; a hit returns 36 times the "
+        "bet)",
         "#1f5fbf", kTop, net_.points(), spins_, true);
   panel(out, "Balance_Amount", "#2e8b3e", second, balance_.points(), spins_, false);
   const double axis = second + kPanelHeight + 20;

@@ -78,7 +78,7 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   row("Longest run of misses") << longestMissRun_ << " live bets in a row (Loss_Streak reached "
                                << std::max(highestLossStreak_, engine.Loss_Streak) << ")\n";
   row("Highest progression row") << highestRow_ << '\n';
-  row("Highest bet shown") << highestBet_ << '\n';
+  row("Highest bet shown") << std::max(highestBet_, readBet(engine.Bet.caption())) << '\n';
   row("Final Balance_Amount") << engine.Balance_Amount << '\n';
   row("Final Balance_Peak") << engine.Balance_Peak << '\n';
   row("Errors met") << errorsMet_ << '\n';

@@ -52,7 +52,7 @@ class Tally {
   int64_t longestMissRun_ = 0;
   int32_t highestLossStreak_ = -1;
   int32_t highestRow_ = 0;
-  int64_t highestBet_ = 1;
+  int64_t highestBet_ = 0;
   int64_t netResult_ = 0;
   int64_t staked_ = 0;
   int64_t errorsMet_ = 0;
