@@ -5,7 +5,7 @@
 namespace kelvora {
 
 ConvertError::ConvertError(std::string_view text)
-    : EngineError("'" + std::string(text) + "' is not a valid integer value") {}
+    : EngineError(std::string("'").append(text).append("' is not a valid integer value")) {}
 
 namespace {
 

@@ -41,7 +41,11 @@ fs::path followLinks(fs::path path) {
 // other file is ever overwritten; nullptr if the folder takes no new file.
 std::FILE* createTemporary(const fs::path& folder, const fs::path& name, fs::path& temp) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    temp = folder / ("." + name.string() + "." + std::to_string(attempt) + ".tmp");
+    temp = folder / std::string(".")
+                        .append(name.string())
+                        .append(".")
+                        .append(std::to_string(attempt))
+                        .append(".tmp");
     errno = 0;
     if (std::FILE* file = std::fopen(temp.string().c_str(), "wbx")) return file;
     if (errno != EEXIST) return nullptr;
