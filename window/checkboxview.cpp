@@ -1,0 +1,30 @@
+#include "checkboxview.h"
+
+#include <QSignalBlocker>
+
+#include "engine.h"
+
+CheckBoxView::CheckBoxView(kelvora::CheckBox& box, kelvora::Engine& engine, QWidget* parent)
+    : QCheckBox(QString::fromStdString(box.caption()), parent),
+      ControlView(*this, box, QString::fromStdString(box.caption())),
+      box_(box),
+      engine_(engine) {
+  showModelValue();
+  setCursor(Qt::PointingHandCursor);
+  connect(this, &QCheckBox::toggled, this, &CheckBoxView::onToggled);
+}
+
+void CheckBoxView::onToggled(bool checked) {
+  engine_.userSetChecked(box_, checked);
+  showModelValue();
+}
+
+void CheckBoxView::showModelValue() {
+  if (isChecked() == box_.checked()) return;
+  const QSignalBlocker quiet(this);
+  setChecked(box_.checked());
+}
+
+void CheckBoxView::refreshValue(kelvora::Property property) {
+  if (property == kelvora::Property::Checked) showModelValue();
+}

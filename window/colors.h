@@ -1,0 +1,10 @@
+// The model's colours in Qt terms.
+#pragma once
+
+#include <QColor>
+
+#include "controls.h"
+
+inline QColor toQColor(kelvora::Rgb rgb) {
+  return QColor::fromRgb(static_cast<QRgb>(rgb) | 0xFF000000u);
+}

@@ -1,0 +1,27 @@
+#include "controlview.h"
+
+#include <QWidget>
+
+ControlView::ControlView(QWidget& widget, kelvora::Control& control, QString accessibleName)
+    : widget_(widget), control_(control) {
+  const kelvora::Bounds& b = control.bounds();
+  widget.setObjectName(QString::fromStdString(control.name()));
+  widget.setAccessibleName(accessibleName);
+  widget.setGeometry(b.left, b.top, b.width, b.height);
+  widget.setEnabled(control.enabled());
+  widget.setVisible(control.visible());
+}
+
+void ControlView::refresh(kelvora::Property property) {
+  switch (property) {
+    case kelvora::Property::Visible:
+      widget_.setVisible(control_.visible());
+      break;
+    case kelvora::Property::Enabled:
+      widget_.setEnabled(control_.enabled());
+      break;
+    default:
+      refreshValue(property);
+      break;
+  }
+}

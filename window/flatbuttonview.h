@@ -1,0 +1,28 @@
+// A flat speed button: transparent at rest, a thin raised frame while the
+// pointer is over it, a sunken one while pressed; the caption, if any, centred.
+#pragma once
+
+#include <QAbstractButton>
+
+#include "controlview.h"
+
+namespace kelvora {
+class Engine;
+}
+
+class FlatButtonView : public QAbstractButton, public ControlView {
+ public:
+  // A click of the user reaches the engine as that user's click.
+  FlatButtonView(kelvora::PushButton& button, kelvora::Engine& engine, QString accessibleName,
+                 QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void refreshValue(kelvora::Property property) override;
+
+ private:
+  void onClicked();
+
+  kelvora::PushButton& button_;
+  kelvora::Engine& engine_;
+};

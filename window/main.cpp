@@ -1,0 +1,23 @@
+// Kelvora: the window program. No arguments are read; the exit code is 0.
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "qtscheduler.h"
+#include "unit1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  TForm1::prepareApplication(app);
+  try {
+    QtScheduler scheduler;
+    TForm1 form1(scheduler);
+    form1.show();
+    app.exec();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, QStringLiteral("Kelvora"), QString::fromUtf8(error.what()));
+  } catch (...) {
+    QMessageBox::critical(nullptr, QStringLiteral("Kelvora"), QString());
+  }
+  return 0;
+}

@@ -1,0 +1,36 @@
+#include "trackbarview.h"
+
+#include <QSignalBlocker>
+
+#include "engine.h"
+
+TrackBarView::TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine, QString accessibleName,
+                           QWidget* parent)
+    : QSlider(Qt::Horizontal, parent),
+      ControlView(*this, bar, std::move(accessibleName)),
+      bar_(bar),
+      engine_(engine) {
+  setRange(bar.min(), bar.max());
+  setSingleStep(1);
+  setPageStep(2);
+  setTickPosition(QSlider::TicksBelow);
+  setTickInterval(1);
+  showModelValue();
+  setCursor(Qt::PointingHandCursor);
+  connect(this, &QSlider::valueChanged, this, &TrackBarView::onValueChanged);
+}
+
+void TrackBarView::onValueChanged(int value) {
+  engine_.userSetPosition(bar_, value);
+  showModelValue();
+}
+
+void TrackBarView::showModelValue() {
+  if (value() == bar_.position()) return;
+  const QSignalBlocker quiet(this);
+  setValue(bar_.position());
+}
+
+void TrackBarView::refreshValue(kelvora::Property property) {
+  if (property == kelvora::Property::Position) showModelValue();
+}
