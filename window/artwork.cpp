@@ -1,35 +1,19 @@
 #include "artwork.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QSvgRenderer>
-
-#ifdef KELVORA_HAS_ASSETS
-// The resources live in a static library, so the linker keeps them only if
-// something names their initialiser.
-static void initAssets() {
-  Q_INIT_RESOURCE(assets);
-}
-#else
-static void initAssets() {}
-#endif
-
-Artwork::Artwork() {
-  initAssets();
-}
+#include <QImageReader>
 
 const QPixmap& Artwork::picture(const QString& name) {
   const auto found = cache_.constFind(name);
   if (found != cache_.constEnd()) return *found;
-
   QPixmap pixmap;
-  const QString path = QStringLiteral(":/") + name;
-  QSvgRenderer renderer;
-  if (QFile::exists(path) && renderer.load(path)) {
-    pixmap = QPixmap(renderer.defaultSize());
-    pixmap.fill(Qt::black);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
+  const QString path = QStringLiteral(":/") + name + QStringLiteral(".png");
+  if (QFile::exists(path)) {
+    // Named outright, so that Qt does not load every image format plugin
+    // (and the libraries behind them) to guess what the file is.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    pixmap = QPixmap::fromImage(reader.read());
   }
   return *cache_.insert(name, pixmap);
 }

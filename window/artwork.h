@@ -1,19 +1,20 @@
-// The window's pictures, drawn from the SVG files compiled into the program.
+// The window's pictures: the SVG artwork, rendered to PNG when the program is
+// built and compiled in with the Qt resource system.
 #pragma once
 
 #include <QHash>
 #include <QPixmap>
 #include <QString>
 
-// Renders each picture once, at its own size, on first use; gold cells that
-// are never lit are never rendered. A missing picture is a null pixmap.
+// Decodes each picture once, on first use; gold cells that are never lit are
+// never decoded. A missing picture is a null pixmap and draws nothing.
 class Artwork {
  public:
-  Artwork();
+  Artwork() = default;
   Artwork(const Artwork&) = delete;
   Artwork& operator=(const Artwork&) = delete;
 
-  // `name` is a file of the resource root, e.g. "cell_gold_17.svg".
+  // `name` is the artwork file without extension, e.g. "cell_gold_17".
   const QPixmap& picture(const QString& name);
 
  private:

@@ -167,8 +167,10 @@ TForm1::~TForm1() {
 }
 
 void TForm1::prepareApplication(QApplication& app) {
-  // One widget style on every desktop, so the window looks as designed.
+  // One widget style on every desktop, so the window looks as designed, and
+  // the window's font for everything, dialogs included: one font to load.
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  app.setFont(arial(11));
 }
 
 void TForm1::createViews() {
@@ -226,12 +228,12 @@ void TForm1::createView(Control& control, int number) {
       QString picture;
       QString accessible = describe(name);
       if (&control == &engine_->Image1) {
-        picture = QStringLiteral("background.svg");
+        picture = QStringLiteral("background");
       } else if (&control == engine_->actNumber(number)) {
-        picture = QStringLiteral("cell_gold_%1.svg").arg(number);
+        picture = QStringLiteral("cell_gold_%1").arg(number);
         accessible = digits + QStringLiteral(", active");
       } else if (number >= 0) {
-        picture = QStringLiteral("cell_plain_%1.svg").arg(number);
+        picture = QStringLiteral("cell_plain_%1").arg(number);
         accessible = digits;
       }
       view = new PictureView(image, *artwork_, picture, accessible, this);
