@@ -1,6 +1,8 @@
 #include "comboboxview.h"
 
+#include <QAbstractItemView>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include "engine.h"
 
@@ -10,7 +12,12 @@ ComboBoxView::ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine, QStr
       ControlView(*this, box, std::move(accessibleName)),
       box_(box),
       engine_(engine) {
-  for (const std::string& item : box.items()) addItem(QString::fromStdString(item));
+  // Rows of the list 11 pixels high; the plain delegate honours the size hint.
+  setItemDelegate(new QStyledItemDelegate(this));
+  for (const std::string& item : box.items()) {
+    addItem(QString::fromStdString(item));
+    setItemData(count() - 1, QSize(0, 11), Qt::SizeHintRole);
+  }
   showModelValue();
   setCursor(Qt::PointingHandCursor);
   connect(this, &QComboBox::currentIndexChanged, this, &ComboBoxView::onCurrentIndexChanged);
@@ -26,6 +33,14 @@ void ComboBoxView::showModelValue() {
   if (currentIndex() == box_.itemIndex()) return;
   const QSignalBlocker quiet(this);
   setCurrentIndex(box_.itemIndex());
+}
+
+void ComboBoxView::showPopup() {
+  // The list is a window of its own and does not inherit the form's colours.
+  QWidget* popup = view()->window();
+  popup->setPalette(palette());
+  popup->setFont(font());
+  QComboBox::showPopup();
 }
 
 void ComboBoxView::refreshValue(kelvora::Property property) {

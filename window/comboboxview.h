@@ -15,6 +15,7 @@ class ComboBoxView : public QComboBox, public ControlView {
                QWidget* parent);
 
  protected:
+  void showPopup() override;
   void refreshValue(kelvora::Property property) override;
 
  private:

@@ -93,5 +93,23 @@ TEST_F(Look, MarksInvertThePictureBeneathWithinABlackOutline) {
   EXPECT_EQ(pixel(cellFace(17)), inverted(kGoldFace));
 }
 
+// Assistive tools and outside test programs find every widget by its
+// control's name and read what it is or shows.
+TEST_F(Look, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
+  const auto widgets = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  ASSERT_FALSE(widgets.isEmpty());
+  for (QWidget* widget : widgets) {
+    const std::string name = widget->objectName().toStdString();
+    EXPECT_NE(engine.find(name), nullptr) << "widget named " << name;
+    EXPECT_FALSE(widget->accessibleName().isEmpty()) << name;
+  }
+  for (int n : {0, 17, 36})
+    EXPECT_EQ(view("FlatButton" + std::to_string(n))->accessibleName(), QString::number(n));
+  EXPECT_EQ(view("Game_Mode")->accessibleName(), QStringLiteral("Game Mode"));
+
+  clickCell(32);  // a history cell reads as the number it shows
+  EXPECT_EQ(view("Num1")->accessibleName(), QStringLiteral("32"));
+}
+
 }  // namespace
 }  // namespace kelvora::testing
