@@ -4,7 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStyleFactory>
-#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "artwork.h"
 #include "checkboxview.h"
@@ -137,7 +138,7 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   setFont(arial(11));
 
   createViews();
-  setTabOrder();
+  setTabCycle();
   for (Control* control : engine_->controls()) control->setObserver(this);
 
   // The visible area is where the hidden marker label lies.
@@ -295,7 +296,7 @@ void TForm1::createView(Control& control, int number) {
   views_.emplace(&control, view);
 }
 
-void TForm1::setTabOrder() {
+void TForm1::setTabCycle() {
   const char* const kOrder[] = {"Game_Mode", "SafeLevel", "Fixed_Matrix", "Betting_System",
                                 "Initial_Bet"};
   QWidget* previous = nullptr;

@@ -54,7 +54,7 @@ class TForm1 : public QWidget, private kelvora::ControlObserver {
   void createViews();
   // `number` is the number of a member of the table, otherwise -1.
   void createView(kelvora::Control& control, int number);
-  void setTabOrder();
+  void setTabCycle();
   void reportError(const std::string& message);
   void showPendingErrors();
 
