@@ -1,5 +1,5 @@
-// The window's pictures: the SVG artwork, rendered to PNG when the program is
-// built and compiled in with the Qt resource system.
+// The window's pictures: the SVG artwork of assets/, rendered to plain
+// pixmaps when the program is built and compiled in with the Qt resource system.
 #pragma once
 
 #include <QHash>

@@ -1,6 +1,7 @@
 // kelvora_rasterize OUT_DIR FILE.svg...: renders each SVG picture of the
-// artwork at its own size into OUT_DIR/FILE.png, at build time, so that the
-// window starts without parsing and rendering vector art.
+// artwork at its own size into OUT_DIR/FILE.ppm, at build time, so that the
+// window starts without parsing and rendering vector art. Plain pixmaps
+// decode fastest; the resource compiler compresses them in the binary.
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -28,9 +29,9 @@ int main(int argc, char* argv[]) {
     QPainter painter(&picture);
     renderer.render(&painter);
     painter.end();
-    const QString png = outDir + QLatin1Char('/') + QFileInfo(svg).completeBaseName() + ".png";
-    if (!picture.save(png)) {
-      std::fprintf(stderr, "kelvora_rasterize: cannot write %s\n", qPrintable(png));
+    const QString out = outDir + QLatin1Char('/') + QFileInfo(svg).completeBaseName() + ".ppm";
+    if (!picture.save(out, "ppm")) {
+      std::fprintf(stderr, "kelvora_rasterize: cannot write %s\n", qPrintable(out));
       return 1;
     }
   }
