@@ -369,6 +369,9 @@ class Engine {
   void createTable();
   // After an error: stop a lighting run and unlock, if the lock is held.
   void recoverFromError();
+  // Lights number n as a live bet: its gold mark shown, Bet_Active set. A
+  // number outside 0 to 36 changes nothing.
+  void lightMark(int n);
 
   std::array<Image*, kNumbers> cellPicture_{};
   ErrorSink errorSink_;

@@ -72,8 +72,11 @@ void Engine::ActNumber_LightClick() {
     default:
       return;
   }
-  if (!light) return;
-  if (Image* mark = actNumber(Light_Number)) {
+  if (light) lightMark(Light_Number);
+}
+
+void Engine::lightMark(int n) {
+  if (Image* mark = actNumber(n)) {
     mark->setVisible(true);
     Bet_Active = 1;
   }

@@ -66,11 +66,7 @@ void Engine::SquareActNumbers_CheckClick() {
 }
 
 void Engine::SquareActNumber_LightClick() {
-  if (SafeLevel.position() > Loss_Streak) return;
-  if (Image* mark = actNumber(Light_Number)) {
-    mark->setVisible(true);
-    Bet_Active = 1;
-  }
+  if (SafeLevel.position() <= Loss_Streak) lightMark(Light_Number);
 }
 
 }  // namespace kelvora

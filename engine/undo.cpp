@@ -28,10 +28,7 @@ void Engine::LoadStateClick() {
   const int count = SavePrediction_List.count();
   for (int i = 0; i < count; ++i) {
     Light_Number = StrToInt(SavePrediction_List.line(i));
-    if (Image* mark = actNumber(Light_Number)) {
-      mark->setVisible(true);
-      Bet_Active = 1;
-    }
+    lightMark(Light_Number);
   }
 }
 
