@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "command.h"
+#include "tools/replay/command.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Scoring of a spin against the proposal, the bet progressions and the
 // blink of the bet frame; the selection of the relation square.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora {
 
@@ -17,6 +17,7 @@ void Engine::WinCalcClick() {
     Balance_Amount += 36 * Stake;
     Balance_Peak += 36 * Stake;
   }
+  reportScoredSpin();
   if (Bet_Active == 1) Calc_Bet.Click();
 }
 
@@ -50,7 +51,7 @@ void Engine::Calc_BetClick() {
     Bet_Active = 0;
     // The row's text stands in Bet until it is read back: an empty row past
     // the end of a table fails here, with the empty caption left behind.
-    Bet.setCaption(IntToStr(StrToInt64(Bet.caption()) * Initial_Bet.value()));
+    Bet.setCaption(IntToStr(readTableRow(Bet.caption()) * Initial_Bet.value()));
   }
   if (mode == 2) Calc_Bet_Sequential.Click();
 }

@@ -1,6 +1,6 @@
 // The classic pools: three pools, one per third of the number field, made
 // ready for a prediction run.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora {
 

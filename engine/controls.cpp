@@ -1,20 +1,33 @@
-#include "controls.h"
+#include "engine/controls.h"
 
 #include <algorithm>
 
-#include "scheduler.h"
+#include "engine/scheduler.h"
 
 namespace kelvora {
 
-Control* ControlRegistry::find(std::string_view name) const {
+const Control* ControlRegistry::find(std::string_view name) const {
+  for (const Control* c : controls_)
+    if (c->name() == name) return c;
+  return nullptr;
+}
+
+Control* ControlRegistry::find(std::string_view name) {
   for (Control* c : controls_)
     if (c->name() == name) return c;
   return nullptr;
 }
 
+void ControlRegistry::elapsed(Timer& timer) const {
+  if (sink_)
+    sink_->timerElapsed(timer);
+  else if (timer.onTimer)
+    timer.onTimer();
+}
+
 Control::Control(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
                  bool visible)
-    : name_(std::move(name)), kind_(kind), bounds_(bounds), visible_(visible) {
+    : registry_(registry), name_(std::move(name)), kind_(kind), bounds_(bounds), visible_(visible) {
   registry.add(*this);
 }
 
@@ -38,25 +51,31 @@ int ComboBox::indexOf(std::string_view text) const {
 Timer::Timer(ControlRegistry& registry, std::string name, int interval, bool enabled,
              Scheduler& scheduler)
     : Control(registry, std::move(name), ControlKind::Timer, Bounds{}, false),
-      scheduler_(scheduler),
+      scheduler_(&scheduler),
       interval_(interval) {
+  scheduler.attach(*this);
   // A timer starts disabled and is enabled as the form loads.
   Control::setEnabled(false);
   if (enabled) setEnabled(true);
 }
 
+Timer::~Timer() {
+  if (scheduler_) scheduler_->detach(*this);
+}
+
 void Timer::setInterval(int v) {
   if (v == interval_) return;
   interval_ = v;
-  if (enabled()) scheduler_.start(*this);
+  if (enabled() && scheduler_) scheduler_->start(*this);
   changed(Property::Interval);
 }
 
 void Timer::enabledChanged() {
+  if (!scheduler_) return;
   if (enabled())
-    scheduler_.start(*this);
+    scheduler_->start(*this);
   else
-    scheduler_.stop(*this);
+    scheduler_->stop(*this);
 }
 
 }  // namespace kelvora

@@ -1,13 +1,16 @@
 // The control model: every named control of the window as a plain object,
 // with just the properties the program's operations read and write.
 //
-// A control belongs to the Engine that creates it and lives as long as it.
-// Setters notify the control's observer (the window) of a real change only;
-// the engine itself never listens.
+// A control belongs to the registry it is created in (an Engine's) and lives
+// as long as it. Setters report a real change, and only a real change, to the
+// registry's sink (the engine, which tells its host); a timer's ticks reach the
+// same sink.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +19,7 @@ namespace kelvora {
 
 class Control;
 class Scheduler;
-
-// The controls of one form by name, in the order they were created.
-class ControlRegistry {
- public:
-  void add(Control& control) { controls_.push_back(&control); }
-  Control* find(std::string_view name) const;
-  const std::vector<Control*>& all() const { return controls_; }
-
- private:
-  std::vector<Control*> controls_;
-};
+class Timer;
 
 enum class Property {
   Visible,
@@ -44,11 +37,38 @@ enum class Property {
   Interval,
 };
 
-// Told of every property change of the controls it is attached to.
-class ControlObserver {
+// Where the controls of one registry report. Without one, changes go unheard
+// and a tick runs the timer's handler directly.
+class ControlSink {
  public:
-  virtual ~ControlObserver() = default;
-  virtual void controlChanged(Control& control, Property property) = 0;
+  virtual void controlChanged(const Control& control, Property property) = 0;
+  virtual void timerElapsed(Timer& timer) = 0;
+
+ protected:
+  virtual ~ControlSink() = default;
+};
+
+// The controls of one form by name, in the order they were created.
+class ControlRegistry {
+ public:
+  ControlRegistry() = default;
+  ControlRegistry(const ControlRegistry&) = delete;
+  ControlRegistry& operator=(const ControlRegistry&) = delete;
+
+  void add(Control& control) { controls_.push_back(&control); }
+  const Control* find(std::string_view name) const;
+  Control* find(std::string_view name);
+  const std::vector<Control*>& all() const { return controls_; }
+
+  void setSink(ControlSink* sink) { sink_ = sink; }
+  void changed(const Control& control, Property property) const {
+    if (sink_) sink_->controlChanged(control, property);
+  }
+  void elapsed(Timer& timer) const;
+
+ private:
+  std::vector<Control*> controls_;
+  ControlSink* sink_ = nullptr;
 };
 
 enum class ControlKind {
@@ -100,8 +120,8 @@ class Control {
   // Place in the designed client area; the program never moves a control.
   const Bounds& bounds() const { return bounds_; }
   // The panel a control sits on, or nullptr for the window itself.
-  Control* parent() const { return parent_; }
-  void setParent(Control* parent) { parent_ = parent; }
+  const Control* parent() const { return parent_; }
+  void setParent(const Control* parent) { parent_ = parent; }
 
   bool visible() const { return visible_; }
   void setVisible(bool v) { set(visible_, v, Property::Visible); }
@@ -115,8 +135,6 @@ class Control {
   int32_t tag() const { return tag_; }
   void setTag(int32_t v) { set(tag_, v, Property::Tag); }
 
-  void setObserver(ControlObserver* observer) { observer_ = observer; }
-
  protected:
   template <typename T>
   void set(T& field, const T& value, Property property) {
@@ -124,20 +142,58 @@ class Control {
     field = value;
     changed(property);
   }
-  void changed(Property property) {
-    if (observer_) observer_->controlChanged(*this, property);
-  }
+  void changed(Property property) const { registry_.changed(*this, property); }
+  const ControlRegistry& registry() const { return registry_; }
   virtual void enabledChanged() {}
 
  private:
+  ControlRegistry& registry_;
   std::string name_;
   ControlKind kind_;
   Bounds bounds_;
-  Control* parent_ = nullptr;
-  ControlObserver* observer_ = nullptr;
+  const Control* parent_ = nullptr;
   bool visible_;
   bool enabled_ = true;
   int32_t tag_ = 0;
+};
+
+// A family of controls of one kind, one per index from `First` (the table's
+// per-number controls from 0, the history strip from 1). Reading through a
+// const family gives const controls, so a read-only view of the engine cannot
+// change them.
+template <typename T, size_t N, size_t First = 0>
+class ControlArray {
+  using Slots = std::array<std::unique_ptr<T>, N>;
+
+  template <typename Item, typename Slot>
+  class Iterator {
+   public:
+    explicit Iterator(Slot* slot) : slot_(slot) {}
+    Item& operator*() const { return **slot_; }
+    Iterator& operator++() {
+      ++slot_;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    Slot* slot_;
+  };
+  using Slot = typename Slots::value_type;
+
+ public:
+  static constexpr size_t size() { return N; }
+  T& operator[](size_t i) { return *items_[i - First]; }
+  const T& operator[](size_t i) const { return *items_[i - First]; }
+  void emplace(size_t i, std::unique_ptr<T> control) { items_[i - First] = std::move(control); }
+
+  auto begin() { return Iterator<T, Slot>(items_.data()); }
+  auto end() { return Iterator<T, Slot>(items_.data() + N); }
+  auto begin() const { return Iterator<const T, const Slot>(items_.data()); }
+  auto end() const { return Iterator<const T, const Slot>(items_.data() + N); }
+
+ private:
+  Slots items_;
 };
 
 // A label: a caption over its own background colour.
@@ -340,13 +396,14 @@ class Shape : public Control {
   Rgb brush_;
 };
 
-// A picture, a panel or a bevel: nothing beyond the common properties.
+// A picture: nothing beyond the common properties.
 class Image : public Control {
  public:
   Image(ControlRegistry& registry, std::string name, Bounds bounds, bool visible = true)
       : Control(registry, std::move(name), ControlKind::Image, bounds, visible) {}
 };
 
+// A panel or a bevel: nothing beyond the common properties either.
 class Panel : public Control {
  public:
   Panel(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
@@ -355,15 +412,23 @@ class Panel : public Control {
 };
 
 // A millisecond timer. Enabled, it runs its handler every Interval ms through
-// the scheduler; a new Interval restarts the period from that moment;
+// its scheduler; a new Interval restarts the period from that moment;
 // enabling an enabled timer changes nothing; disabling stops it.
+//
+// A timer disarms itself when destroyed. Should its scheduler go first, the
+// timer keeps its properties but never ticks again.
 class Timer : public Control {
  public:
   Timer(ControlRegistry& registry, std::string name, int interval, bool enabled,
         Scheduler& scheduler);
+  ~Timer() override;
 
   int interval() const { return interval_; }
   void setInterval(int v);
+
+  // Run by the scheduler when the timer is due: the tick goes to the registry's
+  // sink (the engine's event boundary), or straight to the handler without one.
+  void elapse() { registry().elapsed(*this); }
 
   std::function<void()> onTimer;
 
@@ -371,7 +436,8 @@ class Timer : public Control {
   void enabledChanged() override;
 
  private:
-  Scheduler& scheduler_;
+  friend class Scheduler;  // clears scheduler_ when it goes first
+  Scheduler* scheduler_;
   int interval_;
 };
 

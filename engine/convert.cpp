@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "engine/convert.h"
 
 #include <limits>
 
@@ -10,20 +10,20 @@ ConvertError::ConvertError(std::string_view text)
 namespace {
 
 template <typename T>
-T parseStrict(std::string_view text) {
+std::optional<T> parseStrict(std::string_view text) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) throw ConvertError(text);
+  if (i == text.size()) return std::nullopt;
 
   // The magnitude may reach |min| = max + 1 for a negative value.
   const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
   uint64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < '0' || c > '9') throw ConvertError(text);
+    if (c < '0' || c > '9') return std::nullopt;
     const auto digit = static_cast<uint64_t>(c - '0');
-    if (magnitude > (limit - digit) / 10) throw ConvertError(text);
+    if (magnitude > (limit - digit) / 10) return std::nullopt;
     magnitude = magnitude * 10 + digit;
   }
   if (!negative) return static_cast<T>(magnitude);
@@ -33,10 +33,19 @@ T parseStrict(std::string_view text) {
 }  // namespace
 
 int32_t StrToInt(std::string_view text) {
-  return parseStrict<int32_t>(text);
+  if (const std::optional<int32_t> value = parseStrict<int32_t>(text)) return *value;
+  throw ConvertError(text);
 }
 int64_t StrToInt64(std::string_view text) {
+  if (const std::optional<int64_t> value = parseStrict<int64_t>(text)) return *value;
+  throw ConvertError(text);
+}
+std::optional<int64_t> TryStrToInt64(std::string_view text) {
   return parseStrict<int64_t>(text);
+}
+int64_t readTableRow(std::string_view row) {
+  if (const std::optional<int64_t> value = parseStrict<int64_t>(row)) return *value;
+  throw TableEndError(row);
 }
 
 }  // namespace kelvora

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,10 +22,23 @@ class ConvertError : public EngineError {
   explicit ConvertError(std::string_view text);
 };
 
+// A progression or stake table read past its last row: the empty row fails to
+// read as a number, with the message of any failed conversion. Told apart so
+// that the program can explain it.
+class TableEndError : public ConvertError {
+ public:
+  using ConvertError::ConvertError;
+};
+
 // Strict conversion: an optional sign and decimal digits, nothing else, in range.
 int32_t StrToInt(std::string_view text);
 // The same over the 64-bit range, for money values (bets, stakes, balances).
 int64_t StrToInt64(std::string_view text);
+// The same without failing: nothing for a text that is not a whole number.
+std::optional<int64_t> TryStrToInt64(std::string_view text);
+// A row of a progression or stake table read as a number. Only a row past the
+// end of its table fails (it reads as empty text), with a TableEndError.
+int64_t readTableRow(std::string_view row);
 
 inline std::string IntToStr(int64_t value) {
   return std::to_string(value);

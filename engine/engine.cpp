@@ -1,5 +1,5 @@
-// Construction of the form's model, the event boundary and the user's input.
-#include "engine.h"
+// Construction of the form's model: its controls, their places and their handlers.
+#include "engine/engine.h"
 
 namespace kelvora {
 
@@ -43,11 +43,16 @@ Bounds hiddenButtonBounds(int n) {
 
 }  // namespace
 
-Engine::Engine(Scheduler& scheduler) : scheduler_(scheduler) {
-  for (int k = 1; k <= 11; ++k) {
-    const int left = 154 + 24 * (k - 1);
-    Num[static_cast<size_t>(k)] = std::make_unique<Label>(registry_, "Num" + std::to_string(k),
-                                                          Bounds{left, 23, 17, 12}, "", k <= 10);
+EngineHost& EngineHost::none() {
+  static EngineHost nothing;
+  return nothing;
+}
+
+Engine::Engine(Scheduler& scheduler, EngineHost& host) : scheduler_(scheduler), host_(host) {
+  for (size_t k = 1; k <= 11; ++k) {
+    const int left = 154 + 24 * static_cast<int>(k - 1);
+    Num.emplace(k, std::make_unique<Label>(registry_, "Num" + std::to_string(k),
+                                           Bounds{left, 23, 17, 12}, "", k <= 10));
   }
   for (Control* child : std::initializer_list<Control*>{
            &Label13, &Mode3_Reset, &Bevel2, &Label19, &Increase_Till, &Bevel1, &Label22,
@@ -56,33 +61,41 @@ Engine::Engine(Scheduler& scheduler) : scheduler_(scheduler) {
   ReCalculate.setEnabled(false);
   createTable();
   bindHandlers();
-  scheduler_.setTickHandler([this](Timer& timer) { runEvent(timer.onTimer); });
   FormCreate();
+  // The host hears of changes from here on: it reads the form as it now stands.
+  registry_.setSink(this);
+}
+
+// The timers disarm themselves as they go; nothing is told of the teardown.
+Engine::~Engine() {
+  registry_.setSink(nullptr);
 }
 
 void Engine::createTable() {
   for (int k = 2; k <= 38; ++k) {
     const int n = plainPictureNumber(k);
-    auto& picture = plainPictures[static_cast<size_t>(k - 2)];
-    picture = std::make_unique<Image>(registry_, "Image" + std::to_string(k), cellBounds(n));
-    cellPicture_[idx(n)] = picture.get();
+    const auto K = static_cast<size_t>(k);
+    plainPictures.emplace(
+        K, std::make_unique<Image>(registry_, "Image" + std::to_string(k), cellBounds(n)));
+    cellPicture_[idx(n)] = &plainPictures[K];
   }
   for (int n = 0; n < kNumbers; ++n) {
     const std::string suffix = std::to_string(n);
     const Bounds cell = cellBounds(n);
-    Act_Number[idx(n)] = std::make_unique<Image>(registry_, "Act_Number" + suffix, cell);
-    LastNumber[idx(n)] =
-        std::make_unique<Shape>(registry_, "LastNumber" + suffix, cell, colors::kWhite, false);
-    FlatButton[idx(n)] = std::make_unique<PushButton>(registry_, "FlatButton" + suffix, cell, "");
-    Button[idx(n)] = std::make_unique<PushButton>(registry_, "Button" + suffix,
-                                                  hiddenButtonBounds(n), suffix, false);
+    Act_Number.emplace(idx(n), std::make_unique<Image>(registry_, "Act_Number" + suffix, cell));
+    LastNumber.emplace(idx(n), std::make_unique<Shape>(registry_, "LastNumber" + suffix, cell,
+                                                       colors::kWhite, false));
+    FlatButton.emplace(idx(n),
+                       std::make_unique<PushButton>(registry_, "FlatButton" + suffix, cell, ""));
+    Button.emplace(idx(n), std::make_unique<PushButton>(registry_, "Button" + suffix,
+                                                        hiddenButtonBounds(n), suffix, false));
   }
 }
 
 void Engine::bindHandlers() {
   for (int n = 0; n < kNumbers; ++n) {
-    FlatButton[idx(n)]->onClick = [this, n] { ButtonClick(n); };
-    Button[idx(n)]->onClick = [this, n] { ButtonClick(n); };
+    FlatButton[idx(n)].onClick = [this, n] { ButtonClick(n); };
+    Button[idx(n)].onClick = [this, n] { ButtonClick(n); };
   }
   auto bind = [this](PushButton& button, void (Engine::*handler)()) {
     button.onClick = [this, handler] { (this->*handler)(); };
@@ -132,89 +145,6 @@ void Engine::bindHandlers() {
   SquareTimer.onTimer = [this] { SquareTimerTimer(); };
   Bet_Change_Timer.onTimer = [this] { Bet_Change_TimerTimer(); };
   // Timer_Classic, Sequential_Timer and Timer_Recalculate have no tick operation.
-}
-
-void Engine::runEvent(const std::function<void()>& event) {
-  try {
-    if (event) event();
-  } catch (const std::exception& error) {
-    if (errorSink_) errorSink_(error.what());
-    recoverFromError();
-  } catch (...) {
-    if (errorSink_) errorSink_("");  // an error without a text is shown empty
-    recoverFromError();
-  }
-  if (afterEvent_) afterEvent_();
-}
-
-void Engine::recoverFromError() {
-  if (!locked_) return;
-  // The rest of the spin is dropped: a run it had started stops where it is.
-  Timer_Mode2.setEnabled(false);
-  Mode2_Tick = 0;
-  Fixed_Matrix_Timer.setEnabled(false);
-  Fixed_Matrix_Timer.setTag(0);
-  SquareTimer.setEnabled(false);
-  Square_Tick = 0;
-  ProgressBar.setProgress(0);
-  try {
-    Enable_Buttons.Click();
-  } catch (const std::exception& error) {
-    if (errorSink_) errorSink_(error.what());
-  }
-}
-
-bool Engine::userClick(PushButton& button) {
-  if (!button.visible() || !button.enabled()) return false;
-  runEvent([&button] { button.Click(); });
-  return true;
-}
-
-bool Engine::userClickNumber(int number) {
-  PushButton* cell = flatButton(number);
-  return cell && userClick(*cell);
-}
-
-namespace {
-
-// A user's change: only on an enabled control, only when the value changes,
-// and then the control's change handler runs as one event.
-template <typename C, typename V, typename Get, typename Set>
-bool userChange(Engine& engine, C& control, V value, Get get, Set set) {
-  if (!control.enabled()) return false;
-  const auto before = get(control);
-  set(control, value);
-  if (get(control) == before) return false;
-  engine.runEvent(control.onChange);
-  return true;
-}
-
-}  // namespace
-
-bool Engine::userSelect(ComboBox& box, int itemIndex) {
-  if (itemIndex < 0 || itemIndex >= static_cast<int>(box.items().size())) return false;
-  return userChange(
-      *this, box, itemIndex, [](const ComboBox& c) { return c.itemIndex(); },
-      [](ComboBox& c, int v) { c.setItemIndex(v); });
-}
-
-bool Engine::userSetPosition(TrackBar& bar, int position) {
-  return userChange(
-      *this, bar, position, [](const TrackBar& c) { return c.position(); },
-      [](TrackBar& c, int v) { c.setPosition(v); });
-}
-
-bool Engine::userSetChecked(CheckBox& box, bool checked) {
-  if (!box.enabled() || box.checked() == checked) return false;
-  box.setChecked(checked);  // no change handler
-  if (afterEvent_) afterEvent_();
-  return true;
-}
-
-bool Engine::userSetValue(SpinEdit& edit, int value) {
-  return userChange(
-      *this, edit, value, [](const SpinEdit& c) { return c.value(); },
-      [](SpinEdit& c, int v) { c.setValue(v); });
 }
 
 }  // namespace kelvora

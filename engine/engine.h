@@ -1,12 +1,17 @@
 // The Play engine: the counters and the named controls of the window as a
 // model in memory, and every operation of the program as the click handler
 // of its control. It runs without a window toolkit; time comes from the
-// Scheduler it is given, files are chosen through a FileChooser.
+// Scheduler it is given, and everything it tells or asks of the program around
+// it goes through the EngineHost it is given.
 //
 // Operations run one another by clicking their controls (`WinCalc.Click()`),
 // which runs the handler at once and to its end. User input and timer ticks
-// enter through the event boundary below, which reports errors and releases
-// the input lock after one.
+// enter through one event boundary (runEvent), which reports errors and
+// releases the input lock after one.
+//
+// Readers that must not change the model (the replay's records and summary,
+// the window's refresh) take a `const Engine&`: through it every control is
+// const, and only the non-const members hand out controls that can change.
 #pragma once
 
 #include <array>
@@ -14,30 +19,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "controls.h"
-#include "convert.h"
-#include "file_output.h"
-#include "random.h"
-#include "scheduler.h"
-#include "squares_data.h"
+#include "engine/bet_tally.h"
+#include "engine/controls.h"
+#include "engine/convert.h"
+#include "engine/file_output.h"
+#include "engine/host.h"
+#include "engine/random.h"
+#include "engine/scheduler.h"
+#include "engine/squares_data.h"
 
 namespace kelvora {
-
-// The save-file dialog of the numbers log. The host (the window, a test, the
-// replay tool) shows it and answers with the chosen path, or nothing on cancel.
-struct SaveDialog {
-  std::string name;
-  std::string filter;      // "Notepad file *.txt|*.txt"
-  std::string defaultExt;  // "txt"
-  std::string fileName;    // offered the next time; set after a choice
-};
-using FileChooser = std::function<std::optional<std::string>(SaveDialog&)>;
-
-// Where errors that reach the event boundary go: a message box, a record.
-using ErrorSink = std::function<void(const std::string& message)>;
 
 inline constexpr int kNumbers = 37;  // 0 to 36
 
@@ -46,34 +42,51 @@ std::vector<std::string> numberLines(int first, int last);
 // The Martingale table: 1, 2, 4, ... 1048576 (21 rows).
 std::vector<std::string> martingaleLines();
 
-class Engine {
+// How the counters reach their display labels (ShowValuesTimer).
+enum class StatusRefresh {
+  // The ShowValues timer, every 10 ms, as the form is designed.
+  Timer,
+  // After every event instead, with ShowValues disabled: counters change only
+  // inside events, so the labels read the same without a timer waking the
+  // program 100 times a second.
+  AfterEachEvent,
+};
+
+class Engine : private ControlSink {
  public:
-  explicit Engine(Scheduler& scheduler);
+  // `scheduler` runs the timers and tells the time; `host` hears what the
+  // engine tells and answers what it asks. Either may be destroyed before the
+  // engine (timers then stop ticking), but not during one of its events.
+  explicit Engine(Scheduler& scheduler, EngineHost& host = EngineHost::none());
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
   // ---- Plumbing: lookup, event boundary, user input ----
 
-  Control* find(std::string_view name) const { return registry_.find(name); }
-  const std::vector<Control*>& controls() const { return registry_.all(); }
-  Scheduler& scheduler() const { return scheduler_; }
+  const Control* find(std::string_view name) const { return registry_.find(name); }
+  Control* find(std::string_view name) { return registry_.find(name); }
+  std::span<const Control* const> controls() const {
+    return {registry_.all().data(), registry_.all().size()};
+  }
+  std::span<Control* const> controls() { return registry_.all(); }
 
-  void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
-  void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
   // How the numbers log reaches its file (tests make the disk "full"); nullptr
   // puts the standard one back.
   void setFileOutput(std::unique_ptr<FileOutput> output);
-  // Runs after every event, error or not (the window refreshes from it).
-  void setAfterEvent(std::function<void()> hook) { afterEvent_ = std::move(hook); }
+  // Chooses how the status labels are refreshed; the form starts with Timer.
+  void setStatusRefresh(StatusRefresh mode);
+  StatusRefresh statusRefresh() const { return statusRefresh_; }
 
-  // Runs one event as the message loop would: an error is handed to the error
-  // sink, and if the input lock is held the lighting run is stopped and the
+  // Runs one event as the message loop would: an error is reported to the
+  // host, and if the input lock is held the lighting run is stopped and the
   // inputs are unlocked, so the window never stays locked after an error.
   void runEvent(const std::function<void()>& event);
 
   // The user's hand: each acts only on a control that takes input at that
   // moment (a click needs it visible and enabled, a change needs it enabled)
-  // and, for a change, only when the value really changes. True if it acted.
+  // and, for a change, only when the value really changes; what it does runs
+  // as one event. True if it acted.
   bool userClick(PushButton& button);
   bool userSelect(ComboBox& box, int itemIndex);
   bool userSetPosition(TrackBar& bar, int position);
@@ -83,14 +96,19 @@ class Engine {
   bool userClickNumber(int number);
 
   // The per-number families, or nullptr for a number outside 0 to 36.
-  Image* actNumber(int n) const { return inRange(n) ? Act_Number[idx(n)].get() : nullptr; }
-  Shape* lastNumber(int n) const { return inRange(n) ? LastNumber[idx(n)].get() : nullptr; }
-  PushButton* flatButton(int n) const { return inRange(n) ? FlatButton[idx(n)].get() : nullptr; }
+  const Image* actNumber(int n) const { return inRange(n) ? &Act_Number[idx(n)] : nullptr; }
+  Image* actNumber(int n) { return inRange(n) ? &Act_Number[idx(n)] : nullptr; }
+  const Shape* lastNumber(int n) const { return inRange(n) ? &LastNumber[idx(n)] : nullptr; }
+  Shape* lastNumber(int n) { return inRange(n) ? &LastNumber[idx(n)] : nullptr; }
+  const PushButton* flatButton(int n) const { return inRange(n) ? &FlatButton[idx(n)] : nullptr; }
+  PushButton* flatButton(int n) { return inRange(n) ? &FlatButton[idx(n)] : nullptr; }
   // The plain cell picture of a number (its name Image2..Image38 does not carry the number).
-  Image* cellPicture(int n) const { return inRange(n) ? cellPicture_[idx(n)] : nullptr; }
+  const Image* cellPicture(int n) const { return inRange(n) ? cellPicture_[idx(n)] : nullptr; }
 
   // True between Disable_Buttons and Enable_Buttons.
   bool inputLocked() const { return locked_; }
+  // The true account of the session's bets (see BetTally).
+  const BetTally& tally() const { return tally_; }
 
   // ---- Counters ----
   // Plain signed 32-bit integers; the money values are 64-bit so that bets
@@ -118,11 +136,16 @@ class Engine {
   int32_t Square_Table = 1;
   int32_t Square_Tick = 0;
 
-  int64_t Saved_Stake = 1;
-  int32_t Saved_Progression_Step = 0;
-  int64_t Saved_Balance_Amount = 100000;
-  int64_t Saved_Balance_Peak = 100000;
-  int32_t Saved_Square_Table = 1;
+  // The one-level undo: SaveState fills it whole before a spin is scored,
+  // LoadState puts it back. The list of the snapshot is SavePrediction_List.
+  struct UndoSnapshot {
+    int64_t Saved_Stake = 1;  // the Bet caption as a number, not Stake
+    int32_t Saved_Progression_Step = 0;
+    int32_t Saved_Square_Table = 1;
+    int64_t Saved_Balance_Amount = 100000;
+    int64_t Saved_Balance_Peak = 100000;
+  };
+  UndoSnapshot Snapshot;
 
   RandomSource random;
 
@@ -135,8 +158,7 @@ class Engine {
 
   // The visible area.
   Image Image1{registry_, "Image1", {0, 0, 520, 241}};
-  std::array<std::unique_ptr<Label>, 12>
-      Num;  // the history strip Num[1]..Num[11]; Num[0] is unused
+  ControlArray<Label, 11, 1> Num;  // the history strip Num[1]..Num[11]
   Label Label18{registry_, "Label18", {9, 174, 36, 12}, "Init. Bet:"};
   SpinEdit Initial_Bet{registry_, "Initial_Bet", {8, 186, 41, 19}, 1, 10000, 1};
   Label Bet{registry_, "Bet", {94, 187, 25, 14}, "1"};
@@ -281,11 +303,11 @@ class Engine {
 
   // The table: the plain pictures Image2..Image38 (see cellPicture), and per number
   // its gold picture, last-number mark, cell button and hidden push button.
-  std::array<std::unique_ptr<Image>, kNumbers> plainPictures;  // Image2..Image38, index K - 2
-  std::array<std::unique_ptr<Image>, kNumbers> Act_Number;
-  std::array<std::unique_ptr<Shape>, kNumbers> LastNumber;
-  std::array<std::unique_ptr<PushButton>, kNumbers> FlatButton;
-  std::array<std::unique_ptr<PushButton>, kNumbers> Button;
+  ControlArray<Image, kNumbers, 2> plainPictures;  // Image2..Image38 by K
+  ControlArray<Image, kNumbers> Act_Number;
+  ControlArray<Shape, kNumbers> LastNumber;
+  ControlArray<PushButton, kNumbers> FlatButton;
+  ControlArray<PushButton, kNumbers> Button;
 
   // Timers.
   Timer ShowValues{registry_, "ShowValues", 10, true, scheduler_};
@@ -367,18 +389,32 @@ class Engine {
   void bindHandlers();
   // Puts the per-number families and the plain pictures in their places.
   void createTable();
-  // After an error: stop a lighting run and unlock, if the lock is held.
-  void recoverFromError();
+  // After an error: stop a lighting run and unlock, if the lock is held. An
+  // error raised meanwhile is handed back to be reported after the first.
+  std::optional<std::string> recoverFromError();
+  // The end of every event: the status refresh when it follows events, then the host.
+  void finishEvent();
+  // Tells the tally and the host that the spin just entered was scored (WinCalc).
+  void reportScoredSpin();
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A
   // number outside 0 to 36 changes nothing.
   void lightMark(int n);
 
-  std::array<Image*, kNumbers> cellPicture_{};
-  ErrorSink errorSink_;
-  FileChooser fileChooser_;
+  // ControlSink: changes go to the host, ticks through the event boundary.
+  void controlChanged(const Control& control, Property property) override;
+  void timerElapsed(Timer& timer) override;
+
+  EngineHost& host_;
+  std::array<const Image*, kNumbers> cellPicture_{};
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
-  std::function<void()> afterEvent_;
+  StatusRefresh statusRefresh_ = StatusRefresh::Timer;
   bool locked_ = false;
+  BetTally tally_;
+  // The spin being entered, as it stood before it was scored.
+  struct SpinEntry {
+    uint64_t lit = 0;  // bit n: number n was lit
+    int64_t bet = 0;
+  } entry_;
 };
 
 }  // namespace kelvora

@@ -1,9 +1,9 @@
-#include "file_output.h"
+#include "engine/file_output.h"
 
 #include <cerrno>
 #include <filesystem>
 
-#include "convert.h"
+#include "engine/convert.h"
 
 namespace kelvora {
 

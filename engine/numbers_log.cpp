@@ -2,7 +2,7 @@
 // user picks in the save dialog.
 #include <filesystem>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora {
 
@@ -22,8 +22,7 @@ void Engine::setFileOutput(std::unique_ptr<FileOutput> output) {
 }
 
 void Engine::SpeedButton2Click() {
-  if (!fileChooser_) return;
-  const std::optional<std::string> chosen = fileChooser_(SaveDialog1);
+  const std::optional<std::string> chosen = host_.chooseSaveFile(SaveDialog1);
   if (!chosen || chosen->empty()) return;
   const std::string path = withDefaultExtension(*chosen, SaveDialog1.defaultExt);
   SaveDialog1.fileName = path;

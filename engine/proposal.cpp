@@ -1,6 +1,6 @@
 // The proposal of active numbers: the random run, the Fixed Matrix replay,
 // the lighting step with its Safe Level gate.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora {
 
@@ -83,7 +83,7 @@ void Engine::lightMark(int n) {
 }
 
 void Engine::Hide_ActiveClick() {
-  for (auto& mark : Act_Number) mark->setVisible(false);
+  for (Image& mark : Act_Number) mark.setVisible(false);
 }
 
 void Engine::SafeLevelChange() {
@@ -91,8 +91,8 @@ void Engine::SafeLevelChange() {
 }
 
 void Engine::Check_Bet_ActiveClick() {
-  for (const auto& mark : Act_Number) {
-    if (mark->visible()) {
+  for (const Image& mark : Act_Number) {
+    if (mark.visible()) {
       Bet_Active = 1;
       return;
     }

@@ -1,10 +1,24 @@
-#include "scheduler.h"
+#include "engine/scheduler.h"
 
 #include <algorithm>
 
-#include "controls.h"
+#include "engine/controls.h"
 
 namespace kelvora {
+
+Scheduler::~Scheduler() {
+  for (Timer* timer : timers_) timer->scheduler_ = nullptr;
+}
+
+void Scheduler::fire(Timer& timer) {
+  timer.elapse();
+}
+
+void Scheduler::detach(Timer& timer) {
+  stop(timer);
+  forget(timer);
+  std::erase(timers_, &timer);
+}
 
 void VirtualScheduler::start(Timer& timer) {
   const int64_t due = now_ + timer.interval();

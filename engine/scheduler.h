@@ -1,10 +1,13 @@
 // Time for the engine: the calendar clock and the timers' schedule come
 // through this interface, so that tests and the replay tool run on virtual
 // time and the window on real timers.
+//
+// A timer attaches itself to its scheduler when created and detaches when
+// destroyed, so a scheduler never holds a timer that is gone; a scheduler
+// destroyed first leaves its timers inert. Either may outlive the other.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace kelvora {
@@ -13,9 +16,10 @@ class Timer;
 
 class Scheduler {
  public:
-  using TickHandler = std::function<void(Timer&)>;
-
-  virtual ~Scheduler() = default;
+  Scheduler() = default;
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+  virtual ~Scheduler();
 
   // Calendar time in milliseconds since 1970-01-01 00:00 UTC.
   virtual int64_t nowMs() const = 0;
@@ -24,16 +28,18 @@ class Scheduler {
   virtual void start(Timer& timer) = 0;
   virtual void stop(Timer& timer) = 0;
 
-  // Who runs a due timer (the engine's event boundary).
-  void setTickHandler(TickHandler handler) { tick_ = std::move(handler); }
-
  protected:
-  void fire(Timer& timer) {
-    if (tick_) tick_(timer);
-  }
+  // Runs a due timer's tick.
+  static void fire(Timer& timer);
+  // The timer is going: drop whatever is kept for it (it is already stopped).
+  virtual void forget(Timer&) {}
 
  private:
-  TickHandler tick_;
+  friend class Timer;
+  void attach(Timer& timer) { timers_.push_back(&timer); }
+  void detach(Timer& timer);
+
+  std::vector<Timer*> timers_;
 };
 
 // Virtual time that moves only when told to. Ticks due at the same moment run

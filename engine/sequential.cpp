@@ -1,7 +1,7 @@
 // The sequential stake progression of "Sequential 3.2": a sequence that grows
 // to a chosen length, a stake that climbs one row after a pattern of losses
 // and wins, and the outline of the newest number while the sequence grows.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora {
 
@@ -52,16 +52,16 @@ void Engine::Calc_Bet_SequentialClick() {
   // Past the end of a table the row reads empty and fails here, before the
   // stake, the bet and the due step change.
   if (progression == "Double")
-    Stake = StrToInt64(System_Martingale.line(Progression_Step)) * Initial_Bet.value();
+    Stake = readTableRow(System_Martingale.line(Progression_Step)) * Initial_Bet.value();
   if (progression == "+ Init. Bet")
-    Stake = StrToInt64(System_Donald.line(Progression_Step)) * Initial_Bet.value();
+    Stake = readTableRow(System_Donald.line(Progression_Step)) * Initial_Bet.value();
   Bet.setCaption(IntToStr(Stake));
   Seq_Step_Due = 0;
   Seq_Loss_Count = 0;
 }
 
 void Engine::LastNumber_LightClick() {
-  for (auto& mark : LastNumber) mark->setVisible(false);
+  for (Shape& mark : LastNumber) mark.setVisible(false);
   if (Sequence_Length < 2 || Sequence_Length > Increase_Till.value() || Last_Light_First != 1)
     return;
   if (Shape* mark = lastNumber(Light_Number)) mark->setVisible(true);
@@ -69,7 +69,7 @@ void Engine::LastNumber_LightClick() {
 }
 
 void Engine::LastNumber_InactiveClick() {
-  for (auto& mark : LastNumber) mark->setVisible(false);
+  for (Shape& mark : LastNumber) mark.setVisible(false);
 }
 
 }  // namespace kelvora

@@ -2,7 +2,7 @@
 // square becomes the proposal, lit one number per tick, repeats removed at the end.
 #include <algorithm>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora {
 

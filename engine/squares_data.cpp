@@ -1,7 +1,7 @@
 // The three relation squares: one line a number, the number itself and its
 // related numbers, each followed by ";". Stored exactly as designed, with the
 // two lines of Square2 that lack their last ";" and the repeated numbers.
-#include "squares_data.h"
+#include "engine/squares_data.h"
 
 namespace kelvora {
 

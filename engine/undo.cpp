@@ -1,26 +1,29 @@
 // The one-level undo of the last spin.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora {
 
 void Engine::SaveStateClick() {
   SavePrediction_List.assign(Prediction_List);
-  Saved_Stake = StrToInt64(Bet.caption());
-  Saved_Progression_Step = Progression_Step;
-  Saved_Square_Table = Square_Table;
-  Saved_Balance_Amount = Balance_Amount;
-  Saved_Balance_Peak = Balance_Peak;
+  // Filled whole or not at all: a Bet that is no number keeps the old values.
+  Snapshot = {
+      .Saved_Stake = StrToInt64(Bet.caption()),
+      .Saved_Progression_Step = Progression_Step,
+      .Saved_Square_Table = Square_Table,
+      .Saved_Balance_Amount = Balance_Amount,
+      .Saved_Balance_Peak = Balance_Peak,
+  };
 }
 
 void Engine::LoadStateClick() {
   Prediction_List.assign(SavePrediction_List);
   // The bet shown before the spin becomes the stake too, in every game mode.
-  Stake = Saved_Stake;
-  Bet.setCaption(IntToStr(Saved_Stake));
-  Progression_Step = Saved_Progression_Step;
-  Square_Table = Saved_Square_Table;
-  Balance_Amount = Saved_Balance_Amount;
-  Balance_Peak = Saved_Balance_Peak;
+  Stake = Snapshot.Saved_Stake;
+  Bet.setCaption(IntToStr(Snapshot.Saved_Stake));
+  Progression_Step = Snapshot.Saved_Progression_Step;
+  Square_Table = Snapshot.Saved_Square_Table;
+  Balance_Amount = Snapshot.Saved_Balance_Amount;
+  Balance_Peak = Snapshot.Saved_Balance_Peak;
   if (Sequence_Length > 0) Sequence_Length -= 1;
   Hide_Active.Click();
   // Every restored number is lit, without the Safe Level gate; Bet_Active is
@@ -35,8 +38,8 @@ void Engine::LoadStateClick() {
 void Engine::GameHistoryBackClick() {
   // Num11, never shown, refills Num10 and keeps its own number.
   for (size_t k = 1; k <= 10; ++k) {
-    Num[k]->setCaption(Num[k + 1]->caption());
-    Num[k]->setColor(Num[k + 1]->color());
+    Num[k].setCaption(Num[k + 1].caption());
+    Num[k].setColor(Num[k + 1].color());
   }
   LoadState.Click();
 }

@@ -1,9 +1,9 @@
-#include "artwork.h"
+#include "window/artwork.h"
 
 #include <QFile>
 #include <QImageReader>
 
-const QPixmap& Artwork::picture(const QString& name) {
+QPixmap Artwork::picture(const QString& name) {
   const auto found = cache_.constFind(name);
   if (found != cache_.constEnd()) return *found;
   QPixmap pixmap;
@@ -15,5 +15,6 @@ const QPixmap& Artwork::picture(const QString& name) {
     reader.setAutoDetectImageFormat(false);
     pixmap = QPixmap::fromImage(reader.read());
   }
-  return *cache_.insert(name, pixmap);
+  cache_.insert(name, pixmap);
+  return pixmap;
 }

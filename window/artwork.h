@@ -14,8 +14,9 @@ class Artwork {
   Artwork(const Artwork&) = delete;
   Artwork& operator=(const Artwork&) = delete;
 
-  // `name` is the artwork file without extension, e.g. "cell_gold_17".
-  const QPixmap& picture(const QString& name);
+  // `name` is the artwork file without extension, e.g. "cell_gold_17". The
+  // pixmap is shared with the cache, not copied.
+  QPixmap picture(const QString& name);
 
  private:
   QHash<QString, QPixmap> cache_;

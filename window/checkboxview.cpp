@@ -1,12 +1,13 @@
-#include "checkboxview.h"
+#include "window/checkboxview.h"
 
 #include <QSignalBlocker>
 
-#include "engine.h"
+#include "engine/engine.h"
 
-CheckBoxView::CheckBoxView(kelvora::CheckBox& box, kelvora::Engine& engine, QWidget* parent)
+CheckBoxView::CheckBoxView(kelvora::CheckBox& box, kelvora::Engine& engine,
+                           const Presentation& look, QWidget* parent)
     : QCheckBox(QString::fromStdString(box.caption()), parent),
-      ControlView(*this, box, QString::fromStdString(box.caption())),
+      ControlView(*this, box, look),
       box_(box),
       engine_(engine) {
   showModelValue();

@@ -3,7 +3,7 @@
 
 #include <QCheckBox>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 namespace kelvora {
 class Engine;
@@ -11,7 +11,8 @@ class Engine;
 
 class CheckBoxView : public QCheckBox, public ControlView {
  public:
-  CheckBoxView(kelvora::CheckBox& box, kelvora::Engine& engine, QWidget* parent);
+  CheckBoxView(kelvora::CheckBox& box, kelvora::Engine& engine, const Presentation& look,
+               QWidget* parent);
 
  protected:
   void refreshValue(kelvora::Property property) override;

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "controls.h"
+#include "engine/controls.h"
 
 inline QColor toQColor(kelvora::Rgb rgb) {
   return QColor::fromRgb(static_cast<QRgb>(rgb) | 0xFF000000u);

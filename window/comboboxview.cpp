@@ -1,17 +1,14 @@
-#include "comboboxview.h"
+#include "window/comboboxview.h"
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
-#include "engine.h"
+#include "engine/engine.h"
 
-ComboBoxView::ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine, QString accessibleName,
-                           QWidget* parent)
-    : QComboBox(parent),
-      ControlView(*this, box, std::move(accessibleName)),
-      box_(box),
-      engine_(engine) {
+ComboBoxView::ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine,
+                           const Presentation& look, QWidget* parent)
+    : QComboBox(parent), ControlView(*this, box, look), box_(box), engine_(engine) {
   // Rows of the list 11 pixels high; the plain delegate honours the size hint.
   setItemDelegate(new QStyledItemDelegate(this));
   for (const std::string& item : box.items()) {

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 namespace kelvora {
 class Engine;
@@ -11,7 +11,7 @@ class Engine;
 
 class ComboBoxView : public QComboBox, public ControlView {
  public:
-  ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine, QString accessibleName,
+  ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine, const Presentation& look,
                QWidget* parent);
 
  protected:

@@ -1,12 +1,14 @@
-#include "controlview.h"
+#include "window/controlview.h"
 
 #include <QWidget>
 
-ControlView::ControlView(QWidget& widget, kelvora::Control& control, QString accessibleName)
+ControlView::ControlView(QWidget& widget, const kelvora::Control& control, const Presentation& look)
     : widget_(widget), control_(control) {
   const kelvora::Bounds& b = control.bounds();
   widget.setObjectName(QString::fromStdString(control.name()));
-  widget.setAccessibleName(accessibleName);
+  widget.setAccessibleName(look.accessibleName);
+  widget.setToolTip(look.toolTip);
+  widget.setFont(look.font);
   widget.setGeometry(b.left, b.top, b.width, b.height);
   widget.setEnabled(control.enabled());
   widget.setVisible(control.visible());

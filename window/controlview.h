@@ -3,24 +3,26 @@
 
 #include <QString>
 
-#include "controls.h"
+#include "engine/controls.h"
+#include "window/presentation.h"
 
 QT_BEGIN_NAMESPACE
 class QWidget;
 QT_END_NAMESPACE
 
 // Binds a widget to its control: the widget takes the control's name as its
-// object name, its place, and follows its Visible and Enabled; subclasses
-// follow the properties of their kind. The widget holds no state of its own
-// that the program reads: the model is the truth.
+// object name, its place, its presentation (accessible name, tool tip, font),
+// and follows its Visible and Enabled; subclasses follow the properties of
+// their kind. The widget holds no state of its own that the program reads:
+// the model is the truth. A view must not outlive its control.
 class ControlView {
  public:
-  ControlView(QWidget& widget, kelvora::Control& control, QString accessibleName);
+  ControlView(QWidget& widget, const kelvora::Control& control, const Presentation& look);
   virtual ~ControlView() = default;
   ControlView(const ControlView&) = delete;
   ControlView& operator=(const ControlView&) = delete;
 
-  kelvora::Control& control() const { return control_; }
+  const kelvora::Control& control() const { return control_; }
   QWidget& widget() const { return widget_; }
 
   // The model changed `property` of the control: bring the widget in step.
@@ -31,5 +33,5 @@ class ControlView {
 
  private:
   QWidget& widget_;
-  kelvora::Control& control_;
+  const kelvora::Control& control_;
 };

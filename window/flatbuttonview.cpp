@@ -1,15 +1,12 @@
-#include "flatbuttonview.h"
+#include "window/flatbuttonview.h"
 
 #include <QPainter>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 FlatButtonView::FlatButtonView(kelvora::PushButton& button, kelvora::Engine& engine,
-                               QString accessibleName, QWidget* parent)
-    : QAbstractButton(parent),
-      ControlView(*this, button, std::move(accessibleName)),
-      button_(button),
-      engine_(engine) {
+                               const Presentation& look, QWidget* parent)
+    : QAbstractButton(parent), ControlView(*this, button, look), button_(button), engine_(engine) {
   setText(QString::fromStdString(button.caption()));
   setCursor(Qt::PointingHandCursor);
   // Speed buttons take no keyboard focus; only the settings are in the Tab cycle.

@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 namespace kelvora {
 class Engine;
@@ -13,7 +13,7 @@ class Engine;
 class FlatButtonView : public QAbstractButton, public ControlView {
  public:
   // A click of the user reaches the engine as that user's click.
-  FlatButtonView(kelvora::PushButton& button, kelvora::Engine& engine, QString accessibleName,
+  FlatButtonView(kelvora::PushButton& button, kelvora::Engine& engine, const Presentation& look,
                  QWidget* parent);
 
  protected:

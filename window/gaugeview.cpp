@@ -1,14 +1,13 @@
-#include "gaugeview.h"
+#include "window/gaugeview.h"
 
 #include <QPainter>
 
-GaugeView::GaugeView(kelvora::Gauge& gauge, QColor bar, bool framed, QString accessibleName,
-                     QWidget* parent)
+GaugeView::GaugeView(const kelvora::Gauge& gauge, const Presentation& look, QWidget* parent)
     : QWidget(parent),
-      ControlView(*this, gauge, std::move(accessibleName)),
+      ControlView(*this, gauge, look),
       gauge_(gauge),
-      bar_(bar),
-      framed_(framed) {
+      bar_(look.color),
+      framed_(look.framed) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -5,19 +5,18 @@
 #include <QColor>
 #include <QWidget>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 class GaugeView : public QWidget, public ControlView {
  public:
-  GaugeView(kelvora::Gauge& gauge, QColor bar, bool framed, QString accessibleName,
-            QWidget* parent);
+  GaugeView(const kelvora::Gauge& gauge, const Presentation& look, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void refreshValue(kelvora::Property property) override;
 
  private:
-  kelvora::Gauge& gauge_;
+  const kelvora::Gauge& gauge_;
   QColor bar_;
   bool framed_;
 };

@@ -1,17 +1,18 @@
-#include "labelview.h"
+#include "window/labelview.h"
 
 #include <QPainter>
 
-#include "colors.h"
+#include "window/colors.h"
 
-LabelView::LabelView(kelvora::Label& label, Look look, QString description, QWidget* parent)
+LabelView::LabelView(const kelvora::Label& label, const Presentation& look, QWidget* parent)
     : QWidget(parent),
-      ControlView(*this, label, description),
+      ControlView(*this, label, look),
       label_(label),
-      look_(std::move(look)),
-      description_(std::move(description)),
+      textColor_(look.color),
+      alignment_(look.alignment),
+      transparent_(look.transparent),
+      description_(look.accessibleName),
       text_(QString::fromStdString(label.caption())) {
-  setFont(look_.font);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   updateAccessibleName();
 }
@@ -22,10 +23,10 @@ QString LabelView::text() const {
 
 void LabelView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!look_.transparent) painter.fillRect(rect(), toQColor(label_.color()));
-  painter.setPen(look_.textColor);
+  if (!transparent_) painter.fillRect(rect(), toQColor(label_.color()));
+  painter.setPen(textColor_);
   // The caption sits at the top of the label, which never sizes itself to it.
-  painter.drawText(rect(), static_cast<int>(look_.alignment.toInt() | Qt::TextSingleLine), text_);
+  painter.drawText(rect(), static_cast<int>(alignment_.toInt() | Qt::TextSingleLine), text_);
 }
 
 void LabelView::refreshValue(kelvora::Property property) {

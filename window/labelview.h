@@ -4,19 +4,12 @@
 
 #include <QWidget>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 class LabelView : public QWidget, public ControlView {
  public:
-  struct Look {
-    QFont font;
-    QColor textColor;
-    Qt::Alignment alignment;
-    bool transparent = false;
-  };
-
-  // `description` names the label for assistive tools while its caption is empty.
-  LabelView(kelvora::Label& label, Look look, QString description, QWidget* parent);
+  // The accessible name of the presentation names the label while its caption is empty.
+  LabelView(const kelvora::Label& label, const Presentation& look, QWidget* parent);
 
   QString text() const;
 
@@ -27,8 +20,10 @@ class LabelView : public QWidget, public ControlView {
  private:
   void updateAccessibleName();
 
-  kelvora::Label& label_;
-  Look look_;
+  const kelvora::Label& label_;
+  QColor textColor_;
+  Qt::Alignment alignment_;
+  bool transparent_;
   QString description_;
   QString text_;
 };

@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "qtscheduler.h"
-#include "unit1.h"
+#include "window/qtscheduler.h"
+#include "window/unit1.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -3,14 +3,14 @@
 
 #include <QWidget>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 class Artwork;
 
 class PictureView : public QWidget, public ControlView {
  public:
-  // `picture` names the artwork file; the artwork outlives the view.
-  PictureView(kelvora::Image& image, Artwork& artwork, QString picture, QString accessibleName,
+  // The artwork outlives the view.
+  PictureView(const kelvora::Image& image, Artwork& artwork, const Presentation& look,
               QWidget* parent);
 
  protected:

@@ -1,10 +1,10 @@
-#include "qtscheduler.h"
+#include "window/qtscheduler.h"
 
 #include <QDateTime>
 #include <QTimer>
 #include <algorithm>
 
-#include "controls.h"
+#include "engine/controls.h"
 
 QtScheduler::QtScheduler() = default;
 QtScheduler::~QtScheduler() = default;
@@ -20,7 +20,7 @@ void QtScheduler::start(kelvora::Timer& timer) {
     // The lighting runs draw intervals of 100 to 249 ms; a coarse timer
     // would round them by up to 5 %.
     qtimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(qtimer.get(), &QTimer::timeout, [this, &timer] { fire(timer); });
+    QObject::connect(qtimer.get(), &QTimer::timeout, [&timer] { fire(timer); });
   }
   // A zero interval would spin the event loop; the virtual clock treats it as 1 ms too.
   qtimer->start(std::max(timer.interval(), 1));
@@ -29,4 +29,8 @@ void QtScheduler::start(kelvora::Timer& timer) {
 void QtScheduler::stop(kelvora::Timer& timer) {
   const auto it = timers_.find(&timer);
   if (it != timers_.end()) it->second->stop();
+}
+
+void QtScheduler::forget(kelvora::Timer& timer) {
+  timers_.erase(&timer);
 }

@@ -1,16 +1,15 @@
-#include "shapeview.h"
+#include "window/shapeview.h"
 
 #include <QPainter>
 
-#include "colors.h"
+#include "window/colors.h"
 
-ShapeView::ShapeView(kelvora::Shape& shape, Form form, Mix mix, QString accessibleName,
-                     QWidget* parent)
+ShapeView::ShapeView(const kelvora::Shape& shape, const Presentation& look, QWidget* parent)
     : QWidget(parent),
-      ControlView(*this, shape, std::move(accessibleName)),
+      ControlView(*this, shape, look),
       shape_(shape),
-      form_(form),
-      mix_(mix) {
+      form_(look.shapeForm),
+      mix_(look.mix) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -19,13 +18,13 @@ void ShapeView::paintEvent(QPaintEvent*) {
   // Aliased, so that every pixel is filled once: a second pass of the
   // inverting fill would undo the first.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  if (mix_ == Mix::MaskNotDestination)
+  if (mix_ == Presentation::Mix::MaskNotDestination)
     painter.setCompositionMode(QPainter::RasterOp_SourceAndNotDestination);
 
   const int w = width();
   const int h = height();
   // Corner ellipses a quarter of the shorter side across.
-  const qreal radius = (form_ == Form::RoundRect ? std::min(w, h) / 4 : 0) / 2.0;
+  const qreal radius = (form_ == Presentation::ShapeForm::RoundRect ? std::min(w, h) / 4 : 0) / 2.0;
   const QColor fill = toQColor(shape_.brushColor());
 
   painter.setPen(Qt::NoPen);

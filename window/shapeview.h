@@ -4,26 +4,18 @@
 
 #include <QWidget>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 class ShapeView : public QWidget, public ControlView {
  public:
-  enum class Form { Rectangle, RoundRect };
-  enum class Mix {
-    Copy,
-    // The colour ANDed with the inverse of what is beneath: a white fill
-    // shows the picture below inverted, a black outline stays black.
-    MaskNotDestination,
-  };
-
-  ShapeView(kelvora::Shape& shape, Form form, Mix mix, QString accessibleName, QWidget* parent);
+  ShapeView(const kelvora::Shape& shape, const Presentation& look, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void refreshValue(kelvora::Property property) override;
 
  private:
-  kelvora::Shape& shape_;
-  Form form_;
-  Mix mix_;
+  const kelvora::Shape& shape_;
+  Presentation::ShapeForm form_;
+  Presentation::Mix mix_;
 };

@@ -1,16 +1,13 @@
-#include "spineditview.h"
+#include "window/spineditview.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "engine.h"
+#include "engine/engine.h"
 
-SpinEditView::SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine, QString accessibleName,
-                           QWidget* parent)
-    : QSpinBox(parent),
-      ControlView(*this, edit, std::move(accessibleName)),
-      edit_(edit),
-      engine_(engine) {
+SpinEditView::SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine,
+                           const Presentation& look, QWidget* parent)
+    : QSpinBox(parent), ControlView(*this, edit, look), edit_(edit), engine_(engine) {
   setRange(edit.minValue(), edit.maxValue());
   showModelValue();
   setCursor(Qt::PointingHandCursor);

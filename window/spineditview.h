@@ -4,7 +4,7 @@
 
 #include <QSpinBox>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 namespace kelvora {
 class Engine;
@@ -12,7 +12,7 @@ class Engine;
 
 class SpinEditView : public QSpinBox, public ControlView {
  public:
-  SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine, QString accessibleName,
+  SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine, const Presentation& look,
                QWidget* parent);
 
  protected:

@@ -1,15 +1,12 @@
-#include "trackbarview.h"
+#include "window/trackbarview.h"
 
 #include <QSignalBlocker>
 
-#include "engine.h"
+#include "engine/engine.h"
 
-TrackBarView::TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine, QString accessibleName,
-                           QWidget* parent)
-    : QSlider(Qt::Horizontal, parent),
-      ControlView(*this, bar, std::move(accessibleName)),
-      bar_(bar),
-      engine_(engine) {
+TrackBarView::TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine,
+                           const Presentation& look, QWidget* parent)
+    : QSlider(Qt::Horizontal, parent), ControlView(*this, bar, look), bar_(bar), engine_(engine) {
   setRange(bar.min(), bar.max());
   setSingleStep(1);
   setPageStep(2);

@@ -4,7 +4,7 @@
 
 #include <QSlider>
 
-#include "controlview.h"
+#include "window/controlview.h"
 
 namespace kelvora {
 class Engine;
@@ -12,7 +12,7 @@ class Engine;
 
 class TrackBarView : public QSlider, public ControlView {
  public:
-  TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine, QString accessibleName,
+  TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine, const Presentation& look,
                QWidget* parent);
 
  protected:

@@ -1,4 +1,4 @@
-#include "unit1.h"
+#include "window/unit1.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -7,18 +7,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "artwork.h"
-#include "checkboxview.h"
-#include "colors.h"
-#include "comboboxview.h"
-#include "engine.h"
-#include "flatbuttonview.h"
-#include "gaugeview.h"
-#include "labelview.h"
-#include "pictureview.h"
-#include "shapeview.h"
-#include "spineditview.h"
-#include "trackbarview.h"
+#include "engine/engine.h"
+#include "window/artwork.h"
+#include "window/checkboxview.h"
+#include "window/comboboxview.h"
+#include "window/flatbuttonview.h"
+#include "window/gaugeview.h"
+#include "window/labelview.h"
+#include "window/pictureview.h"
+#include "window/presentation.h"
+#include "window/shapeview.h"
+#include "window/spineditview.h"
+#include "window/trackbarview.h"
 
 using kelvora::Control;
 using kelvora::ControlKind;
@@ -27,13 +27,6 @@ using kelvora::Engine;
 namespace {
 
 const QString kTitle = QStringLiteral("Kelvora 3.2");
-
-QFont arial(int pixels, bool bold = false) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
 
 QString qs(const std::string& text) {
   return QString::fromStdString(text);
@@ -73,45 +66,12 @@ std::vector<int> cellButtonOrder() {
   return order;
 }
 
-// What a label looks like, by name.
-LabelView::Look labelLook(const std::string& name) {
-  const QColor white(Qt::white);
-  if (name.starts_with("Num")) return {arial(9), white, Qt::AlignHCenter | Qt::AlignTop, false};
-  if (name == "Bet") return {arial(11, true), QColor(192, 192, 192), Qt::AlignHCenter, true};
-  if (name == "Label11") return {arial(11, true), white, Qt::AlignHCenter, true};
-  if (name == "Label18" || name == "Label12" || name == "Label14" || name == "Label15")
-    return {arial(9), white, Qt::AlignLeft | Qt::AlignTop, false};
-  return {arial(11), white, Qt::AlignLeft | Qt::AlignTop, false};
-}
-
-// What a control is, for assistive tools, where its caption does not say it.
-QString describe(const std::string& name) {
-  static const std::unordered_map<std::string, QString> kNames = {
-      {"Image1", QStringLiteral("Roulette table")},
-      {"Bet", QStringLiteral("Bet")},
-      {"Initial_Bet", QStringLiteral("Init. Bet")},
-      {"ProgressBar", QStringLiteral("Progress")},
-      {"Shape2", QStringLiteral("Reset frame")},
-      {"Game_Mode", QStringLiteral("Game Mode")},
-      {"Betting_System", QStringLiteral("Betting System")},
-      {"SafeLevel", QStringLiteral("Safe Level")},
-      {"Shape1", QStringLiteral("Safe Level badge")},
-      {"Label11", QStringLiteral("Safe Level value")},
-      {"CGauge2", QStringLiteral("ReCalculate progress")},
-      {"Bet_Hint", QStringLiteral("Bet changed")},
-  };
-  const auto found = kNames.find(name);
-  if (found != kNames.end()) return found->second;
-  if (name.starts_with("Num")) return QStringLiteral("History ") + qs(name.substr(3));
-  return qs(name);
-}
-
 }  // namespace
 
 TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent),
-      engine_(std::make_unique<Engine>(scheduler)),  // runs FormCreate
-      artwork_(std::make_unique<Artwork>()) {
+      artwork_(std::make_unique<Artwork>()),
+      engine_(std::make_unique<Engine>(scheduler, static_cast<EngineHost&>(*this))) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kTitle);
   setAccessibleName(kTitle);
@@ -137,35 +97,20 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   setAutoFillBackground(true);
   setFont(arial(11));
 
+  // The status labels follow every event instead of a 10 ms timer: counters
+  // change only inside events, so the window shows the same without waking
+  // 100 times a second.
+  engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   createViews();
   setTabCycle();
-  for (Control* control : engine_->controls()) control->setObserver(this);
 
   // The visible area is where the hidden marker label lies.
   const kelvora::Bounds& corner = engine_->Label24.bounds();
   setFixedSize(corner.left, corner.top);
   move(221, 122);
-
-  engine_->setErrorSink([this](const std::string& message) { reportError(message); });
-  engine_->setFileChooser([this](kelvora::SaveDialog& dialog) { return chooseSaveFile(dialog); });
-
-  // The status refresh copies counters into captions and the badge colour.
-  // Counters change only inside events, so running it after every event shows
-  // exactly what a 10 ms timer would, without waking an idle program 100
-  // times a second.
-  scheduler.stop(engine_->ShowValues);
-  engine_->setAfterEvent([this] { engine_->ShowValuesTimer(); });
-  engine_->ShowValuesTimer();
 }
 
-TForm1::~TForm1() {
-  engine_->scheduler().setTickHandler({});
-  engine_->setAfterEvent({});
-  for (Control* control : engine_->controls()) control->setObserver(nullptr);
-  views_.clear();
-  // The views draw the model: delete them while it still exists.
-  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-}
+TForm1::~TForm1() = default;
 
 void TForm1::prepareApplication(QApplication& app) {
   // One widget style on every desktop, so the window looks as designed, and
@@ -175,7 +120,8 @@ void TForm1::prepareApplication(QApplication& app) {
 }
 
 void TForm1::createViews() {
-  const kelvora::Bounds& corner = engine_->Label24.bounds();
+  Engine& e = *engine_;
+  const kelvora::Bounds& corner = e.Label24.bounds();
   const QRect area(0, 0, corner.left, corner.top);
 
   // Stacking order, bottom to top: the background, the plain cell pictures,
@@ -183,127 +129,92 @@ void TForm1::createViews() {
   // cell buttons, and above all the windowed settings.
   std::unordered_map<const Control*, int> numbers;  // the table's members by number
   for (int n = 0; n < kelvora::kNumbers; ++n) {
-    for (const Control* member : {static_cast<const Control*>(engine_->cellPicture(n)),
-                                  static_cast<const Control*>(engine_->actNumber(n)),
-                                  static_cast<const Control*>(engine_->lastNumber(n)),
-                                  static_cast<const Control*>(engine_->flatButton(n))})
+    for (const Control* member :
+         {static_cast<const Control*>(e.cellPicture(n)),
+          static_cast<const Control*>(e.actNumber(n)), static_cast<const Control*>(e.lastNumber(n)),
+          static_cast<const Control*>(e.flatButton(n))})
       numbers.emplace(member, n);
   }
   std::vector<Control*> order;
   std::vector<Control*> windowed;
-  order.push_back(&engine_->Image1);
-  for (auto& picture : engine_->plainPictures) order.push_back(picture.get());
-  for (Control* c : engine_->controls()) {
-    if (c == &engine_->Image1 || numbers.contains(c)) continue;
+  order.push_back(&e.Image1);
+  for (kelvora::Image& picture : e.plainPictures) order.push_back(&picture);
+  for (Control* c : e.controls()) {
+    if (c == &e.Image1 || numbers.contains(c)) continue;
     (isWindowed(c->kind()) ? windowed : order).push_back(c);
   }
   // The gold pictures follow the plain ones they cover.
-  for (auto& picture : engine_->plainPictures) {
+  for (const kelvora::Image& picture : e.plainPictures) {
     for (int n = 0; n < kelvora::kNumbers; ++n)
-      if (engine_->cellPicture(n) == picture.get()) order.push_back(engine_->actNumber(n));
+      if (e.cellPicture(n) == &picture) order.push_back(e.actNumber(n));
   }
-  for (int n = 0; n < kelvora::kNumbers; ++n) order.push_back(engine_->lastNumber(n));
-  for (int n : cellButtonOrder()) order.push_back(engine_->flatButton(n));
+  for (int n = 0; n < kelvora::kNumbers; ++n) order.push_back(e.lastNumber(n));
+  for (int n : cellButtonOrder()) order.push_back(e.flatButton(n));
   order.insert(order.end(), windowed.begin(), windowed.end());
 
+  const PresentationTable table = presentations(e);
   for (Control* c : order) {
     if (!isDrawn(*c, area)) continue;
-    const auto found = numbers.find(c);
-    createView(*c, found == numbers.end() ? -1 : found->second);
+    const auto found = table.find(c);
+    Presentation fallback;
+    fallback.accessibleName = qs(c->name());
+    fallback.font = arial(11);
+    createView(*c, found == table.end() ? fallback : found->second);
   }
 }
 
-void TForm1::createView(Control& control, int number) {
-  const std::string& name = control.name();
-  ControlView* view = nullptr;
-  const QString digits = QString::number(number);
-
+void TForm1::createView(Control& control, const Presentation& look) {
+  std::unique_ptr<ControlView> view;
   switch (control.kind()) {
-    case ControlKind::Label: {
-      auto& label = static_cast<kelvora::Label&>(control);
-      view = new LabelView(label, labelLook(name), describe(name), this);
+    case ControlKind::Label:
+      view = std::make_unique<LabelView>(static_cast<kelvora::Label&>(control), look, this);
       break;
-    }
-    case ControlKind::Image: {
-      auto& image = static_cast<kelvora::Image&>(control);
-      QString picture;
-      QString accessible = describe(name);
-      if (&control == &engine_->Image1) {
-        picture = QStringLiteral("background");
-      } else if (&control == engine_->actNumber(number)) {
-        picture = QStringLiteral("cell_gold_%1").arg(number);
-        accessible = digits + QStringLiteral(", active");
-      } else if (number >= 0) {
-        picture = QStringLiteral("cell_plain_%1").arg(number);
-        accessible = digits;
-      }
-      view = new PictureView(image, *artwork_, picture, accessible, this);
+    case ControlKind::Image:
+      view = std::make_unique<PictureView>(static_cast<kelvora::Image&>(control), *artwork_, look,
+                                           this);
       break;
-    }
-    case ControlKind::Shape: {
-      auto& shape = static_cast<kelvora::Shape&>(control);
-      const bool mark = number >= 0;
-      const bool inverting = mark || name == "Bet_Hint";
-      const auto form = name == "Shape2" ? ShapeView::Form::Rectangle : ShapeView::Form::RoundRect;
-      const auto mix = inverting ? ShapeView::Mix::MaskNotDestination : ShapeView::Mix::Copy;
-      const QString accessible = mark ? digits + QStringLiteral(", last number") : describe(name);
-      view = new ShapeView(shape, form, mix, accessible, this);
+    case ControlKind::Shape:
+      view = std::make_unique<ShapeView>(static_cast<kelvora::Shape&>(control), look, this);
       break;
-    }
-    case ControlKind::Gauge: {
-      auto& gauge = static_cast<kelvora::Gauge&>(control);
-      const bool progress = name == "ProgressBar";
-      const QColor bar = toQColor(progress ? kelvora::colors::kOrange : kelvora::colors::kOlive);
-      view = new GaugeView(gauge, bar, !progress, describe(name), this);
+    case ControlKind::Gauge:
+      view = std::make_unique<GaugeView>(static_cast<kelvora::Gauge&>(control), look, this);
       break;
-    }
-    case ControlKind::Button: {
-      auto& button = static_cast<kelvora::PushButton&>(control);
-      const QString accessible = number >= 0 ? digits : qs(button.caption());
-      auto* flat = new FlatButtonView(button, *engine_, accessible, this);
-      flat->setFont(arial(name == "ReCalculate" ? 9 : 11, true));
-      view = flat;
+    case ControlKind::Button:
+      view = std::make_unique<FlatButtonView>(static_cast<kelvora::PushButton&>(control), *engine_,
+                                              look, this);
       break;
-    }
-    case ControlKind::ComboBox: {
-      auto* box = new ComboBoxView(static_cast<kelvora::ComboBox&>(control), *engine_,
-                                   describe(name), this);
-      box->setFont(arial(9, true));
-      view = box;
+    case ControlKind::ComboBox:
+      view = std::make_unique<ComboBoxView>(static_cast<kelvora::ComboBox&>(control), *engine_,
+                                            look, this);
       break;
-    }
     case ControlKind::TrackBar:
-      view = new TrackBarView(static_cast<kelvora::TrackBar&>(control), *engine_, describe(name),
-                              this);
+      view = std::make_unique<TrackBarView>(static_cast<kelvora::TrackBar&>(control), *engine_,
+                                            look, this);
       break;
-    case ControlKind::CheckBox: {
-      auto* box = new CheckBoxView(static_cast<kelvora::CheckBox&>(control), *engine_, this);
-      box->setFont(arial(11));
-      view = box;
+    case ControlKind::CheckBox:
+      view = std::make_unique<CheckBoxView>(static_cast<kelvora::CheckBox&>(control), *engine_,
+                                            look, this);
       break;
-    }
-    case ControlKind::SpinEdit: {
-      auto* edit = new SpinEditView(static_cast<kelvora::SpinEdit&>(control), *engine_,
-                                    describe(name), this);
-      edit->setFont(arial(9, true));
-      view = edit;
+    case ControlKind::SpinEdit:
+      view = std::make_unique<SpinEditView>(static_cast<kelvora::SpinEdit&>(control), *engine_,
+                                            look, this);
       break;
-    }
     default:
       return;
   }
   if (isWindowed(control.kind())) view->widget().setPalette(settingsPalette(palette()));
-  views_.emplace(&control, view);
+  views_.emplace(&control, std::move(view));
 }
 
 void TForm1::setTabCycle() {
-  const char* const kOrder[] = {"Game_Mode", "SafeLevel", "Fixed_Matrix", "Betting_System",
-                                "Initial_Bet"};
+  const Engine& e = *engine_;
   QWidget* previous = nullptr;
-  for (const char* name : kOrder) {
-    const auto found = views_.find(engine_->find(name));
-    if (found == views_.end()) continue;
-    QWidget* widget = &found->second->widget();
+  for (const Control* control :
+       {static_cast<const Control*>(&e.Game_Mode), static_cast<const Control*>(&e.SafeLevel),
+        static_cast<const Control*>(&e.Fixed_Matrix),
+        static_cast<const Control*>(&e.Betting_System),
+        static_cast<const Control*>(&e.Initial_Bet)}) {
+    QWidget* widget = &views_.at(control)->widget();
     if (previous)
       QWidget::setTabOrder(previous, widget);
     else
@@ -312,12 +223,12 @@ void TForm1::setTabCycle() {
   }
 }
 
-void TForm1::controlChanged(Control& control, kelvora::Property property) {
+void TForm1::controlChanged(const Control& control, kelvora::Property property) {
   const auto found = views_.find(&control);
   if (found != views_.end()) found->second->refresh(property);
 }
 
-void TForm1::reportError(const std::string& message) {
+void TForm1::errorReported(const std::string& message, kelvora::ErrorKind) {
   // Shown once the event that failed has unwound and the engine has unlocked
   // the window; errors that come meanwhile wait for the box before.
   pendingErrors_.push_back(qs(message));

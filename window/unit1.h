@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "controls.h"
+#include "engine/host.h"
 
 QT_BEGIN_NAMESPACE
 class QApplication;
@@ -23,19 +23,19 @@ QT_END_NAMESPACE
 namespace kelvora {
 class Engine;
 class Scheduler;
-struct SaveDialog;
 }  // namespace kelvora
 
 class Artwork;
 class ControlView;
+struct Presentation;
 
-class TForm1 : public QWidget, private kelvora::ControlObserver {
+class TForm1 : public QWidget, private kelvora::EngineHost {
   Q_OBJECT
 
  public:
   // Creates the model on `scheduler` (a QtScheduler in the program, virtual
-  // time in tests), which must outlive the form, and cuts the window to the
-  // visible area. The form is not shown yet.
+  // time in tests) and cuts the window to the visible area. The form is not
+  // shown yet.
   explicit TForm1(kelvora::Scheduler& scheduler, QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -43,23 +43,25 @@ class TForm1 : public QWidget, private kelvora::ControlObserver {
   // after the application object exists.
   static void prepareApplication(QApplication& app);
 
-  kelvora::Engine& engine() const { return *engine_; }
+  kelvora::Engine& engine() { return *engine_; }
+  const kelvora::Engine& engine() const { return *engine_; }
 
   // The save dialog of the numbers log: a modal Qt save-file dialog.
-  std::optional<std::string> chooseSaveFile(kelvora::SaveDialog& dialog);
+  std::optional<std::string> chooseSaveFile(kelvora::SaveDialog& dialog) override;
 
  private:
-  void controlChanged(kelvora::Control& control, kelvora::Property property) override;
+  // EngineHost: the views follow the model; errors wait for the event to unwind.
+  void controlChanged(const kelvora::Control& control, kelvora::Property property) override;
+  void errorReported(const std::string& message, kelvora::ErrorKind kind) override;
 
   void createViews();
-  // `number` is the number of a member of the table, otherwise -1.
-  void createView(kelvora::Control& control, int number);
+  void createView(kelvora::Control& control, const Presentation& look);
   void setTabCycle();
-  void reportError(const std::string& message);
   void showPendingErrors();
 
-  std::unique_ptr<kelvora::Engine> engine_;
   std::unique_ptr<Artwork> artwork_;
-  std::unordered_map<const kelvora::Control*, ControlView*> views_;  // the views are children
+  std::unique_ptr<kelvora::Engine> engine_;
+  // Declared after the engine, so that the views, which draw its controls, go first.
+  std::unordered_map<const kelvora::Control*, std::unique_ptr<ControlView>> views_;
   std::deque<QString> pendingErrors_;
 };

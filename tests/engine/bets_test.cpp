@@ -1,12 +1,13 @@
 // Scoring of spins, the three progressions, the reset and the bet's blink.
 #include <gtest/gtest.h>
 
-#include "engine.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
 
+using testing::RecordingHost;
 using testing::Table;
 
 class Bets : public Table {
@@ -92,8 +93,8 @@ TEST_F(Bets, MoneyPastThirtyTwoBitsStaysRight) {
   engine.Progression_Step = 19;
   EXPECT_EQ(calcBet('L'), "10485760000");  // 1048576 x 10000
   engine.SaveState.Click();
-  EXPECT_EQ(engine.Saved_Stake, 10485760000);
-  engine.Stake = engine.Saved_Stake;
+  EXPECT_EQ(engine.Snapshot.Saved_Stake, 10485760000);
+  engine.Stake = engine.Snapshot.Saved_Stake;
   engine.Prediction_List.assign(std::vector<std::string>{"8"});
   engine.CurrentNum.setTag(8);
   engine.Bet_Active = 0;
@@ -167,9 +168,9 @@ TEST_F(EndOfTable, FailsWithEmptyQuotesAndLeavesTheWindowUsable) {
   } cases[] = {{"Martingale", 20}, {"Donald", 999}, {"Blind", 999}};
   for (const Case& c : cases) {
     VirtualScheduler cl(kStartMs);
-    Engine e(cl);
-    std::vector<std::string> errs;
-    e.setErrorSink([&](const std::string& m) { errs.push_back(m); });
+    RecordingHost h;
+    Engine e(cl, h);
+    std::vector<std::string>& errs = h.errors;
     e.userSelect(e.Betting_System, e.Betting_System.indexOf(c.system));
     for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
     cl.advanceBy(10'000);
@@ -181,6 +182,9 @@ TEST_F(EndOfTable, FailsWithEmptyQuotesAndLeavesTheWindowUsable) {
 
     ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
     EXPECT_EQ(errs, std::vector<std::string>{"'' is not a valid integer value"}) << c.system;
+    EXPECT_EQ(h.errorKinds, std::vector<ErrorKind>{ErrorKind::TableEnd}) << c.system;
+    ASSERT_FALSE(h.scored.empty()) << c.system << ": the failed spin was scored all the same";
+    EXPECT_TRUE(h.scored.back().live && !h.scored.back().hit) << c.system;
     EXPECT_EQ(e.Bet.caption(), "") << c.system;
     EXPECT_EQ(e.Progression_Step, c.lastRow + 1) << c.system;
     EXPECT_EQ(e.Bet_Active, 0) << c.system;
@@ -195,6 +199,7 @@ TEST_F(EndOfTable, FailsWithEmptyQuotesAndLeavesTheWindowUsable) {
     // The next spin fails at its snapshot, before any lock.
     ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
     EXPECT_EQ(errs.size(), 2u) << c.system;
+    EXPECT_EQ(h.errorKinds.back(), ErrorKind::Other) << c.system << ": no table was read";
     EXPECT_FALSE(e.inputLocked()) << c.system;
     EXPECT_EQ(e.NumbersList.count(), 7) << c.system;
 

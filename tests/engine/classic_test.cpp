@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {

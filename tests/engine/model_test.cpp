@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "engine.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(Model, FamiliesAreAddressedByNumberAndNothingOutsideZeroToThirtySix) {
     EXPECT_EQ(engine.actNumber(n)->name(), "Act_Number" + std::to_string(n));
     EXPECT_EQ(engine.lastNumber(n)->name(), "LastNumber" + std::to_string(n));
     EXPECT_EQ(engine.flatButton(n)->name(), "FlatButton" + std::to_string(n));
-    EXPECT_EQ(engine.Button[static_cast<size_t>(n)]->caption(), std::to_string(n));
+    EXPECT_EQ(engine.Button[static_cast<size_t>(n)].caption(), std::to_string(n));
   }
   for (int n : {-1, 37, 1000}) {
     EXPECT_EQ(engine.actNumber(n), nullptr) << n;
@@ -127,7 +127,7 @@ TEST_F(Model, AfterStartNoGoldMarkIsShownAndOnlyShowValuesRuns) {
   for (int n = 0; n < kNumbers; ++n) {
     EXPECT_FALSE(engine.lastNumber(n)->visible()) << n;
     EXPECT_TRUE(engine.flatButton(n)->visible()) << n;
-    EXPECT_FALSE(engine.Button[static_cast<size_t>(n)]->visible()) << n;
+    EXPECT_FALSE(engine.Button[static_cast<size_t>(n)].visible()) << n;
   }
   EXPECT_TRUE(engine.ShowValues.enabled());
   EXPECT_FALSE(engine.Timer_Mode2.enabled());

@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RecordingHost;
 using testing::Table;
 
 constexpr uid_t kNobody = 65534;  // an unprivileged user and group
@@ -69,24 +70,6 @@ std::string filesIn(const fs::path& folder) {
   return list;
 }
 
-// Counts the property changes of every control of an engine while it lives.
-class ChangeCounter : public ControlObserver {
- public:
-  explicit ChangeCounter(Engine& engine) : engine_(engine) {
-    for (Control* control : engine_.controls()) control->setObserver(this);
-  }
-  ~ChangeCounter() override {
-    for (Control* control : engine_.controls()) control->setObserver(nullptr);
-  }
-  ChangeCounter(const ChangeCounter&) = delete;
-  ChangeCounter& operator=(const ChangeCounter&) = delete;
-  void controlChanged(Control&, Property) override { ++changes; }
-  int changes = 0;
-
- private:
-  Engine& engine_;
-};
-
 std::string octal(fs::perms mode) {
   std::ostringstream text;
   text << std::oct << static_cast<unsigned>(mode);
@@ -105,10 +88,10 @@ class FullDisk : public FileOutput {
 class NumbersLog : public Table {
  protected:
   NumbersLog() {
-    engine.setFileChooser([this](SaveDialog& dialog) {
+    host.saveAs = [this](SaveDialog& dialog) {
       offered.push_back(dialog.fileName);
       return answer;
-    });
+    };
   }
   // The user clicks "Save" and answers the dialog with `path`, or cancels.
   void saveAs(std::optional<std::string> path) {
@@ -134,9 +117,10 @@ TEST_F(NumbersLog, HoldsEveryNumberWithCrLfAfterEachLine) {
   };
   for (const Case& c : cases) {
     VirtualScheduler cl;
-    Engine e(cl);
+    RecordingHost h;
+    Engine e(cl, h);
     const std::string path = at(std::string(c.name) + ".txt");
-    e.setFileChooser([&path](SaveDialog&) { return std::optional<std::string>(path); });
+    h.saveAs = [&path](SaveDialog&) { return std::optional<std::string>(path); };
     for (int n : c.spins) ASSERT_TRUE(e.userClickNumber(n)) << c.name;
     ASSERT_TRUE(e.userClick(e.SpeedButton2));
     ASSERT_TRUE(fs::exists(path)) << c.name;
@@ -239,12 +223,14 @@ TEST_F(NumbersLog, AFailedSaveLeavesTheOldFileAndTheEngineAlone) {
     errors.clear();
     engine.setFileOutput(c.fullDisk ? std::make_unique<FullDisk>() : nullptr);
     const std::vector<std::string> numbers = engine.NumbersList.lines();
-    ChangeCounter counter(engine);
+    const int changesBefore = host.changes;
     saveAs(c.chosen);
     EXPECT_EQ(errors, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(host.errorKinds, std::vector<ErrorKind>{ErrorKind::Other}) << c.name;
+    host.errorKinds.clear();
     EXPECT_EQ(readFile(at("log.txt")), "old\r\n") << c.name;
     EXPECT_EQ(filesIn(folder.path()), "folder.txt log.txt") << c.name;
-    EXPECT_EQ(counter.changes, 0) << c.name;
+    EXPECT_EQ(host.changes, changesBefore) << c.name;
     EXPECT_EQ(engine.NumbersList.lines(), numbers) << c.name;
     EXPECT_EQ(engine.Spin_Count, 3) << c.name;
   }
@@ -299,20 +285,19 @@ std::string runUnprivileged(const std::function<std::string()>& scenario) {
 // the engine made of it.
 std::string saveOver(const fs::path& path) {
   VirtualScheduler clock;
-  Engine engine(clock);
-  std::vector<std::string> errors;
-  engine.setErrorSink([&errors](const std::string& m) { errors.push_back(m); });
-  engine.setFileChooser([&path](SaveDialog&) { return std::optional<std::string>(path.string()); });
+  RecordingHost host;
+  Engine engine(clock, host);
+  host.saveAs = [&path](SaveDialog&) { return std::optional<std::string>(path.string()); };
   for (int n : {7, 32, 0}) engine.userClickNumber(n);
   // Proof that the bits hold for this process: neither may be written.
   const bool writable =
       access(path.c_str(), W_OK) == 0 && access(path.parent_path().c_str(), W_OK) == 0;
-  ChangeCounter counter(engine);
+  const int changesBefore = host.changes;
   engine.userClick(engine.SpeedButton2);
 
   std::string report = "writable: " + std::string(writable ? "yes" : "no") + "\n";
-  for (const std::string& error : errors) report += "error: " + error + "\n";
-  report += "changes: " + std::to_string(counter.changes) + "\n";
+  for (const std::string& error : host.errors) report += "error: " + error + "\n";
+  report += "changes: " + std::to_string(host.changes - changesBefore) + "\n";
   return report;
 }
 

@@ -1,13 +1,15 @@
-#include "scheduler.h"
+#include "engine/scheduler.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "controls.h"
-#include "random.h"
+#include "engine/controls.h"
+#include "engine/engine.h"
+#include "engine/random.h"
 
 namespace kelvora {
 namespace {
@@ -15,7 +17,8 @@ namespace {
 class Clock : public ::testing::Test {
  protected:
   Clock() {
-    clock.setTickHandler([this](Timer& t) { ticks.emplace_back(t.name(), clock.nowMs()); });
+    for (Timer* t : {&a, &b})
+      t->onTimer = [this, t] { ticks.emplace_back(t->name(), clock.nowMs()); };
   }
   using Ticks = std::vector<std::pair<std::string, int64_t>>;
 
@@ -55,10 +58,10 @@ TEST_F(Clock, ANewIntervalRestartsThePeriod) {
 }
 
 TEST_F(Clock, AnIntervalSetInsideTheTickDecidesTheNextOne) {
-  clock.setTickHandler([this](Timer& t) {
-    ticks.emplace_back(t.name(), clock.nowMs());
-    t.setInterval(t.interval() + 10);
-  });
+  a.onTimer = [this] {
+    ticks.emplace_back(a.name(), clock.nowMs());
+    a.setInterval(a.interval() + 10);
+  };
   a.setEnabled(true);
   clock.advanceBy(400);
   EXPECT_EQ(ticks, (Ticks{{"a", 1100}, {"a", 1210}, {"a", 1330}}));
@@ -69,6 +72,39 @@ TEST_F(Clock, TicksDueTogetherRunInTheOrderTheTimersWereEnabled) {
   a.setEnabled(true);  // due 1100, ...
   clock.advanceBy(100);
   EXPECT_EQ(ticks, (Ticks{{"b", 1050}, {"b", 1100}, {"a", 1100}}));
+}
+
+// Either side may go first: a timer disarms itself as it goes, and a
+// scheduler that goes first leaves its timers inert. Run under
+// AddressSanitizer, a dangling pointer on either side fails these.
+TEST(Lifetimes, ASchedulerOutlivesTheEngineWhoseRunItWasTiming) {
+  VirtualScheduler clock;
+  {
+    Engine engine(clock);
+    for (int n : {1, 2, 3, 4, 5}) engine.userClickNumber(n);
+    ASSERT_TRUE(engine.Timer_Mode2.enabled()) << "the fifth spin started no run";
+    ASSERT_NE(clock.nextDue(), -1);
+  }
+  EXPECT_EQ(clock.nextDue(), -1) << "a timer of the engine is still armed";
+  clock.advanceBy(10'000);  // nothing left to tick
+
+  ControlRegistry registry;
+  { Timer gone(registry, "gone", 10, true, clock); }
+  EXPECT_EQ(clock.nextDue(), -1);
+}
+
+TEST(Lifetimes, AnEngineOutlivesItsScheduler) {
+  auto clock = std::make_unique<VirtualScheduler>();
+  Engine engine(*clock);
+  for (int n : {1, 2, 3, 4, 5}) engine.userClickNumber(n);
+  ASSERT_TRUE(engine.inputLocked());
+  clock.reset();
+  // The timers keep their properties but never tick again.
+  engine.Timer_Mode2.setInterval(500);
+  engine.Timer_Mode2.setEnabled(false);
+  engine.Bet_Change_Timer.setEnabled(true);
+  EXPECT_TRUE(engine.Bet_Change_Timer.enabled());
+  EXPECT_EQ(engine.NumbersList.count(), 5);
 }
 
 TEST(Random, DrawsFollowTheGeneratorFormula) {

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
 
+using testing::RecordingHost;
 using testing::Table;
 
 // Bet, wins counted and losses in a row, as "bet wins losses".
@@ -184,9 +185,9 @@ TEST(SequentialProgression, TheEndOfTheStakeTableFailsAndReleasesTheLock) {
   } cases[] = {{0, 20, "1048576"}, {1, 999, "1000"}};
   for (const Case& c : cases) {
     VirtualScheduler cl;
-    Engine e(cl);
-    std::vector<std::string> errs;
-    e.setErrorSink([&errs](const std::string& m) { errs.push_back(m); });
+    RecordingHost host;
+    Engine e(cl, host);
+    std::vector<std::string>& errs = host.errors;
     ASSERT_TRUE(e.userSelect(e.Game_Mode, 2));
     e.userSelect(e.Progression, c.progression);
     e.Sequence_Length = 18;
@@ -201,6 +202,7 @@ TEST(SequentialProgression, TheEndOfTheStakeTableFailsAndReleasesTheLock) {
     });
     const std::string name = e.Progression.text();
     EXPECT_EQ(errs, std::vector<std::string>{"'' is not a valid integer value"}) << name;
+    EXPECT_EQ(host.errorKinds, std::vector<ErrorKind>{ErrorKind::TableEnd}) << name;
     EXPECT_EQ(e.Progression_Step, c.lastRow + 1) << name;
     EXPECT_EQ(e.Seq_Step_Due, 1) << name;
     EXPECT_EQ(e.Stake, StrToInt64(c.lastStake)) << name;

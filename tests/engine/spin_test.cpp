@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "engine.h"
-#include "random.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "engine/random.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(Spin, TheFirstFourSpinsAreRecordedButNeitherScoredNorLocked) {
   EXPECT_EQ(engine.NumbersList.lines(), (std::vector<std::string>{"7", "7", "0", "36"}));
   EXPECT_EQ(engine.Spin_Count, 4);
   EXPECT_EQ(engine.Loss_Streak, -1);
-  EXPECT_EQ(engine.Num[1]->caption(), "36");
+  EXPECT_EQ(engine.Num[1].caption(), "36");
   EXPECT_FALSE(engine.Bet_Change_Timer.enabled());
   EXPECT_FALSE(engine.Undo.visible());
 }
@@ -247,26 +247,26 @@ TEST_F(HistoryStrip, ShowsTheNewestNumberFirstInItsPocketColour) {
     VirtualScheduler cl;
     Engine e(cl);
     e.userClickNumber(c.number);
-    EXPECT_EQ(e.Num[1]->caption(), std::to_string(c.number));
-    EXPECT_EQ(e.Num[1]->color(), c.color) << c.number;
-    EXPECT_EQ(e.Num[2]->caption(), "") << c.number;
-    EXPECT_EQ(e.Num[2]->color(), colors::kBlack) << c.number;
+    EXPECT_EQ(e.Num[1].caption(), std::to_string(c.number));
+    EXPECT_EQ(e.Num[1].color(), c.color) << c.number;
+    EXPECT_EQ(e.Num[2].caption(), "") << c.number;
+    EXPECT_EQ(e.Num[2].color(), colors::kBlack) << c.number;
   }
 }
 
 TEST_F(HistoryStrip, KeepsTheEleventhNumberInReserveAndDropsTheTwelfth) {
   const std::vector<int> numbers = {5, 5, 8, 0, 13, 14, 15, 16, 17, 18, 19, 20};
   for (size_t k = 0; k < 11; ++k) spin(numbers[k]);
-  EXPECT_EQ(engine.Num[11]->caption(), "5");
-  EXPECT_EQ(engine.Num[10]->caption(), "5");  // the same number twice takes two cells
-  EXPECT_EQ(engine.Num[8]->caption(), "0");
-  EXPECT_EQ(engine.Num[8]->color(), colors::kGreen);
+  EXPECT_EQ(engine.Num[11].caption(), "5");
+  EXPECT_EQ(engine.Num[10].caption(), "5");  // the same number twice takes two cells
+  EXPECT_EQ(engine.Num[8].caption(), "0");
+  EXPECT_EQ(engine.Num[8].color(), colors::kGreen);
   spin(numbers[11]);
-  EXPECT_EQ(engine.Num[11]->caption(), "5");
-  EXPECT_EQ(engine.Num[10]->caption(), "8");
-  EXPECT_EQ(engine.Num[1]->caption(), "20");
-  EXPECT_EQ(engine.Num[1]->color(), colors::kDarkGrey);
-  EXPECT_FALSE(engine.Num[11]->visible());
+  EXPECT_EQ(engine.Num[11].caption(), "5");
+  EXPECT_EQ(engine.Num[10].caption(), "8");
+  EXPECT_EQ(engine.Num[1].caption(), "20");
+  EXPECT_EQ(engine.Num[1].color(), colors::kDarkGrey);
+  EXPECT_FALSE(engine.Num[11].visible());
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
@@ -272,7 +272,7 @@ TEST_F(SquareRun, LightsEveryLineThenRemovesTheRepeats) {
     // Each tick lights the next line, the progress bar counting up to the last line's index.
     for (int tick = 1; tick < c.ticks; ++tick) {
       clock.advanceBy(100);
-      EXPECT_TRUE(engine.actNumber(std::stoi(drawn[tick - 1]))->visible())
+      EXPECT_TRUE(engine.actNumber(std::stoi(drawn[static_cast<size_t>(tick - 1)]))->visible())
           << name << " tick " << tick;
       EXPECT_EQ(engine.Square_Tick, tick) << name;
       EXPECT_EQ(engine.ProgressBar.progress(), tick) << name;
@@ -328,14 +328,13 @@ TEST_F(Squares, LightingAMarkFollowsTheSafeLevelGate) {
   for (const Case& c : cases) {
     VirtualScheduler cl;
     Engine e(cl);
-    e.setErrorSink([](const std::string&) {});
     e.SafeLevel.setPosition(c.safeLevel);
     e.Loss_Streak = c.lossStreak;
     e.Light_Number = c.number;
     e.Prediction_List.assign(std::vector<std::string>{"4"});
     e.SquareActNumber_Light.Click();
     int shown = 0;
-    for (const auto& mark : e.Act_Number) shown += mark->visible();
+    for (const Image& mark : e.Act_Number) shown += mark.visible();
     const std::string name = "level " + std::to_string(c.safeLevel) + " streak " +
                              std::to_string(c.lossStreak) + " number " + std::to_string(c.number);
     EXPECT_EQ(shown, c.lights ? 1 : 0) << name;

@@ -4,20 +4,42 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace kelvora::testing {
+
+// A host that keeps what the engine tells it: the errors (with their kind),
+// the scored spins and the number of property changes; the save dialog
+// answers with `saveAs` when it is set.
+class RecordingHost : public EngineHost {
+ public:
+  void controlChanged(const Control&, Property) override { ++changes; }
+  void errorReported(const std::string& message, ErrorKind kind) override {
+    errors.push_back(message);
+    errorKinds.push_back(kind);
+  }
+  std::optional<std::string> chooseSaveFile(SaveDialog& dialog) override {
+    return saveAs ? saveAs(dialog) : std::nullopt;
+  }
+  void spinScored(const ScoredSpin& spin) override { scored.push_back(spin); }
+  void eventDone() override { ++events; }
+
+  std::vector<std::string> errors;
+  std::vector<ErrorKind> errorKinds;
+  std::vector<ScoredSpin> scored;
+  std::function<std::optional<std::string>(SaveDialog&)> saveAs;
+  int changes = 0;
+  int events = 0;
+};
 
 class Table : public ::testing::Test {
  protected:
   static constexpr int64_t kStartMs = 1'700'000'000'000;  // a whole second
-
-  Table() {
-    engine.setErrorSink([this](const std::string& m) { errors.push_back(m); });
-  }
 
   // Clicks a number's cell; if that starts a lighting run, lets it finish.
   void spin(int n) {
@@ -62,8 +84,9 @@ class Table : public ::testing::Test {
   int proposedNumber() const { return std::stoi(engine.Prediction_List.line(0)); }
 
   VirtualScheduler clock{kStartMs};
-  Engine engine{clock};
-  std::vector<std::string> errors;
+  RecordingHost host;
+  Engine engine{clock, host};
+  std::vector<std::string>& errors = host.errors;
 };
 
 }  // namespace kelvora::testing

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "table_fixture.h"
+#include "engine/engine.h"
+#include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
@@ -25,12 +25,12 @@ class Undo : public Table {
   }
   std::vector<std::string> stripCaptions() const {
     std::vector<std::string> captions;
-    for (size_t k = 1; k <= 11; ++k) captions.push_back(engine.Num[k]->caption());
+    for (size_t k = 1; k <= 11; ++k) captions.push_back(engine.Num[k].caption());
     return captions;
   }
   std::vector<Rgb> stripColors() const {
     std::vector<Rgb> colors;
-    for (size_t k = 1; k <= 11; ++k) colors.push_back(engine.Num[k]->color());
+    for (size_t k = 1; k <= 11; ++k) colors.push_back(engine.Num[k].color());
     return colors;
   }
 };

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <set>
 
-#include "plot.h"
-#include "record.h"
-#include "replay_fixture.h"
-#include "wheel.h"
+#include "tests/replay/replay_fixture.h"
+#include "tools/replay/plot.h"
+#include "tools/replay/record.h"
+#include "tools/replay/wheel.h"
 
 namespace kelvora::replay::testing {
 namespace {

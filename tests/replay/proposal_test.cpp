@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "replay_fixture.h"
+#include "tests/replay/replay_fixture.h"
 
 namespace kelvora::replay::testing {
 namespace {

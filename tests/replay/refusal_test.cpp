@@ -2,7 +2,10 @@
 // 2, the reason on standard error, and nothing written anywhere.
 #include <gtest/gtest.h>
 
-#include "replay_fixture.h"
+#include <limits>
+
+#include "tests/replay/replay_fixture.h"
+#include "tools/replay/whole_number.h"
 
 namespace kelvora::replay::testing {
 namespace {
@@ -108,6 +111,31 @@ TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
     expectNothingWritten(r, c.name);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
   }
+}
+
+TEST(WholeNumber, IsPlainDecimalWithinItsBound) {
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+  struct Case {
+    const char* text;
+    uint64_t max;
+    std::optional<uint64_t> value;
+  } cases[] = {
+      {"0", 0, 0},
+      {"36", 36, 36},
+      {"37", 36, std::nullopt},  // one past the bound
+      {"4", 3, std::nullopt},    // a single digit above a small bound
+      {"9", 9, 9},
+      {"10", 9, std::nullopt},
+      {"", 9, std::nullopt},
+      {"07", 9, std::nullopt},
+      {"+1", 9, std::nullopt},
+      {"-1", 9, std::nullopt},
+      {"1 ", 9, std::nullopt},
+      {"18446744073709551615", kMax, kMax},
+      {"18446744073709551616", kMax, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(parseWholeNumber(c.text, c.max), c.value) << '"' << c.text << "\" up to " << c.max;
 }
 
 TEST_F(Refusal, AMissingScriptIsRefused) {

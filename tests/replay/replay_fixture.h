@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "command.h"
+#include "tools/replay/command.h"
 
 namespace kelvora::replay::testing {
 

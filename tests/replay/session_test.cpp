@@ -3,10 +3,10 @@
 
 #include <fstream>
 
-#include "engine.h"
-#include "replay_fixture.h"
-#include "script.h"
-#include "session.h"
+#include "engine/engine.h"
+#include "tests/replay/replay_fixture.h"
+#include "tools/replay/script.h"
+#include "tools/replay/session.h"
 
 namespace kelvora::replay::testing {
 namespace {

@@ -17,9 +17,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine.h"
-#include "labelview.h"
-#include "unit1.h"
+#include "engine/engine.h"
+#include "window/labelview.h"
+#include "window/unit1.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "form_fixture.h"
+#include "tests/window/form_fixture.h"
 
 namespace kelvora::testing {
 namespace {

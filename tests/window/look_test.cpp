@@ -2,7 +2,7 @@
 #include <QFontInfo>
 #include <string>
 
-#include "form_fixture.h"
+#include "tests/window/form_fixture.h"
 
 namespace kelvora::testing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "unit1.h"
+#include "window/unit1.h"
 
 int main(int argc, char** argv) {
   // Also when listing the tests at build time, where no display may exist.

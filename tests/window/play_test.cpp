@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "form_fixture.h"
+#include "tests/window/form_fixture.h"
 
 namespace kelvora::testing {
 namespace {

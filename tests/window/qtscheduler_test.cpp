@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QTest>
 
-#include "controls.h"
-#include "qtscheduler.h"
+#include "engine/controls.h"
+#include "window/qtscheduler.h"
 
 namespace kelvora::testing {
 namespace {
@@ -15,9 +15,6 @@ constexpr int kBoundMs = 5000;
 
 class RealTimers : public ::testing::Test {
  protected:
-  RealTimers() {
-    scheduler.setTickHandler([](Timer& timer) { timer.onTimer(); });
-  }
   QtScheduler scheduler;
   ControlRegistry registry;
 };

@@ -1,17 +1,16 @@
-#include "command.h"
+#include "tools/replay/command.h"
 
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
-#include "options.h"
-#include "plot.h"
-#include "record.h"
-#include "script.h"
-#include "session.h"
-#include "summary.h"
-#include "wheel.h"
+#include "tools/replay/options.h"
+#include "tools/replay/plot.h"
+#include "tools/replay/record.h"
+#include "tools/replay/script.h"
+#include "tools/replay/session.h"
+#include "tools/replay/summary.h"
+#include "tools/replay/wheel.h"
 
 namespace kelvora::replay {
 
@@ -19,10 +18,15 @@ namespace {
 
 constexpr std::string_view kProgram = "kelvora-replay: ";
 
-bool readAll(std::istream& in, std::string& text) {
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// Exit statuses, as the help gives them.
+constexpr int kDone = 0;
+constexpr int kWriteFailed = 1;
+constexpr int kRefused = 2;
+
+// A command line or script that is refused before any event runs.
+struct Refused {
+  std::string message;
+};
 
 // Feeds the events to the session and the outcomes to the outputs.
 class Replay {
@@ -31,6 +35,7 @@ class Replay {
       : session_(session), options_(options), out_(out) {
     session_.setErrorListener(
         [this](const std::string& message, int64_t line) { tally_.error(message, line); });
+    if (options.plotPath) plot_ = std::make_unique<Plot>();
   }
 
   void play(const Event& event) {
@@ -38,7 +43,7 @@ class Replay {
     const Engine& engine = session_.engine();
     tally_.add(event, outcome, engine);
     if (plot_ && event.kind == EventKind::Spin && outcome.acted)
-      plot_->add(tally_.netResult(), engine.Balance_Amount);
+      plot_->add(engine.tally().netResult(), engine.Balance_Amount);
     if (options_.jsonl) {
       appendRecord(buffer_, event, outcome, engine);
       if (buffer_.size() >= 1 << 16) flush();
@@ -51,9 +56,8 @@ class Replay {
     out_.flush();
   }
 
-  void enablePlot() { plot_ = std::make_unique<Plot>(); }
-  const Plot* plot() const { return plot_.get(); }
   void setPositionWord(std::string word) { tally_.setPositionWord(std::move(word)); }
+  const Plot* plot() const { return plot_.get(); }
 
  private:
   void flush() {
@@ -69,6 +73,56 @@ class Replay {
   std::string buffer_;
 };
 
+// The settings given as options, as events made at the start time.
+std::vector<Event> readStartChanges(const Options& options, const Engine& engine) {
+  std::vector<Event> changes;
+  for (const auto& change : options.startChanges) {
+    if (!change) continue;
+    Event event;
+    event.kind = EventKind::Set;
+    event.setting = findSetting(change->option->control);
+    try {
+      event.value = parseSettingValue(*event.setting, change->value, engine);
+    } catch (const ScriptError& e) {
+      throw Refused{std::string(change->option->option) + ": " + e.what()};
+    }
+    changes.push_back(event);
+  }
+  return changes;
+}
+
+Script readScript(const Options& options, std::istream& in, const Engine& engine) {
+  std::string text;
+  std::ifstream file;
+  std::istream& source = options.scriptPath == "-" ? in : file;
+  if (&source == &file) file.open(options.scriptPath, std::ios::binary);
+  if (source) text.assign(std::istreambuf_iterator<char>(source), {});
+  if (!source || source.bad()) throw Refused{"cannot read " + options.scriptPath};
+  try {
+    return parseScript(std::move(text), engine);
+  } catch (const ScriptError& e) {
+    throw Refused{e.what()};
+  }
+}
+
+void playRandom(Replay& replay, const Options& options) {
+  static const auto kNumberTexts = [] {
+    std::array<std::string, kNumbers> texts;
+    for (int n = 0; n < kNumbers; ++n) texts[static_cast<size_t>(n)] = std::to_string(n);
+    return texts;
+  }();
+  replay.setPositionWord("spin");
+  FairWheel wheel(options.wheelSeed.value_or(0));
+  Event event;
+  event.kind = EventKind::Spin;
+  for (uint64_t i = 1; i <= *options.randomSpins; ++i) {
+    event.line = static_cast<int64_t>(i);
+    event.value = wheel.spin();
+    event.input = kNumberTexts[static_cast<size_t>(event.value)];
+    replay.play(event);
+  }
+}
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -78,85 +132,41 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     options = parseOptions(args);
   } catch (const UsageError& e) {
     err << kProgram << e.what() << "\nTry 'kelvora-replay --help'.\n";
-    return 2;
-  }
-  if (options.help) {
-    out << helpText();
-    return 0;
+    return kRefused;
   }
 
-  const int64_t startSeconds = options.startSeconds.value_or(nowSeconds);
-  Session session(startSeconds * 1000, options.pauseMs);
-  Engine& engine = session.engine();
+  Session session(options.startSeconds.value_or(nowSeconds) * 1000, options.pauseMs);
+  if (options.help) {
+    out << helpText(session.engine());
+    return kDone;
+  }
 
   // Everything is read and checked before any event runs or any file is written.
   std::vector<Event> startChanges;
-  for (const auto& change : options.startChanges) {
-    if (!change) continue;
-    Event event;
-    event.kind = EventKind::Set;
-    event.setting = findSetting(change->control);
-    try {
-      event.value = parseSettingValue(*event.setting, change->value, engine);
-    } catch (const ScriptError& e) {
-      err << kProgram << change->option << ": " << e.what() << '\n';
-      return 2;
-    }
-    startChanges.push_back(event);
-  }
   Script script;
-  if (!options.randomSpins) {
-    std::string text;
-    bool read = false;
-    if (options.scriptPath == "-") {
-      read = readAll(in, text);
-    } else {
-      std::ifstream file(options.scriptPath, std::ios::binary);
-      read = file && readAll(file, text);
-    }
-    if (!read) {
-      err << kProgram << "cannot read " << options.scriptPath << '\n';
-      return 2;
-    }
-    try {
-      script = parseScript(std::move(text), engine);
-    } catch (const ScriptError& e) {
-      err << kProgram << e.what() << '\n';
-      return 2;
-    }
+  try {
+    startChanges = readStartChanges(options, session.engine());
+    if (!options.randomSpins) script = readScript(options, in, session.engine());
+  } catch (const Refused& refused) {
+    err << kProgram << refused.message << '\n';
+    return kRefused;
   }
 
   std::ofstream plotFile;
-  Replay replay(session, options, out);
   if (options.plotPath) {
     plotFile.open(*options.plotPath, std::ios::binary | std::ios::trunc);
     if (!plotFile) {
       err << kProgram << "cannot create " << *options.plotPath << '\n';
-      return 1;
+      return kWriteFailed;
     }
-    replay.enablePlot();
   }
 
+  Replay replay(session, options, out);
   for (const Event& change : startChanges) session.applyAtStart(change);
-  if (options.randomSpins) {
-    static const auto kNumberTexts = [] {
-      std::array<std::string, kNumbers> texts;
-      for (int n = 0; n < kNumbers; ++n) texts[static_cast<size_t>(n)] = std::to_string(n);
-      return texts;
-    }();
-    replay.setPositionWord("spin");
-    FairWheel wheel(options.wheelSeed.value_or(0));
-    Event event;
-    event.kind = EventKind::Spin;
-    for (uint64_t i = 1; i <= *options.randomSpins; ++i) {
-      event.line = static_cast<int64_t>(i);
-      event.value = wheel.spin();
-      event.input = kNumberTexts[static_cast<size_t>(event.value)];
-      replay.play(event);
-    }
-  } else {
+  if (options.randomSpins)
+    playRandom(replay, options);
+  else
     for (const Event& event : script.events) replay.play(event);
-  }
   replay.finish();
 
   if (replay.plot()) {
@@ -164,14 +174,14 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     plotFile.close();
     if (!plotFile) {
       err << kProgram << "cannot write " << *options.plotPath << '\n';
-      return 1;
+      return kWriteFailed;
     }
   }
   if (!out) {
     err << kProgram << "cannot write the output\n";
-    return 1;
+    return kWriteFailed;
   }
-  return 0;
+  return kDone;
 }
 
 }  // namespace kelvora::replay

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "command.h"
+#include "tools/replay/command.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

@@ -1,33 +1,149 @@
-#include "options.h"
+#include "tools/replay/options.h"
 
-#include <charconv>
+#include <limits>
+
+#include "engine/engine.h"
+#include "tools/replay/script.h"
+#include "tools/replay/whole_number.h"
 
 namespace kelvora::replay {
 
 namespace {
 
-struct SettingOption {
-  std::string_view option;
-  std::string_view control;
-};
-// In the order in which they are applied.
-constexpr std::array<SettingOption, 5> kSettingOptions{{
-    {"--mode", "Game_Mode"},
-    {"--system", "Betting_System"},
-    {"--safe-level", "SafeLevel"},
-    {"--fixed-matrix", "Fixed_Matrix"},
-    {"--initial-bet", "Initial_Bet"},
-}};
+uint64_t wholeNumber(std::string_view option, std::string_view text, uint64_t max) {
+  if (const std::optional<uint64_t> value = parseWholeNumber(text, max)) return *value;
+  throw UsageError(std::string(option) + " takes a whole number from 0 to " + std::to_string(max) +
+                   ", not \"" + std::string(text) + "\"");
+}
 
-template <typename T>
-T wholeNumber(std::string_view option, std::string_view text, T max) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || text.front() == '-' || ec != std::errc() ||
-      end != text.data() + text.size() || value > max)
-    throw UsageError(std::string(option) + " takes a whole number from 0 to " +
-                     std::to_string(max) + ", not \"" + std::string(text) + "\"");
-  return value;
+int64_t wholeNumber(std::string_view option, std::string_view text, int64_t max) {
+  return static_cast<int64_t>(wholeNumber(option, text, static_cast<uint64_t>(max)));
+}
+
+// An option of the command line other than the settings: its name, whether a
+// value follows it, and what it does to the options.
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue;
+  void (*apply)(Options& options, std::string_view name, const std::string& value);
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", false, [](Options& o, std::string_view, const std::string&) { o.help = true; }},
+    {"-h", false, [](Options& o, std::string_view, const std::string&) { o.help = true; }},
+    {"--jsonl", false, [](Options& o, std::string_view, const std::string&) { o.jsonl = true; }},
+    {"--plot", true,
+     [](Options& o, std::string_view, const std::string& v) {
+       if (v.empty()) throw UsageError("--plot needs the path of the SVG file");
+       o.plotPath = v;
+     }},
+    {"--random", true,
+     [](Options& o, std::string_view n, const std::string& v) {
+       o.randomSpins = wholeNumber(n, v, kMaxRandomSpins);
+     }},
+    {"--wheel-seed", true,
+     [](Options& o, std::string_view n, const std::string& v) {
+       o.wheelSeed = wholeNumber(n, v, std::numeric_limits<uint64_t>::max());
+     }},
+    {"--start-time", true,
+     [](Options& o, std::string_view n, const std::string& v) {
+       o.startSeconds = wholeNumber(n, v, kMaxStartSeconds);
+     }},
+    {"--pause", true,
+     [](Options& o, std::string_view n, const std::string& v) {
+       o.pauseMs = wholeNumber(n, v, kMaxPauseMs);
+     }},
+};
+
+// "--name=value" or "--name" (the value, if any, follows as the next argument).
+struct Argument {
+  std::string_view name;
+  std::optional<std::string> inlineValue;
+};
+
+Argument splitArgument(std::string_view arg) {
+  const size_t eq = arg.find('=');
+  if (eq == std::string_view::npos) return {arg, std::nullopt};
+  return {arg.substr(0, eq), std::string(arg.substr(eq + 1))};
+}
+
+// The value of an option that takes one, from "=value" or the next argument.
+std::string takeValue(const Argument& argument, const std::vector<std::string>& args, size_t& i) {
+  if (argument.inlineValue) return *argument.inlineValue;
+  if (i + 1 >= args.size()) throw UsageError(std::string(argument.name) + " needs a value");
+  return args[++i];
+}
+
+// Applies the option at args[i], moving i past a value it takes.
+void applyOption(Options& options, const std::vector<std::string>& args, size_t& i) {
+  const Argument argument = splitArgument(args[i]);
+  for (const OptionSpec& spec : kOptions) {
+    if (argument.name != spec.name) continue;
+    if (!spec.takesValue && argument.inlineValue)
+      throw UsageError(std::string(argument.name) + " takes no value");
+    spec.apply(options, spec.name, spec.takesValue ? takeValue(argument, args, i) : "");
+    return;
+  }
+  for (size_t k = 0; k < kSettingOptions.size(); ++k) {
+    if (argument.name != kSettingOptions[k].option) continue;
+    options.startChanges[k] = StartChange{&kSettingOptions[k], takeValue(argument, args, i)};
+    return;
+  }
+  throw UsageError("unknown option " + std::string(argument.name));
+}
+
+// The script, or --random: exactly one of them.
+void checkInput(Options& options, const std::vector<std::string>& positional) {
+  if (options.wheelSeed && !options.randomSpins)
+    throw UsageError("--wheel-seed goes with --random");
+  if (options.randomSpins) {
+    if (!positional.empty()) throw UsageError("--random takes no script");
+    return;
+  }
+  if (positional.empty()) throw UsageError("no script given (a file, - for standard input)");
+  if (positional.size() > 1) throw UsageError("one script at a time");
+  options.scriptPath = positional.front();
+}
+
+std::string rangeOf(std::string_view control, const Engine& engine) {
+  const SettingBounds bounds = settingBounds(*findSetting(control), engine);
+  return std::to_string(bounds.min) + " to " + std::to_string(bounds.max);
+}
+
+std::string itemsOf(std::string_view control, const Engine& engine) {
+  std::string out;
+  for (const std::string& item : static_cast<const ComboBox*>(engine.find(control))->items())
+    out += (out.empty() ? "" : "|") + item;
+  return out;
+}
+
+std::string padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// The help's lines for the setting options, one a setting, with a note
+// bracketed beside them.
+std::string settingOptionLines(const Engine& engine) {
+  static constexpr std::string_view kNote[] = {"changes made at the start",
+                                               "time, before the first", "line, in this order; no",
+                                               "record, no time", ""};
+  static_assert(std::size(kNote) == kSettingOptions.size());
+  std::string out;
+  for (size_t k = 0; k < kSettingOptions.size(); ++k) {
+    const SettingOption& option = kSettingOptions[k];
+    const Setting& setting = *findSetting(option.control);
+    std::string values(option.control);
+    if (setting.form == ValueForm::ItemIndex) values += " item " + rangeOf(option.control, engine);
+    if (setting.form == ValueForm::Number) values += " " + rangeOf(option.control, engine);
+    if (setting.form == ValueForm::Flag) values += " 0 or 1";
+    std::string line =
+        "  " + padded(std::string(option.option) + " " + std::string(option.placeholder), 19);
+    line += padded(std::move(values), 29) + "}";
+    if (!kNote[k].empty()) line += " " + std::string(kNote[k]);
+    out += line + "\n";
+  }
+  return out;
 }
 
 }  // namespace
@@ -36,73 +152,22 @@ Options parseOptions(const std::vector<std::string>& args) {
   Options options;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (arg == "-" || arg.substr(0, 1) != "-") {
+    const std::string_view arg = args[i];
+    if (arg == "-" || !arg.starts_with("-")) {
       positional.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      for (++i; i < args.size(); ++i) positional.push_back(args[i]);
+    } else if (arg == "--") {
+      positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        args.end());
       break;
-    }
-    // --name=value or --name value
-    std::string_view name = arg;
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      inlineValue = std::string(arg.substr(eq + 1));
-    }
-    auto flag = [&] {
-      if (inlineValue) throw UsageError(std::string(name) + " takes no value");
-    };
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
-      return args[++i];
-    };
-
-    if (name == "--help" || name == "-h") {
-      flag();
-      options.help = true;
-    } else if (name == "--jsonl") {
-      flag();
-      options.jsonl = true;
-    } else if (name == "--plot") {
-      options.plotPath = value();
-      if (options.plotPath->empty()) throw UsageError("--plot needs the path of the SVG file");
-    } else if (name == "--random") {
-      options.randomSpins = wholeNumber<uint64_t>(name, value(), kMaxRandomSpins);
-    } else if (name == "--wheel-seed") {
-      options.wheelSeed = wholeNumber<uint64_t>(name, value(), UINT64_MAX);
-    } else if (name == "--start-time") {
-      options.startSeconds = wholeNumber<int64_t>(name, value(), kMaxStartSeconds);
-    } else if (name == "--pause") {
-      options.pauseMs = wholeNumber<int64_t>(name, value(), kMaxPauseMs);
     } else {
-      bool known = false;
-      for (size_t k = 0; k < kSettingOptions.size(); ++k) {
-        if (name != kSettingOptions[k].option) continue;
-        options.startChanges[k] = StartChange{std::string(kSettingOptions[k].option),
-                                              std::string(kSettingOptions[k].control), value()};
-        known = true;
-      }
-      if (!known) throw UsageError("unknown option " + std::string(name));
+      applyOption(options, args, i);
     }
   }
-  if (options.help) return options;
-  if (options.wheelSeed && !options.randomSpins)
-    throw UsageError("--wheel-seed goes with --random");
-  if (options.randomSpins) {
-    if (!positional.empty()) throw UsageError("--random takes no script");
-  } else {
-    if (positional.empty()) throw UsageError("no script given (a file, - for standard input)");
-    if (positional.size() > 1) throw UsageError("one script at a time");
-    options.scriptPath = positional.front();
-  }
+  if (!options.help) checkInput(options, positional);
   return options;
 }
 
-std::string_view helpText() {
+std::string helpText(const Engine& engine) {
   return R"(Usage: kelvora-replay [OPTION]... SCRIPT
        kelvora-replay [OPTION]... --random N [--wheel-seed S]
 Replays a session on the Kelvora engine with no window, on virtual time, and
@@ -116,11 +181,16 @@ lines starting with # are skipped; spaces around a line are ignored.
   reset              a click on Reset (Reset_Bets)
   save PATH          the numbers log export, PATH chosen in the save dialog
   set CONTROL VALUE  the user changes a setting:
-                       Game_Mode 0 to 3, Betting_System Martingale|Donald|Blind,
-                       SafeLevel 0 to 10, Fixed_Matrix 0|1, Initial_Bet 1 to 10000,
+                       Game_Mode )" +
+         rangeOf("Game_Mode", engine) + ", Betting_System " + itemsOf("Betting_System", engine) +
+         ",\n                       SafeLevel " + rangeOf("SafeLevel", engine) +
+         ", Fixed_Matrix 0|1, Initial_Bet " + rangeOf("Initial_Bet", engine) +
+         R"(,
                        Mode3_Reset and Progression an item text,
-                       Increase_Till 9 to 35,
-                       Sequential_Losses and Sequential_Wins 1 to 10000
+                       Increase_Till )" +
+         rangeOf("Increase_Till", engine) +
+         ",\n                       Sequential_Losses and Sequential_Wins " +
+         rangeOf("Sequential_Wins", engine) + R"(
   wait MS            MS milliseconds of virtual time pass
 Events act as the user's hand: a click on a hidden or disabled control, a
 change of a disabled control, or a set to the value already held does
@@ -144,12 +214,8 @@ Options:
   --start-time T     start at T whole seconds since 1970-01-01 UTC
                      (default: the current time)
   --pause MS         ms from one event's end to the next event (default 1000)
-  --mode I           Game_Mode item 0 to 3        } changes made at the start
-  --system NAME      Betting_System               } time, before the first
-  --safe-level K     SafeLevel 0 to 10            } line, in this order; no
-  --fixed-matrix B   Fixed_Matrix 0 or 1          } record, no time
-  --initial-bet V    Initial_Bet 1 to 10000       }
-  -h, --help         show this help
+)" + settingOptionLines(engine) +
+         R"(  -h, --help         show this help
 
 The wheel: SplitMix64 over a 64-bit state s that starts at the seed; each
 value is  s := s + 0x9E3779B97F4A7C15;  z := s;

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace kelvora {
+class Engine;
+}
+
 namespace kelvora::replay {
 
 // A command line that cannot be run; the message says why.
@@ -17,11 +21,25 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An option that sets a control at the start time, before the first line.
+struct SettingOption {
+  std::string_view option;       // "--mode"
+  std::string_view control;      // "Game_Mode"
+  std::string_view placeholder;  // "I", as the help writes the value
+};
+// In the order in which they are applied.
+inline constexpr std::array<SettingOption, 5> kSettingOptions{{
+    {"--mode", "Game_Mode", "I"},
+    {"--system", "Betting_System", "NAME"},
+    {"--safe-level", "SafeLevel", "K"},
+    {"--fixed-matrix", "Fixed_Matrix", "B"},
+    {"--initial-bet", "Initial_Bet", "V"},
+}};
+
 // A setting given on the command line, applied at the start time.
 struct StartChange {
-  std::string option;   // "--mode"
-  std::string control;  // "Game_Mode"
-  std::string value;    // as given; checked against the control later
+  const SettingOption* option;
+  std::string value;  // as given; checked against the control later
 };
 
 struct Options {
@@ -32,8 +50,8 @@ struct Options {
   std::optional<uint64_t> wheelSeed;
   std::optional<int64_t> startSeconds;  // default: the current time
   int64_t pauseMs = 1000;
-  // --mode, --system, --safe-level, --fixed-matrix, --initial-bet: applied in this order.
-  std::array<std::optional<StartChange>, 5> startChanges;
+  // One slot per entry of kSettingOptions, in its order.
+  std::array<std::optional<StartChange>, kSettingOptions.size()> startChanges;
   std::string scriptPath;  // "-" for standard input; empty with --random
 };
 
@@ -44,6 +62,7 @@ inline constexpr uint64_t kMaxRandomSpins = 1'000'000'000'000;
 // Throws UsageError.
 Options parseOptions(const std::vector<std::string>& args);
 
-std::string_view helpText();
+// The help, with the ranges of the settings as the engine's controls have them.
+std::string helpText(const Engine& engine);
 
 }  // namespace kelvora::replay

@@ -1,4 +1,4 @@
-#include "plot.h"
+#include "tools/replay/plot.h"
 
 #include <algorithm>
 #include <cstdio>

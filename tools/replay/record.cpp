@@ -1,4 +1,4 @@
-#include "record.h"
+#include "tools/replay/record.h"
 
 #include <charconv>
 
@@ -25,10 +25,8 @@ void appendField(std::string& out, std::string_view key, int64_t value) {
 
 // A line that reads as a whole number is written as one; any other text as a string.
 void appendLineValue(std::string& out, const std::string& line) {
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
-  if (!line.empty() && ec == std::errc() && end == line.data() + line.size())
-    appendInt(out, value);
+  if (const std::optional<int64_t> value = TryStrToInt64(line))
+    appendInt(out, *value);
   else
     appendJsonString(out, line);
 }

@@ -1,25 +1,11 @@
-#include "script.h"
+#include "tools/replay/script.h"
 
-#include <array>
-
-#include "engine.h"
+#include "engine/engine.h"
+#include "tools/replay/whole_number.h"
 
 namespace kelvora::replay {
 
 namespace {
-
-constexpr std::array<Setting, 10> kSettings{{
-    {"Game_Mode", ValueForm::ItemIndex},
-    {"Betting_System", ValueForm::ItemText},
-    {"SafeLevel", ValueForm::Number},
-    {"Fixed_Matrix", ValueForm::Flag},
-    {"Initial_Bet", ValueForm::Number},
-    {"Mode3_Reset", ValueForm::ItemText},
-    {"Increase_Till", ValueForm::Number},
-    {"Progression", ValueForm::ItemText},
-    {"Sequential_Losses", ValueForm::Number},
-    {"Sequential_Wins", ValueForm::Number},
-}};
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t';
@@ -46,19 +32,6 @@ std::string quoted(std::string_view s) {
   out += s;
   out += '"';
   return out;
-}
-
-// Plain decimal: digits only, no sign, no leading zero; false when not, or above max.
-bool plainDecimal(std::string_view s, int64_t max, int64_t& value) {
-  if (s.empty() || s.size() > 19 || (s.size() > 1 && s[0] == '0')) return false;
-  int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-    if (v > max) return false;
-  }
-  value = v;
-  return true;
 }
 
 std::string joinItems(const std::vector<std::string>& items) {
@@ -121,12 +94,12 @@ Event parseLine(std::string_view input, const Engine& engine) {
   const std::string_view word = firstWord(input, rest);
 
   if (word.front() >= '0' && word.front() <= '9') {
-    int64_t n = 0;
-    if (!rest.empty() || !plainDecimal(word, 36, n))
+    const std::optional<uint64_t> n = parseWholeNumber(word, kNumbers - 1);
+    if (!rest.empty() || !n)
       throw ScriptError(quoted(input) + " is not a spin: a spin is a number from 0 to 36 " +
                         "in plain decimal, alone on its line");
     event.kind = EventKind::Spin;
-    event.value = static_cast<int>(n);
+    event.value = static_cast<int>(*n);
     return event;
   }
   if (word == "undo" || word == "reset") {
@@ -142,10 +115,12 @@ Event parseLine(std::string_view input, const Engine& engine) {
     return event;
   }
   if (word == "wait") {
-    if (!plainDecimal(rest, kMaxWaitMs, event.ms))
+    const std::optional<uint64_t> ms = parseWholeNumber(rest, kMaxWaitMs);
+    if (!ms)
       throw ScriptError("\"wait\" takes a number of milliseconds from 0 to " +
                         std::to_string(kMaxWaitMs) + " in plain decimal, not " + quoted(rest));
     event.kind = EventKind::Wait;
+    event.ms = static_cast<int64_t>(*ms);
     return event;
   }
   if (word == "set") {
@@ -166,53 +141,45 @@ Event parseLine(std::string_view input, const Engine& engine) {
 
 }  // namespace
 
-std::span<const Setting> settings() {
-  return kSettings;
-}
-
 const Setting* findSetting(std::string_view name) {
   for (const Setting& s : kSettings)
     if (s.name == name) return &s;
   return nullptr;
 }
 
-int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine) {
-  const Control* control = engine.find(setting.name);
-  const std::string name(setting.name);
-  int64_t v = 0;
-  switch (setting.form) {
-    case ValueForm::ItemIndex: {
-      const auto& box = static_cast<const ComboBox&>(*control);
-      const auto last = static_cast<int64_t>(box.items().size()) - 1;
-      if (plainDecimal(value, last, v)) return static_cast<int>(v);
-      throw ScriptError(name + " takes 0 to " + std::to_string(last) + ", not " + quoted(value));
+SettingBounds settingBounds(const Setting& setting, const Engine& engine) {
+  const Control& control = *engine.find(setting.name);
+  switch (control.kind()) {
+    case ControlKind::ComboBox:
+      return {0, static_cast<int64_t>(static_cast<const ComboBox&>(control).items().size()) - 1};
+    case ControlKind::TrackBar: {
+      const auto& bar = static_cast<const TrackBar&>(control);
+      return {bar.min(), bar.max()};
     }
-    case ValueForm::ItemText: {
-      const auto& box = static_cast<const ComboBox&>(*control);
-      const int index = box.indexOf(value);
-      if (index >= 0) return index;
-      throw ScriptError(name + " takes " + joinItems(box.items()) + ", not " + quoted(value));
+    case ControlKind::SpinEdit: {
+      const auto& edit = static_cast<const SpinEdit&>(control);
+      return {edit.minValue(), edit.maxValue()};
     }
-    case ValueForm::Number: {
-      int min = 0, max = 0;
-      if (control->kind() == ControlKind::TrackBar) {
-        const auto& bar = static_cast<const TrackBar&>(*control);
-        min = bar.min();
-        max = bar.max();
-      } else {
-        const auto& edit = static_cast<const SpinEdit&>(*control);
-        min = edit.minValue();
-        max = edit.maxValue();
-      }
-      if (plainDecimal(value, max, v) && v >= min) return static_cast<int>(v);
-      throw ScriptError(name + " takes " + std::to_string(min) + " to " + std::to_string(max) +
-                        ", not " + quoted(value));
-    }
-    case ValueForm::Flag:
-      if (value == "0" || value == "1") return value == "1";
-      throw ScriptError(name + " takes 0 or 1, not " + quoted(value));
+    default:
+      return {0, 1};  // a check box
   }
-  throw ScriptError(name + ": unknown value form");
+}
+
+int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine) {
+  const std::string name(setting.name);
+  if (setting.form == ValueForm::ItemText) {
+    const auto& box = static_cast<const ComboBox&>(*engine.find(setting.name));
+    const int index = box.indexOf(value);
+    if (index >= 0) return index;
+    throw ScriptError(name + " takes " + joinItems(box.items()) + ", not " + quoted(value));
+  }
+  const SettingBounds bounds = settingBounds(setting, engine);
+  const std::optional<uint64_t> v = parseWholeNumber(value, static_cast<uint64_t>(bounds.max));
+  if (v && static_cast<int64_t>(*v) >= bounds.min) return static_cast<int>(*v);
+  const std::string range = setting.form == ValueForm::Flag
+                                ? "0 or 1"
+                                : std::to_string(bounds.min) + " to " + std::to_string(bounds.max);
+  throw ScriptError(name + " takes " + range + ", not " + quoted(value));
 }
 
 Script parseScript(std::string text, const Engine& engine) {

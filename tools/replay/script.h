@@ -11,9 +11,9 @@
 // skipped; spaces and tabs around a line and between its words are ignored.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,7 +45,22 @@ struct Setting {
   std::string_view name;
   ValueForm form;
 };
-std::span<const Setting> settings();
+inline constexpr std::array<Setting, 10> kSettings{{
+    {"Game_Mode", ValueForm::ItemIndex},
+    {"Betting_System", ValueForm::ItemText},
+    {"SafeLevel", ValueForm::Number},
+    {"Fixed_Matrix", ValueForm::Flag},
+    {"Initial_Bet", ValueForm::Number},
+    {"Mode3_Reset", ValueForm::ItemText},
+    {"Increase_Till", ValueForm::Number},
+    {"Progression", ValueForm::ItemText},
+    {"Sequential_Losses", ValueForm::Number},
+    {"Sequential_Wins", ValueForm::Number},
+}};
+// The index of a setting in kSettings.
+inline size_t settingIndex(const Setting& setting) {
+  return static_cast<size_t>(&setting - kSettings.data());
+}
 
 enum class EventKind { Spin, Undo, Reset, Save, Set, Wait };
 
@@ -75,5 +90,12 @@ Script parseScript(std::string text, const Engine& engine);
 // options). Throws ScriptError with the bare reason.
 int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine);
 const Setting* findSetting(std::string_view name);
+// The lowest and highest value of a setting that takes a number (an item
+// number, a position, a spin edit's value, a flag), as its control allows.
+struct SettingBounds {
+  int64_t min;
+  int64_t max;
+};
+SettingBounds settingBounds(const Setting& setting, const Engine& engine);
 
 }  // namespace kelvora::replay

@@ -1,7 +1,4 @@
-#include "session.h"
-
-#include <bit>
-#include <charconv>
+#include "tools/replay/session.h"
 
 namespace kelvora::replay {
 
@@ -11,36 +8,24 @@ namespace {
 // would never end is given up after an hour of virtual time.
 constexpr int64_t kLongestRunMs = 3'600'000;
 
-int64_t betShown(const Engine& engine) {
-  const std::string& caption = engine.Bet.caption();
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(caption.data(), caption.data() + caption.size(), value);
-  return ec == std::errc() && end == caption.data() + caption.size() ? value : 0;
-}
-
 }  // namespace
 
 Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(pauseMs) {
-  // The refresh only copies counters into labels nobody sees here.
-  engine_.ShowValues.setEnabled(false);
-  engine_.setErrorSink([this](const std::string& message) {
-    if (!outcome_.failed) {
-      outcome_.failed = true;
-      outcome_.error = message;
-    }
-    if (listener_) listener_(message, line_);
-  });
-  engine_.setFileChooser([this](SaveDialog&) { return std::optional<std::string>(savePath_); });
-  // Watch the scoring step to learn whether a spin was scored and whether
-  // the proposal it was scored against was a live bet.
-  auto score = std::move(engine_.WinCalc.onClick);
-  engine_.WinCalc.onClick = [this, score = std::move(score)] {
-    scored_ = true;
-    liveAtScore_ = engine_.Bet_Active == 1;
-    score();
-  };
-  const auto all = settings();
-  for (size_t i = 0; i < all.size(); ++i) settingControls_[i] = engine_.find(all[i].name);
+  engine_.setStatusRefresh(StatusRefresh::AfterEachEvent);
+  for (size_t i = 0; i < kSettings.size(); ++i)
+    settingControls_[i] = engine_.find(kSettings[i].name);
+}
+
+void Session::errorReported(const std::string& message, ErrorKind) {
+  if (!outcome_.failed) {
+    outcome_.failed = true;
+    outcome_.error = message;
+  }
+  if (listener_) listener_(message, line_);
+}
+
+std::optional<std::string> Session::chooseSaveFile(SaveDialog&) {
+  return savePath_;
 }
 
 void Session::applyAtStart(const Event& change) {
@@ -52,34 +37,15 @@ const Outcome& Session::run(const Event& event) {
   if (started_) clock_.advanceTo(doneMs_ + pauseMs_);
   started_ = true;
   line_ = event.line;
-  outcome_.scored = outcome_.live = outcome_.hit = outcome_.failed = false;
-  outcome_.litCount = 0;
-  outcome_.bet = 0;
+  outcome_.failed = false;
   outcome_.error.clear();
 
   const int64_t startMs = clock_.nowMs();
-  uint64_t lit = 0;
-  if (event.kind == EventKind::Spin) {
-    for (int n = 0; n < kNumbers; ++n)
-      if (engine_.Act_Number[static_cast<size_t>(n)]->visible()) lit |= uint64_t{1} << n;
-    outcome_.bet = betShown(engine_);
-    scored_ = false;
-  }
-
   outcome_.acted = act(event);
   if (event.kind == EventKind::Wait)
     clock_.advanceTo(startMs + event.ms);
   else
     finishRun();
-
-  if (event.kind == EventKind::Spin && scored_ && liveAtScore_) {
-    outcome_.scored = true;
-    outcome_.live = true;
-    outcome_.litCount = std::popcount(lit);
-    outcome_.hit = (lit >> event.value) & 1;
-  } else {
-    outcome_.scored = event.kind == EventKind::Spin && scored_;
-  }
   doneMs_ = outcome_.doneMs = clock_.nowMs();
   return outcome_;
 }
@@ -100,7 +66,7 @@ bool Session::act(const Event& event) {
     case EventKind::Set:
       break;
   }
-  Control& control = *settingControls_[static_cast<size_t>(event.setting - settings().data())];
+  Control& control = *settingControls_[settingIndex(*event.setting)];
   switch (control.kind()) {
     case ControlKind::ComboBox:
       return engine_.userSelect(static_cast<ComboBox&>(control), event.value);

@@ -5,8 +5,8 @@
 // after the previous one was done. An event that starts a lighting run is
 // done at the tick that ends the run (Enable_Buttons); `wait MS` is done MS
 // after it starts; any other event is done when it happens. Timers tick as
-// they fall due, between events too, except the window's own refresh
-// (ShowValues), which is switched off.
+// they fall due, between events too; the status labels are refreshed after
+// each event rather than by their 10 ms timer.
 #pragma once
 
 #include <array>
@@ -14,25 +14,20 @@
 #include <functional>
 #include <string>
 
-#include "engine.h"
-#include "script.h"
+#include "engine/engine.h"
+#include "tools/replay/script.h"
 
 namespace kelvora::replay {
 
 // What one event did, beside the engine's state after it.
 struct Outcome {
-  bool acted = false;   // the control took the input (hidden or disabled ones do not)
-  bool scored = false;  // a spin that was scored against the proposal (WinCalc ran)
-  bool live = false;    // ... against a proposal lit as a live bet (Bet_Active was 1)
-  bool hit = false;     // ... and the spun number was one of the lit numbers
-  int litCount = 0;     // numbers lit when the spin was entered
-  int64_t bet = 0;      // the bet shown when the spin was entered; 0 if the caption is no number
+  bool acted = false;  // the control took the input (hidden or disabled ones do not)
   int64_t doneMs = 0;
   bool failed = false;
   std::string error;  // the first error raised while the event was done
 };
 
-class Session {
+class Session : private EngineHost {
  public:
   Session(int64_t startMs, int64_t pauseMs);
   Session(const Session&) = delete;
@@ -55,21 +50,24 @@ class Session {
   const Outcome& run(const Event& event);
 
  private:
+  // EngineHost: the first error of an event is its outcome's; the save
+  // dialog answers with the path of the event's `save`.
+  void errorReported(const std::string& message, ErrorKind kind) override;
+  std::optional<std::string> chooseSaveFile(SaveDialog& dialog) override;
+
   bool act(const Event& event);
   // Lets the ticks of a lighting run fall due until the run ends.
   void finishRun();
 
   VirtualScheduler clock_;
-  Engine engine_{clock_};
+  Engine engine_{clock_, *this};
   int64_t pauseMs_;
   bool started_ = false;
   int64_t doneMs_ = 0;
   int64_t line_ = 0;
   Outcome outcome_;
-  bool scored_ = false;
-  bool liveAtScore_ = false;
   std::string savePath_;
-  std::array<Control*, 10> settingControls_{};
+  std::array<Control*, kSettings.size()> settingControls_{};
   ErrorListener listener_;
 };
 

@@ -1,17 +1,15 @@
-#include "summary.h"
+#include "tools/replay/summary.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace kelvora::replay {
 
 namespace {
 
-int64_t readBet(const std::string& caption) {
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(caption.data(), caption.data() + caption.size(), value);
-  return ec == std::errc() && end == caption.data() + caption.size() ? value : 0;
+// The bet shown, or 0 while the caption holds no number.
+int64_t readBet(const Engine& engine) {
+  return TryStrToInt64(engine.Bet.caption()).value_or(0);
 }
 
 std::string percent(int64_t part, int64_t whole) {
@@ -28,22 +26,9 @@ void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine
   ++events_;
   if (!outcome.acted) ++ignored_;
   if (event.kind == EventKind::Spin && outcome.acted) ++spinsEntered_;
-  if (outcome.scored) ++spinsScored_;
-  if (outcome.live) {
-    ++liveBets_;
-    staked_ += outcome.bet * outcome.litCount;
-    netResult_ -= outcome.bet * outcome.litCount;
-    if (outcome.hit) {
-      ++hits_;
-      netResult_ += 36 * outcome.bet;
-      missRun_ = 0;
-    } else {
-      longestMissRun_ = std::max(longestMissRun_, ++missRun_);
-    }
-  }
   highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
   highestRow_ = std::max(highestRow_, engine.Progression_Step);
-  highestBet_ = std::max(highestBet_, readBet(engine.Bet.caption()));
+  highestBet_ = std::max(highestBet_, readBet(engine));
 }
 
 void Tally::error(const std::string& message, int64_t line) {
@@ -70,15 +55,17 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
     out << "  (" << ignored_
         << " did nothing: a hidden or disabled control, or a setting already at that value)";
   out << '\n';
+  const BetTally& bets = engine.tally();
   row("Spins entered") << spinsEntered_ << '\n';
-  row("Spins scored") << spinsScored_ << '\n';
-  row("Live bets") << liveBets_ << '\n';
-  row("Hits on live bets") << hits_ << "  " << percent(hits_, liveBets_)
+  row("Spins scored") << bets.spinsScored() << '\n';
+  row("Live bets") << bets.liveBets() << '\n';
+  row("Hits on live bets") << bets.hits() << "  " << percent(bets.hits(), bets.liveBets())
                            << "  (a fair wheel: 18/37 = 48.65%)\n";
-  row("Longest run of misses") << longestMissRun_ << " live bets in a row (Loss_Streak reached "
+  row("Longest run of misses") << bets.longestMissRun()
+                               << " live bets in a row (Loss_Streak reached "
                                << std::max(highestLossStreak_, engine.Loss_Streak) << ")\n";
   row("Highest progression row") << highestRow_ << '\n';
-  row("Highest bet shown") << std::max(highestBet_, readBet(engine.Bet.caption())) << '\n';
+  row("Highest bet shown") << std::max(highestBet_, readBet(engine)) << '\n';
   row("Final Balance_Amount") << engine.Balance_Amount << '\n';
   row("Final Balance_Peak") << engine.Balance_Peak << '\n';
   row("Errors met") << errorsMet_ << '\n';
@@ -89,8 +76,8 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
     else
       out << "in the settings given at the start)\n";
   }
-  row("Staked on live bets") << staked_ << '\n';
-  row("Net result") << (netResult_ > 0 ? "+" : "") << netResult_ << '\n';
+  row("Staked on live bets") << bets.staked() << '\n';
+  row("Net result") << (bets.netResult() > 0 ? "+" : "") << bets.netResult() << '\n';
   out << "\nThe balances are the program's own: a hit credits 36 times the stake, and no bet\n"
          "is ever debited. The net result is what the bets would have won or lost at the\n"
          "table: every live bet costs its bet on each lit number, a hit returns 36 times the "

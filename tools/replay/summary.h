@@ -1,8 +1,9 @@
 // The summary for people: what the spins and bets of a session came to.
 //
 // The program's balances credit 36 times the stake on every hit and never
-// debit a stake, so the summary adds a net result of its own: every live bet
-// costs its bet on each lit number, and a hit returns 36 times the bet.
+// debit a stake, so the summary also gives the engine's true account of the
+// bets (BetTally): every live bet costs its bet on each lit number, and a hit
+// returns 36 times the bet.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "session.h"
+#include "tools/replay/session.h"
 
 namespace kelvora::replay {
 
@@ -26,11 +27,6 @@ class Tally {
   void setPositionWord(std::string word) { positionWord_ = std::move(word); }
 
   int64_t spinsEntered() const { return spinsEntered_; }
-  int64_t spinsScored() const { return spinsScored_; }
-  int64_t liveBets() const { return liveBets_; }
-  int64_t hits() const { return hits_; }
-  int64_t longestMissRun() const { return longestMissRun_; }
-  int64_t netResult() const { return netResult_; }
   int64_t errorsMet() const { return errorsMet_; }
 
  private:
@@ -45,16 +41,9 @@ class Tally {
   int64_t events_ = 0;
   int64_t ignored_ = 0;
   int64_t spinsEntered_ = 0;
-  int64_t spinsScored_ = 0;
-  int64_t liveBets_ = 0;
-  int64_t hits_ = 0;
-  int64_t missRun_ = 0;
-  int64_t longestMissRun_ = 0;
   int32_t highestLossStreak_ = -1;
   int32_t highestRow_ = 0;
   int64_t highestBet_ = 0;
-  int64_t netResult_ = 0;
-  int64_t staked_ = 0;
   int64_t errorsMet_ = 0;
   std::vector<ErrorKind> errorKinds_;
   std::string positionWord_ = "line";

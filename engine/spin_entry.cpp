@@ -1,7 +1,9 @@
 // Spin entry: a click on a number's cell records the spin, shows it in the
 // history strip, takes the undo snapshot and, from the fifth spin on, scores
 // it and starts the proposal of the next active numbers.
-#include "engine.h"
+#include <bit>
+
+#include "engine/engine.h"
 
 namespace kelvora {
 
@@ -11,6 +13,13 @@ void Engine::ButtonClick(int number) {
 }
 
 void Engine::AnalyseClick() {
+  // The proposal as the player saw it when the spin came: what WinCalc will
+  // report the spin against.
+  entry_.lit = 0;
+  for (size_t n = 0; n < Act_Number.size(); ++n)
+    if (Act_Number[n].visible()) entry_.lit |= uint64_t{1} << n;
+  entry_.bet = TryStrToInt64(Bet.caption()).value_or(0);
+
   Spin_Count += 1;
   CurrentNumber.Click();
   HistoryNum.Click();
@@ -46,9 +55,9 @@ bool isRed(std::string_view caption) {
 }  // namespace
 
 void Engine::HistoryNumClick() {
-  for (size_t k = 11; k >= 2; --k) Num[k]->setColor(Num[k - 1]->color());
-  for (size_t k = 11; k >= 2; --k) Num[k]->setCaption(Num[k - 1]->caption());
-  Label& newest = *Num[1];
+  for (size_t k = 11; k >= 2; --k) Num[k].setColor(Num[k - 1].color());
+  for (size_t k = 11; k >= 2; --k) Num[k].setCaption(Num[k - 1].caption());
+  Label& newest = Num[1];
   newest.setCaption(IntToStr(CurrentNum.tag()));
   if (isRed(newest.caption())) {
     newest.setColor(colors::kMaroon);
@@ -56,6 +65,18 @@ void Engine::HistoryNumClick() {
     newest.setColor(colors::kDarkGrey);
     if (newest.caption() == "0") newest.setColor(colors::kGreen);
   }
+}
+
+void Engine::reportScoredSpin() {
+  const int number = CurrentNum.tag();
+  ScoredSpin spin;
+  spin.number = number;
+  spin.live = Bet_Active == 1;
+  spin.hit = number >= 0 && number < kNumbers && ((entry_.lit >> number) & 1) != 0;
+  spin.litCount = std::popcount(entry_.lit);
+  spin.bet = entry_.bet;
+  tally_.add(spin);
+  host_.spinScored(spin);
 }
 
 }  // namespace kelvora

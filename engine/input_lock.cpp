@@ -1,6 +1,5 @@
-// The input lock around a lighting run, the window setup of a game mode,
-// the status refresh and the start-up step.
-#include "engine.h"
+// The input lock around a lighting run and the window setup of a game mode.
+#include "engine/engine.h"
 
 namespace kelvora {
 
@@ -17,7 +16,7 @@ void Engine::Disable_ButtonsClick() {
   Progression.setEnabled(false);
   Sequential_Losses.setEnabled(false);
   Sequential_Wins.setEnabled(false);
-  for (auto& cell : FlatButton) cell->setVisible(false);
+  for (PushButton& cell : FlatButton) cell.setVisible(false);
   locked_ = true;
 }
 
@@ -33,7 +32,7 @@ void Engine::Enable_ButtonsClick() {
   Sequential_Losses.setEnabled(true);
   Sequential_Wins.setEnabled(true);
   Fixed_Matrix.setEnabled(Game_Mode.itemIndex() != 3);
-  for (auto& cell : FlatButton) cell->setVisible(true);
+  for (PushButton& cell : FlatButton) cell.setVisible(true);
   if (Spin_Count >= 2) {
     Button_Back_Enabled.setVisible(true);
     Undo.setVisible(true);
@@ -57,22 +56,6 @@ void Engine::Game_ModeChange() {
 void Engine::ReCalculateClick() {
   Disable_Buttons.Click();
   Timer_Recalculate.setEnabled(true);
-}
-
-void Engine::ShowValuesTimer() {
-  Balance.setCaption(IntToStr(Balance_Amount));
-  Balance2.setCaption(IntToStr(Balance_Peak));
-  Label17.setCaption(IntToStr(Loss_Streak));
-  CurrentNum.setCaption(IntToStr(CurrentNum.tag()));
-  Sequential_Numbers_Count.setCaption(IntToStr(Sequence_Length));
-  Shape1.setBrushColor(int64_t{Loss_Streak} + 1 < SafeLevel.position() ? colors::kMaroon
-                                                                       : colors::kGreen);
-  Label23.setCaption(IntToStr(Seq_Loss_Count));
-  Label24.setCaption(IntToStr(Seq_Win_Count));
-}
-
-void Engine::FormCreate() {
-  Hide_Active.Click();
 }
 
 }  // namespace kelvora

@@ -1,0 +1,69 @@
+// What the engine asks of the program around it (the window, the replay tool,
+// a test): one interface, handed to the Engine when it is made. Every member
+// has an empty default, so a host implements only what it reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/controls.h"
+
+namespace kelvora {
+
+// The save-file dialog of the numbers log, as the host is to show it.
+struct SaveDialog {
+  std::string name;
+  std::string filter;      // "Notepad file *.txt|*.txt"
+  std::string defaultExt;  // "txt"
+  std::string fileName;    // offered the next time; set after a choice
+};
+
+// Which error reached the event boundary.
+enum class ErrorKind {
+  // A progression or stake table ran past its last row: the row read as a
+  // number is empty ("'' is not a valid integer value").
+  TableEnd,
+  // Anything else, a failed save of the numbers log among them.
+  Other,
+};
+
+// A spin scored against the proposal that stood when it was entered.
+struct ScoredSpin {
+  int number = 0;
+  // The proposal was lit as a live bet (Bet_Active was 1 when it was scored).
+  bool live = false;
+  // The spun number was one of the numbers lit when the spin was entered.
+  bool hit = false;
+  int litCount = 0;  // numbers lit when the spin was entered
+  int64_t bet = 0;   // the bet shown then; 0 if the caption held no number
+
+  // What the bet cost and paid at the table: the bet on every lit number, and
+  // 36 times the bet back on a hit. A spin that was no live bet costs nothing.
+  int64_t cost() const { return live ? bet * litCount : 0; }
+  int64_t paid() const { return live && hit ? 36 * bet : 0; }
+};
+
+class EngineHost {
+ public:
+  virtual ~EngineHost() = default;
+
+  // A property of a control really changed (never told of a value set again).
+  virtual void controlChanged(const Control&, Property) {}
+  // An error reached the event boundary. The failed event has unwound and the
+  // input lock, if it was held, is already released.
+  virtual void errorReported(const std::string& /*message*/, ErrorKind) {}
+  // The numbers log is to be saved: show the dialog and answer with the chosen
+  // path, or nothing when the user cancels. The dialog may be updated.
+  virtual std::optional<std::string> chooseSaveFile(SaveDialog&) { return std::nullopt; }
+  // A spin was scored. Told before the bet progression moves on, so a
+  // progression that then fails does not hide the scored spin.
+  virtual void spinScored(const ScoredSpin&) {}
+  // One event (a user's input, a timer tick) is done, error or not.
+  virtual void eventDone() {}
+
+  // A host that wants nothing.
+  static EngineHost& none();
+};
+
+}  // namespace kelvora

@@ -1,0 +1,23 @@
+// The status refresh, which copies the counters into their display labels and
+// colours the Safe Level badge, and the start-up step of the form.
+#include "engine/engine.h"
+
+namespace kelvora {
+
+void Engine::ShowValuesTimer() {
+  Balance.setCaption(IntToStr(Balance_Amount));
+  Balance2.setCaption(IntToStr(Balance_Peak));
+  Label17.setCaption(IntToStr(Loss_Streak));
+  CurrentNum.setCaption(IntToStr(CurrentNum.tag()));
+  Sequential_Numbers_Count.setCaption(IntToStr(Sequence_Length));
+  Shape1.setBrushColor(int64_t{Loss_Streak} + 1 < SafeLevel.position() ? colors::kMaroon
+                                                                       : colors::kGreen);
+  Label23.setCaption(IntToStr(Seq_Loss_Count));
+  Label24.setCaption(IntToStr(Seq_Win_Count));
+}
+
+void Engine::FormCreate() {
+  Hide_Active.Click();
+}
+
+}  // namespace kelvora
