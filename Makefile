@@ -1,9 +1,14 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
+# CI turns warnings into errors; a user's build must not break on a new
+# compiler's false positive.
+WERROR ?= OFF
+SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean format
+.PHONY: all deps configure build test run bench package clean format check-format sanitize-test
 
 all: build
 
@@ -11,7 +16,8 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKELVORA_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKELVORA_WERROR=$(WERROR) \
+	  -DKELVORA_SANITIZE=$(SANITIZE) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -19,15 +25,29 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
-run: build
+# Only the window and what it needs, not the tests and tools.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kelvora
 	@$(BUILD)/window/kelvora
 
 bench:
 	@$(MAKE) --no-print-directory build BUILD=build-release BUILD_TYPE=Release
 	@build-release/bench/kelvora_bench
 
+# A Debian package of the window and kelvora-replay, in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize-test:
+	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON \
+	  CMAKE_FLAGS="-DKELVORA_BENCHMARKS=OFF $(CMAKE_FLAGS)"
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+check-format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 clean:
-	@rm -rf $(BUILD) build-release
+	@rm -rf $(BUILD) build-release build-asan
