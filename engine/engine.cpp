@@ -116,6 +116,7 @@ void Engine::bindHandlers() {
   bind(Enable_Buttons, &Engine::Enable_ButtonsClick);
   bind(Analize_Sequential, &Engine::Analize_SequentialClick);
   bind(Calc_Bet_Sequential, &Engine::Calc_Bet_SequentialClick);
+  bind(Calc_Balance, &Engine::Calc_BalanceClick);
   bind(Reset_Sequential, &Engine::Reset_SequentialClick);
   bind(HistoryNum, &Engine::HistoryNumClick);
   bind(Calc_Bet, &Engine::Calc_BetClick);
@@ -144,7 +145,9 @@ void Engine::bindHandlers() {
   Fixed_Matrix_Timer.onTimer = [this] { Fixed_Matrix_TimerTimer(); };
   SquareTimer.onTimer = [this] { SquareTimerTimer(); };
   Bet_Change_Timer.onTimer = [this] { Bet_Change_TimerTimer(); };
-  // Timer_Classic, Sequential_Timer and Timer_Recalculate have no tick operation.
+  Timer_Classic.onTimer = [this] { Timer_ClassicTimer(); };
+  Sequential_Timer.onTimer = [this] { Sequential_TimerTimer(); };
+  // Timer_Recalculate has no tick operation: ReCalculate is never enabled.
 }
 
 }  // namespace kelvora

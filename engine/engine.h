@@ -332,6 +332,7 @@ class Engine : private ControlSink {
   // Active number proposal.
   void Analize_Mode2Click();
   void Timer_Mode2Timer();
+  void Timer_ClassicTimer();
   void Fixed_Matrix_TimerTimer();
   void ActNumber_LightClick();
   void Hide_ActiveClick();
@@ -351,6 +352,8 @@ class Engine : private ControlSink {
 
   // Sequential progression.
   void Analize_SequentialClick();
+  void Sequential_TimerTimer();
+  void Calc_BalanceClick();
   void Reset_SequentialClick();
   void Calc_Bet_SequentialClick();
   void LastNumber_LightClick();
@@ -391,9 +394,16 @@ class Engine : private ControlSink {
   void createTable();
   // After an error: stop a lighting run and unlock, if the lock is held. An
   // error raised meanwhile is handed back to be reported after the first.
-  std::optional<std::string> recoverFromError();
+  // After a table end, the bets start over from the first row.
+  std::optional<std::string> recoverFromError(ErrorKind kind);
   // The end of every event: the status refresh when it follows events, then the host.
   void finishEvent();
+  // The random source as every drawing tick uses it: reseeded with the
+  // calendar second, the next interval of `timer` drawn, a number drawn from
+  // `pool` into Light_Number and taken out of it.
+  void seedFromClock();
+  void drawNextInterval(Timer& timer);
+  void drawFrom(NumberList& pool);
   // Tells the tally and the host that the spin just entered was scored (WinCalc).
   void reportScoredSpin();
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A

@@ -22,25 +22,32 @@ void Engine::runEvent(const std::function<void()>& event) {
     // An error without a text is reported with an empty one.
   }
   if (failed) {
-    const std::optional<std::string> recoveryError = recoverFromError();
+    const std::optional<std::string> recoveryError = recoverFromError(kind);
     host_.errorReported(message, kind);
     if (recoveryError) host_.errorReported(*recoveryError, ErrorKind::Other);
   }
   finishEvent();
 }
 
-std::optional<std::string> Engine::recoverFromError() {
-  if (!locked_) return std::nullopt;
-  // The rest of the spin is dropped: a run it had started stops where it is.
-  Timer_Mode2.setEnabled(false);
-  Mode2_Tick = 0;
-  Fixed_Matrix_Timer.setEnabled(false);
-  Fixed_Matrix_Timer.setTag(0);
-  SquareTimer.setEnabled(false);
-  Square_Tick = 0;
-  ProgressBar.setProgress(0);
+std::optional<std::string> Engine::recoverFromError(ErrorKind kind) {
   try {
-    Enable_Buttons.Click();
+    if (locked_) {
+      // The rest of the spin is dropped: a run it had started stops where it is.
+      Timer_Mode2.setEnabled(false);
+      Mode2_Tick = 0;
+      Timer_Classic.setEnabled(false);
+      Timer_Classic.setTag(0);
+      Sequential_Timer.setEnabled(false);
+      Fixed_Matrix_Timer.setEnabled(false);
+      Fixed_Matrix_Timer.setTag(0);
+      SquareTimer.setEnabled(false);
+      Square_Tick = 0;
+      ProgressBar.setProgress(0);
+      Enable_Buttons.Click();
+    }
+    // A progression past the end of its table would fail again on every
+    // spin: it starts over from its first row, so the next spin plays.
+    if (kind == ErrorKind::TableEnd) Reset_Bets.Click();
   } catch (const std::exception& error) {
     return error.what();
   }

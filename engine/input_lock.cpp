@@ -41,9 +41,12 @@ void Engine::Enable_ButtonsClick() {
 }
 
 void Engine::Game_ModeChange() {
-  // The first mode hides the sequential count and its settings; "Sequential
-  // 3.2" shows both, "TESSARIN-3" shows the count (its squares keep it) and
-  // keeps Fixed Matrix off, as every run in that mode does.
+  // "Smart 2021 (3.2)" and "Equal field (3.2)" hide the sequential count and
+  // its settings. "Sequential 3.2" shows both and starts a sequence of its
+  // own, never one from another mode's proposal. "TESSARIN-3" shows the count
+  // (its squares keep it) and keeps Fixed Matrix off, as every run in that
+  // mode does. The outline of a sequence's newest number means nothing
+  // outside "Sequential 3.2" and would stay forever, so it goes.
   const int mode = Game_Mode.itemIndex();
   const bool showsCount = mode == 2 || mode == 3;
   Label25.setVisible(showsCount);
@@ -51,6 +54,10 @@ void Engine::Game_ModeChange() {
   Panel1.setVisible(mode == 2);
   Fixed_Matrix.setEnabled(mode != 3);
   ReCalculate.setEnabled(false);
+  if (mode == 2)
+    Reset_Sequential.Click();
+  else
+    LastNumber_Inactive.Click();
 }
 
 void Engine::ReCalculateClick() {

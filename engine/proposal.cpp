@@ -1,5 +1,6 @@
-// The proposal of active numbers: the random run, the Fixed Matrix replay,
-// the lighting step with its Safe Level gate.
+// The proposal of active numbers: the random run over the whole wheel, the
+// run over the three classic pools, the Fixed Matrix replay, the lighting
+// step with its Safe Level gate.
 #include "engine/engine.h"
 
 namespace kelvora {
@@ -11,30 +12,62 @@ void Engine::Analize_Mode2Click() {
   Timer_Mode2.setEnabled(true);
 }
 
-void Engine::Timer_Mode2Timer() {
+void Engine::seedFromClock() {
   // Every tick reseeds with the calendar second, so ticks within one second
   // draw the same values.
   const int64_t ms = scheduler_.nowMs();
   const int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
   random.seed(static_cast<uint32_t>(seconds));
+}
 
+void Engine::drawNextInterval(Timer& timer) {
+  // 100 to 249 ms; the residues below 100 (two fifths of all) give 150.
   const int interval = static_cast<int>(random.draw() % 250);
-  Timer_Mode2.setInterval(interval < 100 ? 150 : interval);
+  timer.setInterval(interval < 100 ? 150 : interval);
+}
+
+void Engine::drawFrom(NumberList& pool) {
+  const int count = pool.count();
+  const int i = count == 0 ? 0 : static_cast<int>(random.draw() % static_cast<uint32_t>(count));
+  Light_Number = StrToInt(pool.line(i));
+  pool.remove(i);
+}
+
+void Engine::Timer_Mode2Timer() {
+  seedFromClock();
+  drawNextInterval(Timer_Mode2);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
   Mode2_Tick += 1;
 
-  if (Mode2_Tick <= 18) {
-    const int count = Mode2_Numbers_Cur.count();
-    const int i = count == 0 ? 0 : static_cast<int>(random.draw() % static_cast<uint32_t>(count));
-    Light_Number = StrToInt(Mode2_Numbers_Cur.line(i));
-    Mode2_Numbers_Cur.remove(i);
-  }
+  if (Mode2_Tick <= 18) drawFrom(Mode2_Numbers_Cur);
   ActNumber_Light.Click();
 
   if (Mode2_Tick > 18) {
     ProgressBar.setProgress(0);
     Timer_Mode2.setEnabled(false);
     Mode2_Tick = 0;
+    Enable_Buttons.Click();
+  }
+}
+
+void Engine::Timer_ClassicTimer() {
+  seedFromClock();
+  drawNextInterval(Timer_Classic);
+  ProgressBar.setProgress(ProgressBar.progress() + 1);
+  Timer_Classic.setTag(Timer_Classic.tag() + 1);
+
+  // The pools take turns, 0-12, 13-24, 25-36, ...: six numbers of each third.
+  if (Timer_Classic.tag() <= 18) {
+    NumberList* const pools[] = {&Classic_Numbers_Cur1, &Classic_Numbers_Cur2,
+                                 &Classic_Numbers_Cur3};
+    drawFrom(*pools[static_cast<size_t>((Timer_Classic.tag() - 1) % 3)]);
+  }
+  ActNumber_Light.Click();
+
+  if (Timer_Classic.tag() > 18) {
+    ProgressBar.setProgress(0);
+    Timer_Classic.setEnabled(false);
+    Timer_Classic.setTag(0);
     Enable_Buttons.Click();
   }
 }

@@ -1,6 +1,7 @@
 // The sequential stake progression of "Sequential 3.2": a sequence that grows
-// to a chosen length, a stake that climbs one row after a pattern of losses
-// and wins, and the outline of the newest number while the sequence grows.
+// by one number a spin to a chosen length, a stake that climbs one row after a
+// pattern of losses and wins, the stakes of each spin debited, and the outline
+// of the newest number while the sequence grows.
 #include "engine/engine.h"
 
 namespace kelvora {
@@ -10,6 +11,40 @@ void Engine::Analize_SequentialClick() {
   if (Mode3_Reset.text() == "+ OR =" && Balance_Amount >= start) Reset_Sequential.Click();
   if (Mode3_Reset.text() == "ONLY +" && Balance_Amount > start) Reset_Sequential.Click();
   Sequential_Timer.setEnabled(true);
+}
+
+void Engine::Sequential_TimerTimer() {
+  Sequential_Timer.setEnabled(false);
+  if (Sequence_Length < Increase_Till.value()) {
+    // Undos lower Sequence_Length without giving the drawn number back, so
+    // the pool can run dry: it is refilled with what the sequence lacks.
+    if (Sequential_Numbers_Cur.count() == 0) {
+      std::vector<std::string> missing;
+      for (int n = 0; n < kNumbers; ++n) {
+        std::string text = IntToStr(n);
+        bool inSequence = false;
+        for (int i = 0; i < Prediction_List.count() && !inSequence; ++i)
+          inSequence = Prediction_List.line(i) == text;
+        if (!inSequence) missing.push_back(std::move(text));
+      }
+      Sequential_Numbers_Cur.assign(missing);
+    }
+    if (Sequential_Numbers_Cur.count() > 0) {
+      seedFromClock();
+      drawFrom(Sequential_Numbers_Cur);
+      Sequence_Length += 1;
+      ActNumber_Light.Click();  // appends the number to the sequence and lights it
+    }
+  }
+  LastNumber_Light.Click();
+  Enable_Buttons.Click();
+}
+
+void Engine::Calc_BalanceClick() {
+  // The stakes leave the balances as the hits enter them: both alike.
+  const int64_t staked = Stake * Prediction_List.count();
+  Balance_Amount -= staked;
+  Balance_Peak -= staked;
 }
 
 void Engine::Reset_SequentialClick() {

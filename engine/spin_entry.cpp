@@ -1,6 +1,7 @@
 // Spin entry: a click on a number's cell records the spin, shows it in the
 // history strip, takes the undo snapshot and, from the fifth spin on, scores
-// it and starts the proposal of the next active numbers.
+// it and starts the proposal of the next active numbers in the way of the
+// game mode chosen.
 #include <bit>
 
 #include "engine/engine.h"
@@ -26,14 +27,35 @@ void Engine::AnalyseClick() {
   SaveState.Click();
   if (NumbersList.count() <= 4) return;
 
-  if (Game_Mode.itemIndex() == 0) {
-    Disable_Buttons.Click();
-    Hide_Active.Click();
-    WinCalc.Click();
-    if (Fixed_Matrix.checked() && Last_Spin_Won != 0)
-      Fixed_Matrix_Timer.setEnabled(true);
-    else
-      Analize_Mode2.Click();
+  const int mode = Game_Mode.itemIndex();
+  switch (mode) {
+    case 0:  // "Smart 2021 (3.2)": 18 numbers drawn from the whole wheel
+    case 1:  // "Equal field (3.2)": six from each third of the field
+      Disable_Buttons.Click();
+      Hide_Active.Click();
+      WinCalc.Click();
+      if (Fixed_Matrix.checked() && Last_Spin_Won != 0)
+        Fixed_Matrix_Timer.setEnabled(true);
+      else if (mode == 0)
+        Analize_Mode2.Click();
+      else
+        Analize_Classic.Click();
+      break;
+    case 2:  // "Sequential 3.2": the sequence stays lit and grows by one number
+      Disable_Buttons.Click();
+      if (Bet_Active == 1) Calc_Balance.Click();
+      WinCalc.Click();
+      Analize_Sequential.Click();
+      break;
+    case 3:  // "TESSARIN-3": the spun number's line of the chosen square
+      Disable_Buttons.Click();
+      Hide_Active.Click();
+      WinCalc.Click();  // a lost live bet has already moved on to the next square
+      SquareConvert.Click();
+      SquareTimer.setEnabled(true);
+      break;
+    default:
+      break;
   }
   Bet_Change_Save.Click();
 }

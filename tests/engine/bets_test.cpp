@@ -157,60 +157,75 @@ TEST_F(Scoring, AHitOnADarkProposalEndsTheStreakButLeavesTheProgression) {
   EXPECT_EQ(engine.Bet.caption(), "4");
 }
 
-// The end of a table: the bet fails to read back, the spin ends there, the
-// window is unlocked at once and the next spins fail until a reset.
+// The end of a table: the bet fails to read back with the state it had, the
+// spin ends there, and the window is unlocked with the bets back on their
+// first row, so the next spin plays, in every game mode that uses the tables.
 class EndOfTable : public Table {};
 
-TEST_F(EndOfTable, FailsWithEmptyQuotesAndLeavesTheWindowUsable) {
+TEST_F(EndOfTable, TheFailureLeavesTheRowItsTextAndNoLiveBet) {
+  for (int row : {20, 21}) {
+    engine.Progression_Step = row;
+    engine.Bet_Active = 1;
+    engine.Last_Spin_Won = 0;
+    EXPECT_THROW(engine.Calc_Bet.Click(), TableEndError) << row;
+    EXPECT_EQ(engine.Bet.caption(), "") << row;
+    EXPECT_EQ(engine.Progression_Step, row + 1) << row;
+    EXPECT_EQ(engine.Bet_Active, 0) << row;
+  }
+}
+
+TEST_F(EndOfTable, FailsWithEmptyQuotesThenTheBetsStartOverAndTheNextSpinPlays) {
   struct Case {
+    int mode;
     const char* system;
     int lastRow;
-  } cases[] = {{"Martingale", 20}, {"Donald", 999}, {"Blind", 999}};
+  } cases[] = {{0, "Martingale", 20}, {0, "Donald", 999}, {0, "Blind", 999},
+               {1, "Martingale", 20}, {1, "Blind", 999},  {3, "Martingale", 20},
+               {3, "Donald", 999}};
   for (const Case& c : cases) {
+    const std::string name = std::string(c.system) + " in mode " + std::to_string(c.mode);
     VirtualScheduler cl(kStartMs);
     RecordingHost h;
     Engine e(cl, h);
-    std::vector<std::string>& errs = h.errors;
+    e.userSelect(e.Game_Mode, c.mode);
     e.userSelect(e.Betting_System, e.Betting_System.indexOf(c.system));
+    ASSERT_TRUE(e.userSetValue(e.Initial_Bet, 2));
     for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
     cl.advanceBy(10'000);
+    ASSERT_FALSE(e.inputLocked()) << name;
     e.Progression_Step = c.lastRow;
+    e.Balance_Amount = 123;
     const std::vector<std::string> proposal = e.Prediction_List.lines();
     int miss = 0;
     while (std::find(proposal.begin(), proposal.end(), std::to_string(miss)) != proposal.end())
       ++miss;
 
-    ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
-    EXPECT_EQ(errs, std::vector<std::string>{"'' is not a valid integer value"}) << c.system;
-    EXPECT_EQ(h.errorKinds, std::vector<ErrorKind>{ErrorKind::TableEnd}) << c.system;
-    ASSERT_FALSE(h.scored.empty()) << c.system << ": the failed spin was scored all the same";
-    EXPECT_TRUE(h.scored.back().live && !h.scored.back().hit) << c.system;
-    EXPECT_EQ(e.Bet.caption(), "") << c.system;
-    EXPECT_EQ(e.Progression_Step, c.lastRow + 1) << c.system;
-    EXPECT_EQ(e.Bet_Active, 0) << c.system;
+    ASSERT_TRUE(e.userClickNumber(miss)) << name;
+    EXPECT_EQ(h.errors, std::vector<std::string>{"'' is not a valid integer value"}) << name;
+    EXPECT_EQ(h.errorKinds, std::vector<ErrorKind>{ErrorKind::TableEnd}) << name;
+    ASSERT_FALSE(h.scored.empty()) << name << ": the failed spin was scored all the same";
+    EXPECT_TRUE(h.scored.back().live && !h.scored.back().hit) << name;
+    // The bets start over, as "Reset" would have them.
+    EXPECT_EQ(e.Bet.caption(), "2") << name;
+    EXPECT_EQ(e.Progression_Step, 0) << name;
+    EXPECT_EQ(e.Last_Shown_Bet, 2) << name;
+    EXPECT_EQ(e.Balance_Amount, 200000) << name;
     // Unlocked at once, and no new run: the rest of the spin was dropped.
-    EXPECT_FALSE(e.inputLocked()) << c.system;
-    EXPECT_FALSE(e.Timer_Mode2.enabled()) << c.system;
-    EXPECT_TRUE(e.Game_Mode.enabled()) << c.system;
-    EXPECT_TRUE(e.Reset_Bets.enabled()) << c.system;
+    EXPECT_FALSE(e.inputLocked()) << name;
+    EXPECT_FALSE(e.Timer_Mode2.enabled() || e.Timer_Classic.enabled() || e.SquareTimer.enabled())
+        << name;
+    EXPECT_FALSE(e.Bet_Change_Timer.enabled()) << name << ": the bet's blink is part of the rest";
+    EXPECT_TRUE(e.Game_Mode.enabled()) << name;
     for (int n = 0; n < kNumbers; ++n) EXPECT_TRUE(e.flatButton(n)->visible()) << n;
-    EXPECT_EQ(e.Prediction_List.lines(), proposal) << c.system;
+    EXPECT_EQ(e.Prediction_List.lines(), proposal) << name;
 
-    // The next spin fails at its snapshot, before any lock.
-    ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
-    EXPECT_EQ(errs.size(), 2u) << c.system;
-    EXPECT_EQ(h.errorKinds.back(), ErrorKind::Other) << c.system << ": no table was read";
-    EXPECT_FALSE(e.inputLocked()) << c.system;
-    EXPECT_EQ(e.NumbersList.count(), 7) << c.system;
-
-    // "Reset" brings the bet back and spins run again.
-    ASSERT_TRUE(e.userClick(e.Reset_Bets)) << c.system;
-    EXPECT_EQ(e.Bet.caption(), "1") << c.system;
-    ASSERT_TRUE(e.userClickNumber(miss)) << c.system;
-    EXPECT_TRUE(e.inputLocked()) << c.system;
+    // The next spin plays to the end of its run.
+    ASSERT_TRUE(e.userClickNumber(miss)) << name;
+    EXPECT_TRUE(e.inputLocked()) << name;
     cl.advanceBy(10'000);
-    EXPECT_FALSE(e.inputLocked()) << c.system;
-    EXPECT_EQ(errs.size(), 2u) << c.system;
+    EXPECT_FALSE(e.inputLocked()) << name;
+    EXPECT_EQ(h.errors.size(), 1u) << name;
+    EXPECT_GT(e.Prediction_List.count(), 0) << name;
   }
 }
 

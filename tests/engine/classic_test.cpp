@@ -1,4 +1,4 @@
-// The classic pools: made ready for a run that has no tick step.
+// The classic pools: made ready for the run of "Equal field (3.2)".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,11 +32,6 @@ TEST_F(Classic, PreparingRefillsThePoolsAndClearsTheProposal) {
   EXPECT_TRUE(engine.Timer_Classic.enabled());
   EXPECT_FALSE(engine.inputLocked());
 
-  // Its ticks do nothing.
-  clock.advanceBy(1000);
-  EXPECT_EQ(engine.Prediction_List.count(), 0);
-  EXPECT_TRUE(lit().empty());
-  EXPECT_EQ(engine.ProgressBar.progress(), 0);
   EXPECT_EQ(engine.Spin_Count, spins);
   EXPECT_EQ(engine.Loss_Streak, streak);
   EXPECT_EQ(engine.Bet_Active, active);

@@ -177,7 +177,7 @@ TEST(SequentialProgression, ResetStartsANewSequence) {
   }
 }
 
-TEST(SequentialProgression, TheEndOfTheStakeTableFailsAndReleasesTheLock) {
+TEST(SequentialProgression, TheEndOfTheStakeTableFailsThenANewSequenceStarts) {
   struct Case {
     int progression;
     int lastRow;
@@ -187,35 +187,39 @@ TEST(SequentialProgression, TheEndOfTheStakeTableFailsAndReleasesTheLock) {
     VirtualScheduler cl;
     RecordingHost host;
     Engine e(cl, host);
-    std::vector<std::string>& errs = host.errors;
     ASSERT_TRUE(e.userSelect(e.Game_Mode, 2));
     e.userSelect(e.Progression, c.progression);
-    e.Sequence_Length = 18;
-    e.Progression_Step = c.lastRow;
-    e.Stake = StrToInt64(c.lastStake);
-    e.Bet.setCaption(c.lastStake);
-    e.Seq_Loss_Count = 2;
-    e.Disable_Buttons.Click();  // as during a spin
-    e.runEvent([&e] {
-      e.Last_Spin_Won = 1;
-      e.Calc_Bet.Click();
-    });
     const std::string name = e.Progression.text();
-    EXPECT_EQ(errs, std::vector<std::string>{"'' is not a valid integer value"}) << name;
-    EXPECT_EQ(host.errorKinds, std::vector<ErrorKind>{ErrorKind::TableEnd}) << name;
+    auto dueStepAtTheLastRow = [&] {
+      e.Sequence_Length = 18;
+      e.Progression_Step = c.lastRow;
+      e.Stake = StrToInt64(c.lastStake);
+      e.Bet.setCaption(c.lastStake);
+      e.Seq_Loss_Count = 2;
+      e.Last_Spin_Won = 1;
+    };
+
+    // As it is raised: the row stays past the end, the step due, the stake as it was.
+    dueStepAtTheLastRow();
+    EXPECT_THROW(e.Calc_Bet.Click(), TableEndError) << name;
     EXPECT_EQ(e.Progression_Step, c.lastRow + 1) << name;
     EXPECT_EQ(e.Seq_Step_Due, 1) << name;
     EXPECT_EQ(e.Stake, StrToInt64(c.lastStake)) << name;
     EXPECT_EQ(e.Bet.caption(), c.lastStake) << name;
-    EXPECT_FALSE(e.inputLocked()) << name;
 
-    // The step stays due: even a loss advances and fails again.
-    e.runEvent([&e] {
-      e.Last_Spin_Won = 0;
-      e.Calc_Bet.Click();
-    });
-    EXPECT_EQ(errs.size(), 2u) << name;
-    EXPECT_EQ(e.Progression_Step, c.lastRow + 2) << name;
+    // At the event boundary: unlocked, and a new sequence on the first row.
+    dueStepAtTheLastRow();
+    e.Seq_Step_Due = 0;
+    e.Disable_Buttons.Click();  // as during a spin
+    e.runEvent([&e] { e.Calc_Bet.Click(); });
+    EXPECT_EQ(host.errors, std::vector<std::string>{"'' is not a valid integer value"}) << name;
+    EXPECT_EQ(host.errorKinds, std::vector<ErrorKind>{ErrorKind::TableEnd}) << name;
+    EXPECT_FALSE(e.inputLocked()) << name;
+    EXPECT_EQ(e.Progression_Step, 0) << name;
+    EXPECT_EQ(e.Seq_Step_Due, 0) << name;
+    EXPECT_EQ(e.Sequence_Length, 0) << name;
+    EXPECT_EQ(e.Stake, 1) << name;
+    EXPECT_EQ(e.Bet.caption(), "1") << name;
   }
 }
 

@@ -10,39 +10,8 @@
 namespace kelvora {
 namespace {
 
+using testing::ExpectedRun;
 using testing::Table;
-
-// What a random run draws, worked out from the generator's formula alone:
-// each tick reseeds with the whole second of its time, draws the delay to the
-// next tick (r mod 250, or 150 below 100) and, on ticks 1 to 18, the index
-// into the shrinking pool 0..36.
-struct ExpectedRun {
-  std::vector<int> numbers;
-  int64_t endMs;  // the 19th tick
-  int lastInterval;
-};
-
-ExpectedRun expectedRun(int64_t startMs, int firstInterval) {
-  std::vector<int> pool;
-  for (int n = 0; n <= 36; ++n) pool.push_back(n);
-  ExpectedRun run{{}, startMs, firstInterval};
-  for (int tick = 1; tick <= 19; ++tick) {
-    run.endMs += run.lastInterval;
-    uint64_t s = static_cast<uint32_t>(static_cast<uint32_t>(run.endMs / 1000) * 22695477u + 1u);
-    auto draw = [&s] {
-      s = s * ((uint64_t{346} << 32) + 20021) + 1;
-      return static_cast<uint32_t>((s >> 32) % (uint64_t{1} << 31));
-    };
-    const uint32_t r = draw() % 250;
-    run.lastInterval = r < 100 ? 150 : static_cast<int>(r);
-    if (tick <= 18) {
-      const size_t i = draw() % pool.size();
-      run.numbers.push_back(pool[i]);
-      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  }
-  return run;
-}
 
 using Spin = Table;
 
@@ -111,7 +80,7 @@ TEST_F(Spin, TheProposalIsTheGeneratorsFunctionOfTheTicksSeconds) {
   // The very first run starts with the timer's load interval of 60 ms; each
   // later run with the last interval of the run before.
   spins({3, 1, 4, 1, 5});
-  ExpectedRun first = expectedRun(kStartMs, 60);
+  ExpectedRun first = testing::expectedRun(kStartMs, 60, {testing::numberRange(0, 36)});
   EXPECT_EQ(numbersOf(engine.Prediction_List), first.numbers);
   EXPECT_EQ(clock.nowMs(), first.endMs);
   EXPECT_EQ(engine.Timer_Mode2.interval(), first.lastInterval);
@@ -119,7 +88,8 @@ TEST_F(Spin, TheProposalIsTheGeneratorsFunctionOfTheTicksSeconds) {
   clock.advanceBy(1234);
   const int64_t secondStart = clock.nowMs();
   spin(missingNumber());
-  ExpectedRun second = expectedRun(secondStart, first.lastInterval);
+  ExpectedRun second =
+      testing::expectedRun(secondStart, first.lastInterval, {testing::numberRange(0, 36)});
   EXPECT_EQ(numbersOf(engine.Prediction_List), second.numbers);
   EXPECT_EQ(clock.nowMs(), second.endMs);
 
@@ -137,21 +107,6 @@ TEST_F(Spin, EveryEvaluatedSpinDrawsAFreshSetWithoutFixedMatrix) {
   spin(proposedNumber());  // a hit
   EXPECT_EQ(engine.Last_Spin_Won, 1);
   EXPECT_NE(numbersOf(engine.Prediction_List), before);
-}
-
-TEST_F(Spin, OtherGameModesRecordAndSignalButNeitherScoreNorLock) {
-  for (int mode : {1, 2, 3}) {
-    VirtualScheduler c(kStartMs);
-    Engine e(c);
-    ASSERT_TRUE(e.userSelect(e.Game_Mode, mode));
-    e.Bet.setCaption("9");  // a bet that differs from the one last shown
-    for (int n : {1, 2, 3, 4, 5}) ASSERT_TRUE(e.userClickNumber(n)) << mode;
-    EXPECT_FALSE(e.inputLocked()) << mode;
-    EXPECT_EQ(e.Loss_Streak, -1) << mode;
-    EXPECT_FALSE(e.Timer_Mode2.enabled()) << mode;
-    EXPECT_EQ(e.NumbersList.count(), 5) << mode;
-    EXPECT_TRUE(e.Bet_Change_Timer.enabled()) << mode;  // the last step still runs
-  }
 }
 
 using SafeLevel = Table;

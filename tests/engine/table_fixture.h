@@ -13,6 +13,45 @@
 
 namespace kelvora::testing {
 
+// What a drawing run picks, worked out from the generator's formula alone:
+// each tick reseeds with the whole second of its time and draws the delay to
+// the next tick (r mod 250, or 150 below 100); ticks 1 to 18 then draw an
+// index into their pool, the pools taking turns, and take that number out.
+// The 19th tick draws no number and ends the run.
+struct ExpectedRun {
+  std::vector<int> numbers;
+  int64_t endMs;  // the 19th tick
+  int lastInterval;
+};
+
+inline std::vector<int> numberRange(int first, int last) {
+  std::vector<int> numbers;
+  for (int n = first; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+inline ExpectedRun expectedRun(int64_t startMs, int firstInterval,
+                               std::vector<std::vector<int>> pools) {
+  ExpectedRun run{{}, startMs, firstInterval};
+  for (size_t tick = 1; tick <= 19; ++tick) {
+    run.endMs += run.lastInterval;
+    uint64_t s = static_cast<uint32_t>(static_cast<uint32_t>(run.endMs / 1000) * 22695477u + 1u);
+    auto draw = [&s] {
+      s = s * ((uint64_t{346} << 32) + 20021) + 1;
+      return static_cast<uint32_t>((s >> 32) % (uint64_t{1} << 31));
+    };
+    const uint32_t r = draw() % 250;
+    run.lastInterval = r < 100 ? 150 : static_cast<int>(r);
+    if (tick <= 18) {
+      std::vector<int>& pool = pools[(tick - 1) % pools.size()];
+      const size_t i = draw() % pool.size();
+      run.numbers.push_back(pool[i]);
+      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  return run;
+}
+
 // A host that keeps what the engine tells it: the errors (with their kind),
 // the scored spins and the number of property changes; the save dialog
 // answers with `saveAs` when it is set.

@@ -104,47 +104,111 @@ TEST_F(Output, RecordsHaveTheirKeysInOrderAndStringsEscaped) {
   EXPECT_NE(escaped.find("a\\\"b\\\\c\\u0001.txt"), std::string::npos) << escaped;
 }
 
-// The summary's figures, worked out again from the records of the same run:
-// a live bet is a scored spin after a record with Bet_Active 1; it costs the
-// bet shown on each lit number, and a hit returns 36 times the bet.
-TEST(Summary, NetResultAndCountsAgreeWithTheRecords) {
-  const std::vector<std::string> options = {"--random",     "400",        "--wheel-seed", "7",
-                                            "--start-time", "1700000000", "--safe-level", "1"};
-  std::vector<std::string> withRecords = options;
-  withRecords.push_back("--jsonl");
-  const auto recs = records(runReplay(withRecords).out);
-  ASSERT_EQ(recs.size(), 400u);
-  int64_t live = 0, hits = 0, net = 0, dark = 0;
-  for (size_t i = 4; i < recs.size(); ++i) {
-    const Record& before = recs[i - 1];
-    if (before.number("Bet_Active") != 1) {
-      ++dark;
-      continue;
+// The summary's figures, worked out again from the records of the same run,
+// in every game mode: a live bet is a scored spin after a record with
+// Bet_Active 1; it costs the bet shown on each lit number, and a hit returns
+// 36 times the bet.
+TEST(Summary, EveryFigureAgreesWithTheRecordsInEveryMode) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int64_t spins;
+  } cases[] = {
+      {"Smart 2021 held back by Safe Level 1", {"--safe-level", "1"}, 400},
+      {"Equal field with Fixed Matrix", {"--mode", "1", "--fixed-matrix", "1"}, 400},
+      {"Sequential at an initial bet of 3", {"--mode", "2", "--initial-bet", "3"}, 400},
+      {"TESSARIN-3 on Donald", {"--mode", "3", "--system", "Donald"}, 400},
+      {"Blind to the end of its table", {"--system", "Blind"}, 1100},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = {"--random", std::to_string(c.spins), "--wheel-seed",
+                                        "7",        "--start-time",          "1700000000"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    std::vector<std::string> withRecords = options;
+    withRecords.push_back("--jsonl");
+    const auto recs = records(runReplay(withRecords).out);
+    ASSERT_EQ(recs.size(), static_cast<size_t>(c.spins)) << c.name;
+
+    int64_t live = 0, hits = 0, net = 0, staked = 0, missRun = 0, longestMissRun = 0, errors = 0;
+    int64_t highestRow = 0, highestBet = 0;
+    for (size_t i = 0; i < recs.size(); ++i) {
+      highestRow = std::max(highestRow, recs[i].number("Progression_Step"));
+      const std::string bet = recs[i].text("Bet");
+      if (!bet.empty()) highestBet = std::max<int64_t>(highestBet, std::stoll(bet));
+      if (recs[i].raw("Error") != "null") ++errors;
+      if (i < 4 || recs[i - 1].number("Bet_Active") != 1) continue;
+      const Record& before = recs[i - 1];
+      const int spun = std::stoi(recs[i].text("input"));
+      const int64_t stake = std::stoll(before.text("Bet"));
+      const std::vector<int> lit = before.list("Lit");
+      ++live;
+      staked += stake * static_cast<int64_t>(lit.size());
+      net -= stake * static_cast<int64_t>(lit.size());
+      if (std::find(lit.begin(), lit.end(), spun) != lit.end()) {
+        ++hits;
+        net += 36 * stake;
+        missRun = 0;
+      } else {
+        longestMissRun = std::max(longestMissRun, ++missRun);
+      }
     }
-    const int spun = std::stoi(recs[i].text("input"));
-    const int64_t bet = std::stoll(before.text("Bet"));
-    const std::vector<int> lit = before.list("Lit");
-    ++live;
-    net -= bet * static_cast<int64_t>(lit.size());
-    if (std::find(lit.begin(), lit.end(), spun) != lit.end()) {
-      ++hits;
-      net += 36 * bet;
+    const RunResult r = runReplay(options);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    auto figure = [&](const std::string& label) -> int64_t {
+      const size_t at = r.out.find("\n" + label);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << c.name << ": " << label << " missing in\n" << r.out;
+        return -1;
+      }
+      return std::stoll(r.out.substr(r.out.find_first_not_of(' ', at + 1 + label.size())));
+    };
+    EXPECT_EQ(figure("Spins scored"), c.spins - 4) << c.name;
+    EXPECT_EQ(figure("Live bets"), live) << c.name;
+    EXPECT_EQ(figure("Hits on live bets"), hits) << c.name;
+    EXPECT_EQ(figure("Longest run of misses"), longestMissRun) << c.name;
+    EXPECT_EQ(figure("Highest progression row"), highestRow) << c.name;
+    EXPECT_EQ(figure("Highest bet shown"), highestBet) << c.name;
+    EXPECT_EQ(figure("Errors met"), errors) << c.name;
+    EXPECT_EQ(figure("Staked on live bets"), staked) << c.name;
+    EXPECT_EQ(figure("Net result"), net) << c.name;
+    EXPECT_EQ(figure("Final Balance_Amount"), recs.back().number("Balance_Amount")) << c.name;
+    EXPECT_GT(live, 10) << c.name << ": too few live bets to tell anything";
+  }
+}
+
+// The help is the tool's contract: the keys it lists are the records' keys,
+// in their order, and the exit statuses it names are the ones returned.
+TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {
+  const RunResult help = runReplay({"--help"});
+  ASSERT_EQ(help.status, 0);
+  const size_t from = help.out.find("keys in\n");
+  const size_t listed = help.out.find("order: ", from);
+  const size_t to = help.out.find("\n  --plot", listed);
+  ASSERT_TRUE(from != std::string::npos && listed != std::string::npos && to != std::string::npos)
+      << help.out;
+  std::vector<std::string> keys;
+  std::string key;
+  for (char ch : help.out.substr(listed + 7, to - listed - 7)) {
+    if (ch == ',' || ch == ' ' || ch == '\n') {
+      if (!key.empty()) keys.push_back(key);
+      key.clear();
+    } else {
+      key += ch;
     }
   }
-  ASSERT_GT(dark, 10) << "Safe Level 1 should hold some proposals back";
-  const RunResult r = runReplay(options);
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto figure = [&](const std::string& label) {
-    const size_t at = r.out.find("\n" + label);
-    EXPECT_NE(at, std::string::npos) << label << " missing in\n" << r.out;
-    return std::stoll(r.out.substr(r.out.find_first_not_of(' ', at + 1 + label.size())));
-  };
-  EXPECT_EQ(figure("Spins scored"), 396);
-  EXPECT_EQ(figure("Live bets"), live);
-  EXPECT_EQ(figure("Hits on live bets"), hits);
-  EXPECT_EQ(figure("Net result"), net);
-  EXPECT_EQ(figure("Final Balance_Amount"), recs.back().number("Balance_Amount"));
-  EXPECT_NE(r.out.find("no bet\nis ever debited"), std::string::npos) << r.out;
+  if (!key.empty()) keys.push_back(key);
+  const auto recs = records(runReplay({"--jsonl", "--start-time", "1700000000", "-"}, "4\n").out);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].keys(), keys);
+
+  EXPECT_NE(help.out.find("Exit status: 0 done, 1 a file could not be written, 2 a bad command "
+                          "line or\nscript."),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(runReplay({"--start-time", "1700000000", "-"}, "4\n").status, 0);
+  EXPECT_EQ(runReplay({"--plot", path("no/such/folder/chart.svg"), "-"}, "4\n").status, 1);
+  EXPECT_EQ(runReplay({"--pause", "soon", "-"}, "4\n").status, 2);
+  EXPECT_EQ(runReplay({"-"}, "forty\n").status, 2);
 }
 
 TEST(Chart, ThinningKeepsEveryPeakAndDipAndTheLastPoint) {

@@ -38,7 +38,6 @@ class Expected {
     ++spinCount_;
     ++numbersEntered_;
     const std::string input = std::to_string(n);
-    if (!isNumber(bet_)) return done(input, t, "'" + bet_ + "' is not a valid integer value");
     if (numbersEntered_ <= 4) return done(input, t, "");
 
     lit_.clear();
@@ -60,7 +59,13 @@ class Expected {
         bet_ = step_ <= 999 ? std::to_string(step_ + 1) : "";
       }
       betActive_ = 0;
-      if (bet_.empty()) return done(input, t, "'' is not a valid integer value");
+      if (bet_.empty()) {
+        // Past the end of the table: the spin fails, and the bets start over.
+        step_ = 0;
+        bet_ = "1";
+        balance_ = 100000;
+        return done(input, t, "'' is not a valid integer value");
+      }
     }
     // A new draw: 19 ticks, the first `interval_` ms after the spin.
     std::vector<int> pool(37);
@@ -84,13 +89,6 @@ class Expected {
     return done(input, tick, "");
   }
 
-  std::string reset() {
-    step_ = 0;
-    bet_ = "1";
-    balance_ = 100000;
-    return done("reset", next_, "");
-  }
-
   std::string setSystem(const std::string& system) {
     system_ = system;
     return done("set Betting_System " + system, next_, "");
@@ -105,10 +103,6 @@ class Expected {
   int hit() const { return proposal_.at(proposal_.size() / 2); }
 
  private:
-  static bool isNumber(const std::string& s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  }
   static std::string list(const std::vector<int>& v) {
     std::ostringstream out;
     out << '[';
@@ -168,10 +162,9 @@ TEST(Proposals, MartingaleLossesAWinAndABlindRunToTheEndOfItsTable) {
   spin(expected.hit());                               // back to 1, +36
   add("set Betting_System Blind", expected.setSystem("Blind"));
   // Blind climbs one row per live bet, hit or miss, until row 1000 is past
-  // the end of its table: that spin fails and draws nothing.
+  // the end of its table: that spin fails, draws nothing, and the bets start
+  // over from their first row.
   for (int k = 1; k <= 1000; ++k) spin(k % 4 == 0 ? expected.hit() : expected.miss());
-  spin(expected.miss());  // the empty bet fails the next spin's snapshot too
-  add("reset", expected.reset());
   spin(expected.miss());  // not a live bet: the failed spin cleared it
   spin(expected.hit());   // a live Blind bet from row 0
 
@@ -192,9 +185,11 @@ TEST(Proposals, MartingaleLossesAWinAndABlindRunToTheEndOfItsTable) {
   EXPECT_EQ(recs[11].text("Bet"), "1");   // the win
   EXPECT_EQ(recs[11].number("Balance_Amount"), 100036);
   const Record& failed = recs[12 + 1000 - 1 + 1];
-  EXPECT_EQ(failed.number("Progression_Step"), 1000);
   EXPECT_EQ(failed.raw("Error"), "\"'' is not a valid integer value\"");
   EXPECT_EQ(failed.raw("Lit"), "[]");
+  EXPECT_EQ(failed.number("Progression_Step"), 0);
+  EXPECT_EQ(failed.text("Bet"), "1");
+  EXPECT_EQ(recs.back().number("Progression_Step"), 1);
 }
 
 }  // namespace

@@ -148,8 +148,12 @@ TEST(StartOptions, AreChangesMadeBeforeTheFirstLine) {
     EXPECT_EQ(recs[4].raw("Lit"), "[]") << "Safe Level 2 lit the first proposal";
   }
   {
-    const auto recs = play({"--start-time", "1700000000", "--mode", "1"}, fiveSpins);
-    EXPECT_EQ(recs[4].number("Loss_Streak"), -1) << "a spin was scored outside the first mode";
+    // Every game mode scores the fifth spin and proposes its numbers.
+    for (const char* mode : {"0", "1", "2", "3"}) {
+      const auto recs = play({"--start-time", "1700000000", "--mode", mode}, fiveSpins);
+      EXPECT_EQ(recs[4].number("Loss_Streak"), 0) << "mode " << mode;
+      EXPECT_FALSE(recs[4].list("Prediction_List").empty()) << "mode " << mode;
+    }
   }
   {
     // Blind moves one row per live bet, hit or miss.
