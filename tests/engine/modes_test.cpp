@@ -264,9 +264,8 @@ TEST_F(Sequence, AnEmptyPoolIsRefilledWithWhatTheSequenceLacks) {
   all.push_back(proposal().back());
   all.insert(all.end(), sequence.begin(), sequence.end());
   EXPECT_EQ(sorted(all), testing::numberRange(0, 36));
-  EXPECT_TRUE(std::is_sorted(
-      engine.Sequential_Numbers_Cur.lines().begin(), engine.Sequential_Numbers_Cur.lines().end(),
-      [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); }));
+  const std::vector<int> pool = numbersOf(engine.Sequential_Numbers_Cur);
+  EXPECT_TRUE(std::is_sorted(pool.begin(), pool.end())) << "refilled in ascending order";
 }
 
 // ---- "TESSARIN-3" ----
