@@ -17,6 +17,7 @@ ComboBoxView::ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine,
   }
   showModelValue();
   setCursor(Qt::PointingHandCursor);
+  setContextMenuPolicy(Qt::NoContextMenu);  // a right-click is the window's menu
   connect(this, &QComboBox::currentIndexChanged, this, &ComboBoxView::onCurrentIndexChanged);
 }
 

@@ -9,15 +9,20 @@ ControlView::ControlView(QWidget& widget, const kelvora::Control& control, const
   widget.setAccessibleName(look.accessibleName);
   widget.setToolTip(look.toolTip);
   widget.setFont(look.font);
-  widget.setGeometry(b.left, b.top, b.width, b.height);
+  widget.setGeometry(look.place.value_or(QRect(b.left, b.top, b.width, b.height)));
   widget.setEnabled(control.enabled());
-  widget.setVisible(control.visible());
+  widget.setVisible(shown());
+}
+
+bool ControlView::shown() const {
+  const kelvora::Control* panel = control_.parent();
+  return control_.visible() && (panel == nullptr || panel->visible());
 }
 
 void ControlView::refresh(kelvora::Property property) {
   switch (property) {
     case kelvora::Property::Visible:
-      widget_.setVisible(control_.visible());
+      widget_.setVisible(shown());
       break;
     case kelvora::Property::Enabled:
       widget_.setEnabled(control_.enabled());

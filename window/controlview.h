@@ -11,10 +11,11 @@ class QWidget;
 QT_END_NAMESPACE
 
 // Binds a widget to its control: the widget takes the control's name as its
-// object name, its place, its presentation (accessible name, tool tip, font),
-// and follows its Visible and Enabled; subclasses follow the properties of
-// their kind. The widget holds no state of its own that the program reads:
-// the model is the truth. A view must not outlive its control.
+// object name, its place (or the one the presentation gives), its
+// presentation (accessible name, tool tip, font), and follows its Visible and
+// Enabled; subclasses follow the properties of their kind. The widget holds
+// no state of its own that the program reads: the model is the truth. A view
+// must not outlive its control.
 class ControlView {
  public:
   ControlView(QWidget& widget, const kelvora::Control& control, const Presentation& look);
@@ -26,12 +27,16 @@ class ControlView {
   QWidget& widget() const { return widget_; }
 
   // The model changed `property` of the control: bring the widget in step.
+  // A control on a panel is seen while it and its panel are visible (the
+  // panel changing refreshes Visible of its controls).
   void refresh(kelvora::Property property);
 
  protected:
   virtual void refreshValue(kelvora::Property) {}
 
  private:
+  bool shown() const;
+
   QWidget& widget_;
   const kelvora::Control& control_;
 };

@@ -3,6 +3,15 @@
 #include <QPainter>
 
 #include "window/colors.h"
+#include "window/fittedtext.h"
+
+namespace {
+
+// A pixel of air on either side, so that a fitted caption never touches the
+// edge of what lies beneath (the slot of the BET box).
+constexpr int kReadWholeMargin = 1;
+
+}  // namespace
 
 LabelView::LabelView(const kelvora::Label& label, const Presentation& look, QWidget* parent)
     : QWidget(parent),
@@ -11,10 +20,12 @@ LabelView::LabelView(const kelvora::Label& label, const Presentation& look, QWid
       textColor_(look.color),
       alignment_(look.alignment),
       transparent_(look.transparent),
-      description_(look.accessibleName),
-      text_(QString::fromStdString(label.caption())) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  updateAccessibleName();
+      readWhole_(look.readWhole),
+      description_(look.accessibleName) {
+  // A label with a tool tip must see the pointer to show it; the others let
+  // clicks fall through to the window.
+  if (look.toolTip.isEmpty() && !readWhole_) setAttribute(Qt::WA_TransparentForMouseEvents);
+  showCaption();
 }
 
 QString LabelView::text() const {
@@ -25,20 +36,33 @@ void LabelView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!transparent_) painter.fillRect(rect(), toQColor(label_.color()));
   painter.setPen(textColor_);
+  painter.setFont(textFont_);
   // The caption sits at the top of the label, which never sizes itself to it.
   painter.drawText(rect(), static_cast<int>(alignment_.toInt() | Qt::TextSingleLine), text_);
 }
 
+void LabelView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitCaption();
+}
+
 void LabelView::refreshValue(kelvora::Property property) {
   if (property == kelvora::Property::Caption) {
-    text_ = QString::fromStdString(label_.caption());
-    updateAccessibleName();
+    showCaption();
     update();
   } else if (property == kelvora::Property::Color) {
     update();
   }
 }
 
-void LabelView::updateAccessibleName() {
+void LabelView::showCaption() {
+  text_ = QString::fromStdString(label_.caption());
   setAccessibleName(text_.isEmpty() ? description_ : text_);
+  // The exact figure, whatever the font it fits in.
+  if (readWhole_) setToolTip(text_);
+  fitCaption();
+}
+
+void LabelView::fitCaption() {
+  textFont_ = readWhole_ ? fittedFont(font(), text_, width() - 2 * kReadWholeMargin) : font();
 }

@@ -17,4 +17,12 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (pixmap.isNull()) return;
   QPainter painter(this);
   painter.drawPixmap(0, 0, pixmap);
+  // Dark enough to tell at a glance, light enough to read the number.
+  if (dimmed_) painter.fillRect(rect(), QColor(0, 0, 0, 150));
+}
+
+void PictureView::setDimmed(bool dimmed) {
+  if (dimmed == dimmed_) return;
+  dimmed_ = dimmed;
+  update();
 }

@@ -34,6 +34,13 @@ Presentation named(QString accessibleName, QFont font = arial(11)) {
   return p;
 }
 
+// A control the player operates, with what it does in one line.
+Presentation setting(QString accessibleName, QFont font, QString toolTip) {
+  Presentation p = named(std::move(accessibleName), std::move(font));
+  p.toolTip = std::move(toolTip);
+  return p;
+}
+
 }  // namespace
 
 PresentationTable presentations(const Engine& e) {
@@ -52,9 +59,19 @@ PresentationTable presentations(const Engine& e) {
 
   // The bet row.
   add(e.Label18, label(QStringLiteral("Label18"), arial(9)));
-  add(e.Initial_Bet, named(QStringLiteral("Init. Bet"), arial(9, true)));
-  add(e.Bet, label(QStringLiteral("Bet"), arial(11, true), toQColor(kelvora::colors::kSilver),
-                   Qt::AlignHCenter, true));
+  add(e.Initial_Bet,
+      setting(QStringLiteral("Init. Bet"), arial(9, true),
+              QStringLiteral("Your base bet: every bet shown is a row of the betting system "
+                             "times this amount")));
+  {
+    // The bet fills the dark slot of the BET box (see assets/background.svg),
+    // wide enough for seven digits at full size; longer bets narrow to fit.
+    Presentation bet = label(QStringLiteral("Bet"), arial(11, true),
+                             toQColor(kelvora::colors::kSilver), Qt::AlignHCenter, true);
+    bet.place = QRect(80, 187, 44, 14);
+    bet.readWhole = true;
+    add(e.Bet, bet);
+  }
   {
     Presentation progress = named(QStringLiteral("Progress"));
     progress.color = toQColor(kelvora::colors::kOrange);
@@ -65,7 +82,9 @@ PresentationTable presentations(const Engine& e) {
     frame.shapeForm = Presentation::ShapeForm::Rectangle;
     add(e.Shape2, frame);
   }
-  add(e.Reset_Bets, named(QStringLiteral("Reset"), arial(11, true)));
+  add(e.Reset_Bets, setting(QStringLiteral("Reset"), arial(11, true),
+                            QStringLiteral("Start the bets over from the first row of the "
+                                           "betting system")));
   {
     Presentation hint = named(QStringLiteral("Bet changed"));
     hint.mix = Presentation::Mix::MaskNotDestination;
@@ -74,15 +93,27 @@ PresentationTable presentations(const Engine& e) {
 
   // The settings row.
   add(e.Label12, label(QStringLiteral("Label12"), arial(9)));
-  add(e.Game_Mode, named(QStringLiteral("Game Mode"), arial(9, true)));
+  add(e.Game_Mode,
+      setting(QStringLiteral("Game Mode"), arial(9, true),
+              QStringLiteral("How the numbers are proposed: Smart 2021 from the whole wheel, "
+                             "Equal field six from each third, Sequential 3.2 as a growing "
+                             "sequence, TESSARIN-3 from relation squares")));
   add(e.Label14, label(QStringLiteral("Label14"), arial(9)));
-  add(e.Betting_System, named(QStringLiteral("Betting System"), arial(9, true)));
+  add(e.Betting_System,
+      setting(QStringLiteral("Betting System"), arial(9, true),
+              QStringLiteral("How the bet moves: Martingale doubles after a miss and starts "
+                             "over after a hit, Donald adds one after a miss and takes one off "
+                             "after a hit, Blind adds one every spin")));
   add(e.Label15, label(QStringLiteral("Label15"), arial(9)));
-  add(e.SafeLevel, named(QStringLiteral("Safe Level")));
+  add(e.SafeLevel, setting(QStringLiteral("Safe Level"), arial(11),
+                           QStringLiteral("Misses in a row before a proposal is lit as a bet "
+                                          "(0: every proposal is)")));
   add(e.Shape1, named(QStringLiteral("Safe Level badge")));
   add(e.Label11, label(QStringLiteral("Safe Level value"), arial(11, true), Qt::white,
                        Qt::AlignHCenter, true));
-  add(e.Fixed_Matrix, named(QStringLiteral("Fixed Matrix")));
+  add(e.Fixed_Matrix, setting(QStringLiteral("Fixed Matrix"), arial(11),
+                              QStringLiteral("After a hit, light the same 18 numbers again "
+                                             "instead of drawing new ones")));
   {
     Presentation gauge = named(QStringLiteral("ReCalculate progress"));
     gauge.color = toQColor(kelvora::colors::kOlive);
@@ -91,10 +122,56 @@ PresentationTable presentations(const Engine& e) {
   }
   add(e.ReCalculate, named(QStringLiteral("ReCalculate"), arial(9, true)));
 
+  // The sequential settings, shown below the settings row in "Sequential 3.2".
+  {
+    const kelvora::Bounds& panel = e.Panel1.bounds();
+    Presentation ground = named(QStringLiteral("Sequential settings"));
+    ground.place = QRect(0, e.Label24.bounds().top, panel.width, panel.height);
+    add(e.Panel1, ground);
+  }
+  add(e.Label13, label(QStringLiteral("Label13"), arial(9)));
+  add(e.Mode3_Reset,
+      setting(QStringLiteral("Reset on"), arial(9, true),
+              QStringLiteral("When a sequence starts over: the balance back at or above its "
+                             "start, only above it, or only by Reset")));
+  add(e.Bevel2, named(QStringLiteral("Bevel2")));
+  add(e.Label19, label(QStringLiteral("Label19"), arial(9)));
+  add(e.Increase_Till, setting(QStringLiteral("Increase till"), arial(9, true),
+                               QStringLiteral("How many numbers the sequence grows to")));
+  add(e.Bevel1, named(QStringLiteral("Bevel1")));
+  add(e.Label22, label(QStringLiteral("Label22"), arial(9)));
+  add(e.Progression, setting(QStringLiteral("Progression"), arial(9, true),
+                             QStringLiteral("How the stake climbs: Double doubles it, "
+                                            "+ Init. Bet adds one initial bet")));
+  add(e.Label20, label(QStringLiteral("Label20"), arial(9)));
+  add(e.Sequential_Losses,
+      setting(QStringLiteral("M. Count"), arial(9, true),
+              QStringLiteral("Misses in a row that must come before a hit for the stake to "
+                             "climb")));
+  add(e.Label21, label(QStringLiteral("Label21"), arial(9)));
+  add(e.Sequential_Wins,
+      setting(QStringLiteral("W. Count"), arial(9, true),
+              QStringLiteral("Hits counted before the stake climbs, after the misses of "
+                             "M. Count")));
+  // The panel's controls where the panel is drawn.
+  const QPoint panelCorner = table.at(&e.Panel1).place->topLeft();
+  for (const Control* c : e.controls()) {
+    if (c->parent() != &e.Panel1) continue;
+    const kelvora::Bounds& b = c->bounds();
+    table.at(c).place = QRect(panelCorner + QPoint(b.left, b.top), QSize(b.width, b.height));
+  }
+
   // Hidden labels of the visible area, in the window's default font.
-  for (const kelvora::Label* hidden :
-       {&e.Balance, &e.Balance2, &e.Label25, &e.Sequential_Numbers_Count})
+  for (const kelvora::Label* hidden : {&e.Balance, &e.Balance2, &e.Label25})
     add(*hidden, label(QString::fromStdString(hidden->name()), arial(11)));
+  {
+    // Wide enough for the two digits of a sequence's length, which the
+    // label's designed width (one digit's) would cut.
+    Presentation count = label(QStringLiteral("Sequential_Numbers_Count"), arial(11));
+    const kelvora::Bounds& b = e.Sequential_Numbers_Count.bounds();
+    count.place = QRect(b.left, b.top, 14, b.height);
+    add(e.Sequential_Numbers_Count, count);
+  }
 
   // The table: per number its plain and gold pictures, its last-number mark
   // and its cell button, each read out as the number.
@@ -112,7 +189,7 @@ PresentationTable presentations(const Engine& e) {
     mark.mix = Presentation::Mix::MaskNotDestination;
     add(*e.lastNumber(n), mark);
 
-    add(*e.flatButton(n), named(digits, arial(11, true)));
+    add(*e.flatButton(n), setting(digits, arial(11, true), digits));
   }
   return table;
 }

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/controls.h"
@@ -36,6 +38,13 @@ struct Presentation {
   ShapeForm shapeForm = ShapeForm::RoundRect;
   Mix mix = Mix::Copy;
   bool framed = false;  // a gauge's border
+  // Where the window draws the control when not at its place on the form:
+  // the sequential settings below the settings row, the bet in its widened
+  // slot. Relative to the panel for a panel's child.
+  std::optional<QRect> place;
+  // A label whose caption is a figure to be read whole: it narrows to fit
+  // the label instead of being cut, and it is also the label's tool tip.
+  bool readWhole = false;
 };
 
 // Arial at a character height in pixels, the window's one font family.

@@ -1,9 +1,23 @@
 #include "window/spineditview.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "engine/engine.h"
+#include "window/fittedtext.h"
+
+namespace {
+
+// The field's own margins and its cursor, which the text must leave room for.
+constexpr int kTextAir = 5;
+
+bool isUndoOrRedo(const QEvent& event) {
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo);
+}
+
+}  // namespace
 
 SpinEditView::SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine,
                            const Presentation& look, QWidget* parent)
@@ -11,13 +25,36 @@ SpinEditView::SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine,
   setRange(edit.minValue(), edit.maxValue());
   showModelValue();
   setCursor(Qt::PointingHandCursor);
+  // Right-clicks open the window's menu, not the field's editing menu.
+  setContextMenuPolicy(Qt::NoContextMenu);
+  lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
   connect(this, &QSpinBox::valueChanged, this, &SpinEditView::onValueChanged);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEditView::fitText);  // typing
+  fitText();
+}
+
+bool SpinEditView::event(QEvent* event) {
+  // Every change of the field is the user's at once (a new initial bet starts
+  // the bets over), so an undo of its typing would be a hidden change of the
+  // setting. Ctrl+Z stays the window's: the undo of the last spin. The key
+  // goes on to the window instead of into the field.
+  if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      isUndoOrRedo(*event)) {
+    event->ignore();
+    return false;
+  }
+  return QSpinBox::event(event);
 }
 
 void SpinEditView::focusInEvent(QFocusEvent* event) {
   QSpinBox::focusInEvent(event);
   lineEdit()->deselect();
   lineEdit()->end(false);
+}
+
+void SpinEditView::resizeEvent(QResizeEvent* event) {
+  QSpinBox::resizeEvent(event);
+  fitText();
 }
 
 void SpinEditView::onValueChanged(int value) {
@@ -29,6 +66,11 @@ void SpinEditView::showModelValue() {
   if (value() == edit_.value()) return;
   const QSignalBlocker quiet(this);
   setValue(edit_.value());
+  fitText();  // the field's own text changes tell nothing while it is set in code
+}
+
+void SpinEditView::fitText() {
+  lineEdit()->setFont(fittedFont(font(), lineEdit()->text(), lineEdit()->width() - kTextAir));
 }
 
 void SpinEditView::refreshValue(kelvora::Property property) {

@@ -1,5 +1,6 @@
 // A number field with up and down arrows; each change of the user's runs the
-// control's change handler. Entering the field does not select its text.
+// control's change handler. Entering the field does not select its text; a
+// number too wide for the field narrows to fit instead of being cut.
 #pragma once
 
 #include <QSpinBox>
@@ -16,12 +17,15 @@ class SpinEditView : public QSpinBox, public ControlView {
                QWidget* parent);
 
  protected:
+  bool event(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void refreshValue(kelvora::Property property) override;
 
  private:
   void onValueChanged(int value);
   void showModelValue();
+  void fitText();
 
   kelvora::SpinEdit& edit_;
   kelvora::Engine& engine_;
