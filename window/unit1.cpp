@@ -1,8 +1,15 @@
 #include "window/unit1.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <unordered_map>
 #include <vector>
@@ -12,12 +19,16 @@
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
 #include "window/flatbuttonview.h"
+#include "window/formstyle.h"
 #include "window/gaugeview.h"
 #include "window/labelview.h"
+#include "window/panelview.h"
 #include "window/pictureview.h"
+#include "window/playersettings.h"
 #include "window/presentation.h"
 #include "window/shapeview.h"
 #include "window/spineditview.h"
+#include "window/statusline.h"
 #include "window/trackbarview.h"
 
 using kelvora::Control;
@@ -27,6 +38,41 @@ using kelvora::Engine;
 namespace {
 
 const QString kTitle = QStringLiteral("Kelvora 3.2");
+
+// Black below the sequential settings, so that their fields end as far above
+// the window's lower edge as those of the settings row do (8 px).
+constexpr int kPanelMargin = 2;
+
+// Where the status line lies: the free strip between the header and the
+// table, clear of the sequence count at its left (shown in two of the game
+// modes) and of the places of the hidden balance labels at its right.
+const QRect kStatusPlace(70, 45, 256, 14);
+// Where typed digits are shown: right of the history strip, in the header.
+const QRect kTypedPlace(400, 19, 44, 19);
+
+const QString kTableEndText = QStringLiteral(
+    "The bet has climbed past the last row of its progression table: there is no "
+    "higher bet to show.\n\nThe bet is back on its first row.");
+
+const QString kGuide = QStringLiteral(
+    "Kelvora 3.2\n\n"
+    "1. Click each number on the table as it falls.\n"
+    "2. From the fifth spin on, the numbers lit in gold are the proposal.\n"
+    "3. Bet the amount in the BET box on each gold number; Reset starts the bets over.\n"
+    "4. The bet follows the Betting System times the Init. Bet.\n"
+    "5. Safe Level: a proposal is lit as a bet only after that many misses in a row.\n"
+    "6. Fixed Matrix: after a hit, the same 18 numbers are lit again.\n"
+    "7. Game Mode: Smart 2021 draws from the whole wheel, Equal field six numbers from "
+    "each third, Sequential 3.2 grows a sequence (its settings appear below the settings row), "
+    "TESSARIN-3 lights the spun number's line of a relation square.\n"
+    "8. Ctrl+Z takes back the last spin once that is offered; Ctrl+S saves the numbers "
+    "entered to a text file (the numbers log).\n"
+    "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
+    "Escape clears.\n"
+    "10. Closing the window keeps nothing: save the numbers log first (Ctrl+S, or "
+    "right-click for the menu).\n\n"
+    "More in the README: README.md in Kelvora's source folder, or "
+    "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
 
 QString qs(const std::string& text) {
   return QString::fromStdString(text);
@@ -45,13 +91,23 @@ QPalette settingsPalette(QPalette colours) {
   return colours;
 }
 
-bool isDrawn(const Control& control, const QRect& area) {
+// The controls the window draws: those that lie in the visible area, those
+// it places elsewhere on purpose (the sequential settings panel), and the
+// controls on a panel it draws.
+bool isDrawn(const Control& control, const QRect& area, const PresentationTable& table) {
+  if (control.kind() == ControlKind::Timer || control.kind() == ControlKind::NumberList)
+    return false;
+  if (const Control* panel = control.parent()) return isDrawn(*panel, area, table);
+  const auto found = table.find(&control);
+  if (found != table.end() && found->second.place) return true;
   const kelvora::Bounds& b = control.bounds();
-  const bool drawnKind =
-      control.kind() != ControlKind::Timer && control.kind() != ControlKind::NumberList &&
-      control.kind() != ControlKind::Panel && control.kind() != ControlKind::Bevel;
-  return drawnKind && control.parent() == nullptr &&
+  return control.kind() != ControlKind::Panel && control.kind() != ControlKind::Bevel &&
          area.intersects(QRect(b.left, b.top, b.width, b.height));
+}
+
+// A widget that takes typed text keeps the digits and keys typed into it.
+bool takesText(const QWidget* widget) {
+  return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLineEdit*>(widget);
 }
 
 // The cell buttons from bottom to top: the top row from the left, then the
@@ -70,6 +126,7 @@ std::vector<int> cellButtonOrder() {
 
 TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent),
+      scheduler_(scheduler),
       artwork_(std::make_unique<Artwork>()),
       engine_(std::make_unique<Engine>(scheduler, static_cast<EngineHost&>(*this))) {
   setObjectName(QStringLiteral("Form1"));
@@ -104,9 +161,15 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   createViews();
   setTabCycle();
 
-  // The visible area is where the hidden marker label lies.
-  const kelvora::Bounds& corner = engine_->Label24.bounds();
-  setFixedSize(corner.left, corner.top);
+  status_ = new StatusLine(this);
+  status_->setGeometry(kStatusPlace);
+  status_->refresh(*engine_);
+  typed_ = new TypedNumber(
+      scheduler_, [this](int number) { return enterTyped(number); }, this);
+  typed_->setGeometry(kTypedPlace);
+  createCommands();
+
+  fitClientArea();
   move(221, 122);
 }
 
@@ -115,8 +178,41 @@ TForm1::~TForm1() = default;
 void TForm1::prepareApplication(QApplication& app) {
   // One widget style on every desktop, so the window looks as designed, and
   // the window's font for everything, dialogs included: one font to load.
-  app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
+}
+
+void TForm1::createCommands() {
+  auto command = [this](const char* name, const QString& text, const QKeySequence& keys, auto run) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(keys);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);  // its keys work wherever the focus is in the window
+    return action;
+  };
+  undoAction_ = command("UndoLastSpin", QStringLiteral("Undo last spin"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoLastSpin(); });
+  undoAction_->setEnabled(false);
+  QAction* save = command("SaveNumbersLog", QStringLiteral("Save numbers log\u2026"),
+                          QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveNumbersLog(); });
+  // Once the menu has closed and the click that opened it has unwound: a new
+  // session replaces the widgets, the one clicked among them.
+  QAction* newSession = command(
+      "NewSession", QStringLiteral("New session"), QKeySequence(),
+      [this] { QMetaObject::invokeMethod(this, &TForm1::startNewSession, Qt::QueuedConnection); });
+  QAction* about = command("AboutKelvora", QStringLiteral("About Kelvora"),
+                           QKeySequence(Qt::Key_F1), [this] { showAbout(); });
+
+  menu_ = new QMenu(this);
+  menu_->setObjectName(QStringLiteral("ContextMenu"));
+  menu_->setPalette(palette());  // a popup window of its own: it would not take them
+  menu_->addAction(undoAction_);
+  menu_->addAction(save);
+  menu_->addSeparator();
+  menu_->addAction(newSession);
+  menu_->addAction(about);
 }
 
 void TForm1::createViews() {
@@ -154,13 +250,16 @@ void TForm1::createViews() {
 
   const PresentationTable table = presentations(e);
   for (Control* c : order) {
-    if (!isDrawn(*c, area)) continue;
+    if (!isDrawn(*c, area, table)) continue;
     const auto found = table.find(c);
     Presentation fallback;
     fallback.accessibleName = qs(c->name());
     fallback.font = arial(11);
     createView(*c, found == table.end() ? fallback : found->second);
   }
+  for (int n = 0; n < kelvora::kNumbers; ++n)
+    cellPictures_.emplace(e.flatButton(n),
+                          dynamic_cast<PictureView*>(views_.at(e.cellPicture(n)).get()));
 }
 
 void TForm1::createView(Control& control, const Presentation& look) {
@@ -199,10 +298,20 @@ void TForm1::createView(Control& control, const Presentation& look) {
       view = std::make_unique<SpinEditView>(static_cast<kelvora::SpinEdit&>(control), *engine_,
                                             look, this);
       break;
+    case ControlKind::Panel:
+      view = std::make_unique<PanelView>(static_cast<kelvora::Panel&>(control), look, this);
+      break;
+    case ControlKind::Bevel:
+      view = std::make_unique<BevelView>(static_cast<kelvora::Panel&>(control), look, this);
+      break;
     default:
       return;
   }
-  if (isWindowed(control.kind())) view->widget().setPalette(settingsPalette(palette()));
+  if (isWindowed(control.kind())) {
+    view->widget().setPalette(settingsPalette(palette()));
+    // Settings that take no typed text leave the number keys to the window.
+    if (control.kind() != ControlKind::SpinEdit) view->widget().installEventFilter(this);
+  }
   views_.emplace(&control, std::move(view));
 }
 
@@ -212,8 +321,12 @@ void TForm1::setTabCycle() {
   for (const Control* control :
        {static_cast<const Control*>(&e.Game_Mode), static_cast<const Control*>(&e.SafeLevel),
         static_cast<const Control*>(&e.Fixed_Matrix),
-        static_cast<const Control*>(&e.Betting_System),
-        static_cast<const Control*>(&e.Initial_Bet)}) {
+        static_cast<const Control*>(&e.Betting_System), static_cast<const Control*>(&e.Initial_Bet),
+        // The sequential settings, while they are shown.
+        static_cast<const Control*>(&e.Mode3_Reset), static_cast<const Control*>(&e.Increase_Till),
+        static_cast<const Control*>(&e.Progression),
+        static_cast<const Control*>(&e.Sequential_Losses),
+        static_cast<const Control*>(&e.Sequential_Wins)}) {
     QWidget* widget = &views_.at(control)->widget();
     if (previous)
       QWidget::setTabOrder(previous, widget);
@@ -226,26 +339,154 @@ void TForm1::setTabCycle() {
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
   const auto found = views_.find(&control);
   if (found != views_.end()) found->second->refresh(property);
+  if (property != kelvora::Property::Visible) return;
+
+  const Engine& e = *engine_;
+  if (const auto cell = cellPictures_.find(&control); cell != cellPictures_.end()) {
+    cell->second->setDimmed(!control.visible());
+  } else if (&control == &e.Undo) {
+    undoAction_->setEnabled(e.Undo.visible() && e.Undo.enabled());
+  } else if (&control == &e.Panel1) {
+    for (const auto& [c, view] : views_)
+      if (c->parent() == &e.Panel1) view->refresh(kelvora::Property::Visible);
+    fitClientArea();
+  }
 }
 
-void TForm1::errorReported(const std::string& message, kelvora::ErrorKind) {
+void TForm1::eventDone() {
+  status_->refresh(*engine_);
+}
+
+void TForm1::fitClientArea() {
+  // The visible area is where the hidden marker label lies.
+  const kelvora::Bounds& corner = engine_->Label24.bounds();
+  int height = corner.top;
+  if (engine_->Panel1.visible()) height += engine_->Panel1.bounds().height + kPanelMargin;
+  setFixedSize(corner.left, height);
+}
+
+void TForm1::errorReported(const std::string& message, kelvora::ErrorKind kind) {
+  if (savingLog_) logFailed_ = true;
   // Shown once the event that failed has unwound and the engine has unlocked
-  // the window; errors that come meanwhile wait for the box before.
-  pendingErrors_.push_back(qs(message));
+  // the window; errors that come meanwhile wait for the box before. The end
+  // of a progression table is no fault of the program: it is told in plain
+  // words, with what the engine did about it.
+  const bool tableEnd = kind == kelvora::ErrorKind::TableEnd;
+  pendingErrors_.push_back({tableEnd ? kTableEndText : qs(message), tableEnd});
   if (pendingErrors_.size() == 1)
     QMetaObject::invokeMethod(this, &TForm1::showPendingErrors, Qt::QueuedConnection);
 }
 
 void TForm1::showPendingErrors() {
   while (!pendingErrors_.empty()) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvora"), pendingErrors_.front(),
-                    QMessageBox::Ok, this);
+    const PendingError& error = pendingErrors_.front();
+    QMessageBox box(error.tableEnd ? QMessageBox::Warning : QMessageBox::Critical,
+                    QStringLiteral("Kelvora"), error.text, QMessageBox::Ok, this);
     box.exec();
     pendingErrors_.pop_front();
   }
 }
 
+void TForm1::undoLastSpin() {
+  engine_->userClick(engine_->Undo);
+}
+
+bool TForm1::saveNumbersLog() {
+  savingLog_ = true;
+  logChosen_ = false;
+  logFailed_ = false;
+  const bool clicked = engine_->userClick(engine_->SpeedButton2);
+  savingLog_ = false;
+  return clicked && logChosen_ && !logFailed_;
+}
+
+void TForm1::startNewSession() {
+  // Not from inside a save, whose dialog runs within an event of the engine.
+  if (savingLog_) return;
+  const int spins = engine_->NumbersList.count();
+  if (spins > 0) {
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("New session"),
+                    QStringLiteral("Start a new session? The %1 spins entered so far and the "
+                                   "bets on them will be forgotten.\n\nSave the numbers log "
+                                   "first?")
+                        .arg(spins),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    ask.setObjectName(QStringLiteral("NewSessionQuestion"));
+    ask.button(QMessageBox::Save)->setText(QStringLiteral("Save the log\u2026"));
+    ask.button(QMessageBox::Discard)->setText(QStringLiteral("Start over"));
+    ask.setDefaultButton(QMessageBox::Save);
+    ask.setEscapeButton(QMessageBox::Cancel);
+    const int answer = ask.exec();
+    if (answer == QMessageBox::Cancel) return;
+    if (answer == QMessageBox::Save && !saveNumbersLog()) return;
+  }
+  startOver();
+}
+
+void TForm1::startOver() {
+  const PlayerSettings settings = PlayerSettings::of(*engine_);
+  typed_->clear();
+  cellPictures_.clear();
+  views_.clear();
+  // The old engine goes first, so that its timers leave the scheduler.
+  engine_.reset();
+  engine_ = std::make_unique<Engine>(scheduler_, static_cast<EngineHost&>(*this));
+  engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
+  createViews();
+  // Above the new views, as they were above the old ones.
+  status_->raise();
+  typed_->raise();
+  setTabCycle();
+  undoAction_->setEnabled(false);
+  settings.applyTo(*engine_);
+  fitClientArea();
+  status_->refresh(*engine_);
+}
+
+void TForm1::showAbout() {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), kGuide, QMessageBox::Ok,
+                  this);
+  box.setObjectName(QStringLiteral("About"));
+  box.setTextFormat(Qt::PlainText);
+  // The wheel of the logo, from the header of the background.
+  box.setIconPixmap(artwork_->picture(QStringLiteral("background")).copy(8, 8, 28, 28));
+  box.exec();
+}
+
+TypedNumber::Outcome TForm1::enterTyped(int number) {
+  if (number >= kelvora::kNumbers) return TypedNumber::Outcome::NoSuchNumber;
+  return engine_->userClickNumber(number) ? TypedNumber::Outcome::Entered
+                                          : TypedNumber::Outcome::CellTakesNoClick;
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // Keys come here from the form itself or from a child that left them.
+  if (!takesText(QApplication::focusWidget()) && typed_->takeKey(*event)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // A drop-down list would take a digit as the start of an item's name.
+  if (event->type() == QEvent::KeyPress && typed_->takeKey(*static_cast<QKeyEvent*>(event)))
+    return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  menu_->exec(event->globalPos());
+}
+
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
+  const std::optional<std::string> chosen =
+      fileChooser_ ? fileChooser_(dialog) : showSaveDialog(dialog);
+  if (savingLog_) logChosen_ = chosen && !chosen->empty();
+  return chosen;
+}
+
+std::optional<std::string> TForm1::showSaveDialog(kelvora::SaveDialog& dialog) {
   // The model's filter is "description|pattern|description|pattern...".
   QStringList filters;
   const QStringList parts = qs(dialog.filter).split(QLatin1Char('|'));

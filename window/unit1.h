@@ -1,23 +1,30 @@
 // Module Unit1: the one window of the program, `Form1` of class TForm1.
 //
 // The form draws the controls of the engine's model that lie in its visible
-// area, turns the user's input into the engine's user events, keeps every
-// widget in step with the model, shows the errors that reach the event loop
-// and the save dialog of the numbers log. Every decision stays in the engine.
+// area (and the sequential settings below it while that mode is chosen),
+// turns the user's input into the engine's user events, keeps every widget in
+// step with the model, shows the errors that reach the event loop and the
+// save dialog of the numbers log. Beside the model it shows the session's
+// status line, takes numbers from the keyboard and offers its commands on
+// keys and in a context menu. Every decision stays in the engine.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/host.h"
+#include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE
+class QAction;
 class QApplication;
+class QMenu;
 QT_END_NAMESPACE
 
 namespace kelvora {
@@ -27,6 +34,8 @@ class Scheduler;
 
 class Artwork;
 class ControlView;
+class PictureView;
+class StatusLine;
 struct Presentation;
 
 class TForm1 : public QWidget, private kelvora::EngineHost {
@@ -34,8 +43,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
 
  public:
   // Creates the model on `scheduler` (a QtScheduler in the program, virtual
-  // time in tests) and cuts the window to the visible area. The form is not
-  // shown yet.
+  // time in tests), which must outlive the form, and cuts the window to the
+  // visible area. The form is not shown yet.
   explicit TForm1(kelvora::Scheduler& scheduler, QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -43,25 +52,76 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // after the application object exists.
   static void prepareApplication(QApplication& app);
 
+  // The model of the session under way; a new session replaces it.
   kelvora::Engine& engine() { return *engine_; }
   const kelvora::Engine& engine() const { return *engine_; }
 
-  // The save dialog of the numbers log: a modal Qt save-file dialog.
+  // The save dialog of the numbers log: the chooser given to setFileChooser,
+  // else a modal Qt save-file dialog.
   std::optional<std::string> chooseSaveFile(kelvora::SaveDialog& dialog) override;
+  using FileChooser = std::function<std::optional<std::string>(kelvora::SaveDialog&)>;
+  // Answers the save dialog without showing it (tests); an empty one puts
+  // the Qt dialog back.
+  void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+
+  // The window's commands, on keys and in the context menu.
+  // Ctrl+Z: takes back the last spin while the undo is offered.
+  void undoLastSpin();
+  // Ctrl+S: saves the numbers log through the save dialog; true if written.
+  bool saveNumbersLog();
+  // Starts over as the program starts, keeping the player's settings; when
+  // spins were entered, asks first and offers to save the numbers log.
+  void startNewSession();
+  // F1: the version, a short guide and where the README is.
+  void showAbout();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // EngineHost: the views follow the model; errors wait for the event to unwind.
+  // EngineHost: the views follow the model; errors wait for the event to
+  // unwind; the status line follows every event.
   void controlChanged(const kelvora::Control& control, kelvora::Property property) override;
   void errorReported(const std::string& message, kelvora::ErrorKind kind) override;
+  void eventDone() override;
 
+  void createCommands();
   void createViews();
   void createView(kelvora::Control& control, const Presentation& look);
   void setTabCycle();
+  // The visible area, and below it the sequential settings while they are shown.
+  void fitClientArea();
   void showPendingErrors();
+  std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
+  TypedNumber::Outcome enterTyped(int number);
+  // A fresh engine with the player's settings, and fresh views of it.
+  void startOver();
 
+  kelvora::Scheduler& scheduler_;
   std::unique_ptr<Artwork> artwork_;
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
   std::unordered_map<const kelvora::Control*, std::unique_ptr<ControlView>> views_;
-  std::deque<QString> pendingErrors_;
+  // The plain picture of each cell by the cell's button: dimmed while the
+  // button is hidden, when the cell takes no click.
+  std::unordered_map<const kelvora::Control*, PictureView*> cellPictures_;
+
+  // The window's own widgets and commands, children of the form.
+  StatusLine* status_ = nullptr;
+  TypedNumber* typed_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QMenu* menu_ = nullptr;
+
+  FileChooser fileChooser_;
+  struct PendingError {
+    QString text;
+    bool tableEnd = false;
+  };
+  std::deque<PendingError> pendingErrors_;
+  // While saveNumbersLog runs: whether a file was chosen, whether writing failed.
+  bool savingLog_ = false;
+  bool logChosen_ = false;
+  bool logFailed_ = false;
 };

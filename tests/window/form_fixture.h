@@ -19,6 +19,8 @@
 
 #include "engine/engine.h"
 #include "window/labelview.h"
+#include "window/statusline.h"
+#include "window/typednumber.h"
 #include "window/unit1.h"
 
 // Readable QStrings in failure messages.
@@ -75,6 +77,25 @@ class Form : public ::testing::Test {
   void clickAt(QPoint point) { QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, point); }
   void clickCell(int n) { clickAt(cellCentre(n)); }
 
+  // A key pressed and released on the window, delivered as the keyboard's
+  // are: first to the window's shortcuts, then to the focused widget.
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form.windowHandle(), key, modifiers);
+  }
+  void typeDigits(const std::string& digits) {
+    for (char digit : digits) press(static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')));
+  }
+  // The digits shown as typed, or empty while nothing is shown.
+  QString typedShown() const {
+    auto* typed = view<TypedNumber>("TypedNumber");
+    return typed->isVisible() ? typed->shown() : QString();
+  }
+  QString statusText() const { return view<StatusLine>("Status")->text(); }
+
+  // A number whose cell is lit in gold, and one whose cell is not.
+  int litCell() const { return cellLit(true); }
+  int darkCell() const { return cellLit(false); }
+
   // Runs timer ticks until the input lock is released (or ten seconds pass).
   void finishRun() {
     const int64_t limit = clock.nowMs() + 10'000;
@@ -92,8 +113,16 @@ class Form : public ::testing::Test {
     return lit;
   }
 
+  int cellLit(bool lit) const {
+    for (int n = 0; n < kNumbers; ++n)
+      if (view("Act_Number" + std::to_string(n))->isVisible() == lit) return n;
+    ADD_FAILURE() << "no " << (lit ? "lit" : "dark") << " cell";
+    return -1;
+  }
+
   VirtualScheduler clock{kStartMs};
   TForm1 form{clock};
+  // The engine of the first session; a new session replaces it (form.engine()).
   Engine& engine = form.engine();
 };
 
@@ -123,19 +152,23 @@ inline void whileModal(const std::function<void()>& action,
 }
 
 // Runs `action` and then the events it left pending, answering the message
-// boxes they open with OK; returns what the last box showed.
-inline SeenBox answeringMessageBoxes(const std::function<void()>& action) {
+// boxes they open with `answer` where they offer it, else OK; returns what
+// the last box showed.
+inline SeenBox answeringMessageBoxes(const std::function<void()>& action,
+                                     QMessageBox::StandardButton answer = QMessageBox::Ok) {
   SeenBox seen;
   whileModal(
       [&action] {
         action();
         QCoreApplication::processEvents();
       },
-      [&seen](QWidget& modal) {
+      [&seen, answer](QWidget& modal) {
         auto* box = qobject_cast<QMessageBox*>(&modal);
         if (!box || !box->isVisible()) return;
         seen = {true, box->text(), box->icon(), box->standardButtons()};
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        if (QAbstractButton* chosen = box->button(answer))
+          chosen->click();
+        else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
           ok->click();
         else
           box->done(0);

@@ -1,5 +1,9 @@
 // The window as it opens, and samples of the picture the form draws.
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <set>
 #include <string>
 
 #include "tests/window/form_fixture.h"
@@ -9,6 +13,29 @@ namespace {
 
 QPoint badge() {  // inside Shape1, clear of the digit of Label11
   return {283, 240};
+}
+
+// Where text lies in a picture of light text on a dark ground.
+struct Ink {
+  int left = -1, right = -1, top = -1, bottom = -1;
+  bool any() const { return left >= 0; }
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+
+Ink inkOf(const QImage& picture) {
+  Ink ink;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (qGray(picture.pixel(x, y)) < 96) continue;
+      if (!ink.any()) ink = {x, x, y, y};
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+    }
+  }
+  return ink;
 }
 
 using Look = Form;
@@ -93,16 +120,106 @@ TEST_F(Look, MarksInvertThePictureBeneathWithinABlackOutline) {
   EXPECT_EQ(pixel(cellFace(17)), inverted(kGoldFace));
 }
 
+// Light text drawn alone on a dark ground wide enough for all of it.
+QImage drawnAlone(const QString& text, const QFont& font) {
+  QImage picture(400, 40, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  QPainter painter(&picture);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(picture.rect(), Qt::AlignCenter, text);
+  return picture;
+}
+
+// A bet from 1 to the highest Martingale row times the highest initial bet
+// is drawn whole in the BET box: as wide as the same text drawn alone, clear
+// of both edges of its label, at the height of a single digit, and no digit
+// narrower than half a digit of the font's.
+TEST_F(Look, EveryBetIsDrawnWholeAndReadableInTheBetBox) {
+  auto* bet = view<LabelView>("Bet");
+  EXPECT_TRUE(QRect(58, 183, 70, 22).contains(bet->geometry())) << "inside the BET box";
+
+  const Ink one = inkOf(bet->grab().toImage());
+  ASSERT_TRUE(one.any());
+  for (const char* caption : {"1", "16384", "1048576", "10485760000"}) {
+    engine.Bet.setCaption(caption);
+    const QImage picture = bet->grab().toImage();
+    const Ink ink = inkOf(picture);
+    const int digits = static_cast<int>(std::string(caption).size());
+    ASSERT_TRUE(ink.any()) << caption;
+    const Ink whole = inkOf(drawnAlone(QString::fromLatin1(caption), bet->textFont()));
+    EXPECT_NEAR(ink.width(), whole.width(), 1) << caption << ": part of it cut";
+    EXPECT_GE(ink.left, 1) << caption << ": cut on the left";
+    EXPECT_LE(ink.right, picture.width() - 2) << caption << ": cut on the right";
+    EXPECT_NEAR(ink.height(), one.height(), 1) << caption << ": digits as high as a single one";
+    EXPECT_GE(ink.height(), 7) << caption;
+    EXPECT_GE(2 * ink.width(), 7 * digits) << caption << ": digits too narrow to read";
+    EXPECT_EQ(bet->toolTip(), QString::fromLatin1(caption));
+    EXPECT_EQ(bet->accessibleName(), QString::fromLatin1(caption));
+  }
+}
+
+TEST_F(Look, TheInitBetBoxShowsTenThousandWhole) {
+  auto* box = view<QSpinBox>("Initial_Bet");
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, "10000");
+  ASSERT_EQ(engine.Initial_Bet.value(), 10000);
+  EXPECT_EQ(labelText("Bet"), QStringLiteral("10000"));
+  view("Game_Mode")->setFocus();  // no text cursor in the picture
+
+  QLineEdit* field = box->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  const QImage picture = field->grab().toImage();
+  const Ink ink = inkOf(picture);
+  ASSERT_TRUE(ink.any());
+  EXPECT_GE(ink.left, 1) << "cut on the left";
+  EXPECT_LE(ink.right, picture.width() - 2) << "cut on the right";
+  EXPECT_GE(2 * ink.width(), 7 * 5) << "five digits";
+}
+
+// Every control the player operates says what it does when the pointer rests on it.
+TEST_F(Look, EveryControlThePlayerOperatesHasATooltip) {
+  for (const char* name :
+       {"Initial_Bet", "Reset_Bets", "Game_Mode", "Betting_System", "SafeLevel", "Fixed_Matrix",
+        "Mode3_Reset", "Increase_Till", "Progression", "Sequential_Losses", "Sequential_Wins"})
+    EXPECT_GT(view(name)->toolTip().size(), 20) << name;
+  for (int n = 0; n < kNumbers; ++n)
+    EXPECT_EQ(view("FlatButton" + std::to_string(n))->toolTip(), QString::number(n));
+}
+
+// The status line lies in the free strip and covers no control, shown or hidden.
+TEST_F(Look, TheStatusLineCoversNoControl) {
+  QWidget* status = view("Status");
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_TRUE(QRect(0, 44, 473, 20).contains(status->geometry())) << "between header and table";
+  for (const Control* c : engine.controls()) {
+    if (c == &engine.Image1 || c->parent()) continue;
+    const Bounds& b = c->bounds();
+    EXPECT_FALSE(status->geometry().intersects(QRect(b.left, b.top, b.width, b.height)))
+        << c->name();
+  }
+  for (QWidget* widget : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (widget == status || widget->isWindow() || widget->objectName() == "Image1") continue;
+    EXPECT_FALSE(status->geometry().intersects(widget->geometry()))
+        << widget->objectName().toStdString();
+  }
+}
+
 // Assistive tools and outside test programs find every widget by its
-// control's name and read what it is or shows.
+// control's name (or, for the window's own, by theirs) and read what it is
+// or shows.
 TEST_F(Look, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
+  const std::set<QString> ownWidgets = {"Status", "TypedNumber", "ContextMenu"};
   const auto widgets = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   ASSERT_FALSE(widgets.isEmpty());
   for (QWidget* widget : widgets) {
     const std::string name = widget->objectName().toStdString();
+    if (ownWidgets.contains(widget->objectName())) continue;
     EXPECT_NE(engine.find(name), nullptr) << "widget named " << name;
     EXPECT_FALSE(widget->accessibleName().isEmpty()) << name;
   }
+  EXPECT_FALSE(view("Status")->accessibleName().isEmpty());
   for (int n : {0, 17, 36})
     EXPECT_EQ(view("FlatButton" + std::to_string(n))->accessibleName(), QString::number(n));
   EXPECT_EQ(view("Game_Mode")->accessibleName(), QStringLiteral("Game Mode"));

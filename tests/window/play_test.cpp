@@ -79,16 +79,44 @@ TEST_F(Play, EachPointOfTheTableEntersTheNumberOfTheCellOnTop) {
   }
 }
 
+TEST_F(Play, TheCellsAreDimmedWhileTheyTakeNoClickAndExactAfterTheRun) {
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  clock.advanceBy(1200);  // some of the new numbers are lit, not all
+  ASSERT_TRUE(engine.inputLocked());
+  const int litDuringRun = litCells();
+  ASSERT_GT(litDuringRun, 0);
+  ASSERT_LT(litDuringRun, 18);
+
+  // What the pointer shows over a point: the cursor of the widget that would take a click there.
+  auto pointerAt = [this](QPoint point) {
+    QWidget* top = form.childAt(point);
+    return (top ? top : &form)->cursor().shape();
+  };
+  QImage picture = form.grab().toImage();
+  for (int n = 0; n < kNumbers; ++n) {
+    const QColor face = picture.pixelColor(cellFace(n));
+    if (view("Act_Number" + std::to_string(n))->isVisible()) {
+      EXPECT_EQ(face, kGoldFace) << "cell " << n << " is lit as it was drawn";
+    } else {
+      EXPECT_LT(face.value(), kPlainFace.value() * 2 / 3) << "cell " << n << " is dimmed";
+    }
+    EXPECT_NE(pointerAt(cellCentre(n)), Qt::PointingHandCursor) << "cell " << n;
+  }
+
+  finishRun();
+  picture = form.grab().toImage();
+  for (int n = 0; n < kNumbers; ++n) {
+    const bool lit = view("Act_Number" + std::to_string(n))->isVisible();
+    EXPECT_EQ(picture.pixelColor(cellFace(n)), lit ? kGoldFace : kPlainFace) << "cell " << n;
+    EXPECT_EQ(pointerAt(cellCentre(n)), Qt::PointingHandCursor) << "cell " << n;
+  }
+}
+
 TEST_F(Play, AnErrorInASpinIsShownAndTheWindowStaysUsable) {
   // Five spins light the first proposal; then every spin on a dark cell is a
   // losing live bet, and the 21st loss runs past the end of the Martingale table.
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
   finishRun();
-  auto darkCell = [this] {
-    for (int n = 0; n < kNumbers; ++n)
-      if (!view("Act_Number" + std::to_string(n))->isVisible()) return n;
-    return -1;
-  };
   for (int loss = 1; loss <= 20; ++loss) {
     const SeenBox box = answeringMessageBoxes([&] { clickCell(darkCell()); });
     ASSERT_FALSE(box.shown) << "loss " << loss << ": " << box.text.toStdString();
@@ -98,8 +126,12 @@ TEST_F(Play, AnErrorInASpinIsShownAndTheWindowStaysUsable) {
 
   const SeenBox box = answeringMessageBoxes([&] { clickCell(darkCell()); });
   EXPECT_TRUE(box.shown);
-  EXPECT_EQ(box.text, QStringLiteral("'' is not a valid integer value"));
-  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_TRUE(box.text.contains(QStringLiteral("last row of its progression table")))
+      << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(QStringLiteral("The bet is back on its first row.")))
+      << box.text.toStdString();
+  EXPECT_FALSE(box.text.contains(QStringLiteral("valid integer"))) << box.text.toStdString();
+  EXPECT_EQ(box.icon, QMessageBox::Warning);
   EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
   // Unlocked at once: the cells take clicks and the settings take changes.

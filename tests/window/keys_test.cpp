@@ -1,0 +1,203 @@
+// The keyboard: numbers typed and entered, the undo and the save on their
+// keys, and the help on F1.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <string>
+
+#include "tests/window/form_fixture.h"
+
+namespace kelvora::testing {
+namespace {
+
+using Keys = Form;
+
+TEST_F(Keys, TypedDigitsAreShownAndEnterEntersThemAsAClickWould) {
+  ASSERT_EQ(QApplication::focusWidget(), view("Game_Mode")) << "a setting has the focus";
+  typeDigits("1");
+  EXPECT_EQ(typedShown(), QStringLiteral("1"));
+  typeDigits("7");
+  EXPECT_EQ(typedShown(), QStringLiteral("17"));
+  EXPECT_EQ(engine.NumbersList.count(), 0) << "nothing entered before Enter";
+  EXPECT_EQ(engine.Game_Mode.itemIndex(), 0) << "the drop-down list took no digit";
+
+  press(Qt::Key_Return);
+  ASSERT_EQ(engine.NumbersList.count(), 1);
+  EXPECT_EQ(engine.NumbersList.line(0), "17");
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("17"));
+  EXPECT_EQ(typedShown(), QString()) << "cleared once entered";
+
+  // The keypad's digits and Enter do the same; Backspace takes back a digit.
+  press(Qt::Key_3, Qt::KeypadModifier);
+  press(Qt::Key_2, Qt::KeypadModifier);
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(typedShown(), QStringLiteral("3"));
+  press(Qt::Key_6, Qt::KeypadModifier);
+  press(Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(engine.NumbersList.line(1), "36");
+
+  // "07" is 7, and 0 alone is the zero.
+  typeDigits("07");
+  press(Qt::Key_Return);
+  typeDigits("0");
+  press(Qt::Key_Return);
+  EXPECT_EQ(engine.NumbersList.line(2), "7");
+  EXPECT_EQ(engine.NumbersList.line(3), "0");
+}
+
+TEST_F(Keys, TypedDigitsGoAfterEscapeOrTwoSecondsOfSilence) {
+  typeDigits("2");
+  press(Qt::Key_Escape);
+  EXPECT_EQ(typedShown(), QString());
+
+  typeDigits("2");
+  clock.advanceBy(1500);
+  typeDigits("9");  // each key restarts the two seconds
+  clock.advanceBy(1500);
+  EXPECT_EQ(typedShown(), QStringLiteral("29"));
+  clock.advanceBy(500);
+  EXPECT_EQ(typedShown(), QString());
+  press(Qt::Key_Return);
+  EXPECT_EQ(engine.NumbersList.count(), 0) << "what was cleared is not entered";
+
+  typeDigits("123");  // no number of the table has three digits
+  EXPECT_EQ(typedShown(), QStringLiteral("12"));
+}
+
+// A number is refused where a click on its cell would be, and stays shown,
+// struck out, until the next key or two seconds.
+TEST_F(Keys, ANumberIsRefusedWhereAClickWouldBe) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string digits;
+  };
+  const Case cases[] = {
+      {"no such number", [] {}, "40"},
+      {"during a lighting run",
+       [this] {
+         for (int n : {1, 2, 3, 4}) clickCell(n);
+         clickCell(5);
+       },
+       "17"},
+      {"the number just taken back, until the next run",
+       [this] {
+         finishRun();
+         clickCell(17);
+         finishRun();
+         press(Qt::Key_Z, Qt::ControlModifier);
+       },
+       "17"},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    const int entered = engine.NumbersList.count();
+    typeDigits(c.digits);
+    press(Qt::Key_Return);
+    EXPECT_EQ(engine.NumbersList.count(), entered) << c.name;
+    EXPECT_EQ(typedShown(), QString::fromStdString(c.digits)) << c.name;
+    EXPECT_TRUE(view<TypedNumber>("TypedNumber")->refused()) << c.name;
+    EXPECT_TRUE(view("TypedNumber")->accessibleName().contains(QStringLiteral("not entered")))
+        << c.name;
+    clock.advanceBy(2000);
+    EXPECT_EQ(typedShown(), QString()) << c.name;
+  }
+  // The undone number's cell is dimmed as it takes no click, the others not.
+  EXPECT_LT(pixel(cellFace(17)).value(), kPlainFace.value() * 2 / 3);
+  typeDigits("18");
+  press(Qt::Key_Return);
+  EXPECT_EQ(engine.NumbersList.line(engine.NumbersList.count() - 1), "18");
+}
+
+TEST_F(Keys, TheInitBetBoxKeepsItsOwnDigits) {
+  auto* box = view<QSpinBox>("Initial_Bet");
+  box->setFocus();
+  box->selectAll();
+  typeDigits("25");
+  press(Qt::Key_Return);
+  EXPECT_EQ(engine.Initial_Bet.value(), 25);
+  EXPECT_EQ(labelText("Bet"), QStringLiteral("25"));
+  EXPECT_EQ(typedShown(), QString());
+  EXPECT_EQ(engine.NumbersList.count(), 0) << "Enter in the box enters no number";
+
+  // Elsewhere the digits are a number again.
+  view("SafeLevel")->setFocus();
+  typeDigits("9");
+  press(Qt::Key_Return);
+  EXPECT_EQ(engine.NumbersList.count(), 1);
+  EXPECT_EQ(engine.SafeLevel.position(), 0) << "the track bar took no key";
+}
+
+TEST_F(Keys, CtrlZTakesBackTheLastSpinOnlyWhileTheUndoIsOffered) {
+  for (int n : {1, 2, 3}) clickCell(n);
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("3")) << "no undo offered before the fifth spin";
+  EXPECT_EQ(engine.Spin_Count, 3);
+
+  clickCell(4);
+  clickCell(5);
+  finishRun();
+  ASSERT_TRUE(engine.Undo.visible()) << "offered after the fifth spin's run";
+  // Even from inside the Init. Bet box, whose own undo would change the bet.
+  auto* box = view<QSpinBox>("Initial_Bet");
+  box->setFocus();
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("4"));
+  EXPECT_EQ(engine.Spin_Count, 0);
+  EXPECT_FALSE(engine.Undo.visible());
+  EXPECT_EQ(engine.Initial_Bet.value(), 1);
+  EXPECT_FALSE(view("FlatButton5")->isVisible()) << "the undone number's cell";
+
+  press(Qt::Key_Z, Qt::ControlModifier);  // withdrawn: a second one does nothing
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("4"));
+}
+
+TEST_F(Keys, CtrlSSavesTheNumbersLogAndAFailedSaveKeepsItsMessage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString log = dir.filePath(QStringLiteral("spins.txt"));
+  int asked = 0;
+  std::string answer = log.toStdString();
+  form.setFileChooser([&](SaveDialog&) -> std::optional<std::string> {
+    ++asked;
+    return answer;
+  });
+  for (int n : {7, 32, 0}) clickCell(n);
+
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(asked, 1);
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("7\r\n32\r\n0\r\n"));
+
+  answer = dir.filePath(QStringLiteral("no such folder/spins.txt")).toStdString();
+  const SeenBox box = answeringMessageBoxes([&] { press(Qt::Key_S, Qt::ControlModifier); });
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(box.text, QString::fromStdString("Cannot create file " + answer));
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+}
+
+TEST_F(Keys, F1ShowsTheVersionAGuideAndWhereTheReadmeIs) {
+  SeenBox about;
+  whileModal([this] { press(Qt::Key_F1); },
+             [&about](QWidget& modal) {
+               auto* box = qobject_cast<QMessageBox*>(&modal);
+               if (!box || !box->isVisible()) return;
+               about = {true, box->text(), box->icon(), box->standardButtons()};
+               box->accept();
+             });
+  ASSERT_TRUE(about.shown);
+  EXPECT_TRUE(about.text.startsWith(QStringLiteral("Kelvora 3.2"))) << about.text.toStdString();
+  for (const char* words : {"fifth spin", "BET box", "Safe Level", "Fixed Matrix", "Game Mode",
+                            "Ctrl+Z", "Ctrl+S", "type a number", "README.md"})
+    EXPECT_TRUE(about.text.contains(QLatin1String(words))) << words;
+  int guideLines = 0;
+  for (const QString& line : about.text.split(QLatin1Char('\n')))
+    guideLines += line.contains(QRegularExpression(QStringLiteral("^\\d+\\. "))) ? 1 : 0;
+  EXPECT_EQ(guideLines, 10);
+}
+
+}  // namespace
+}  // namespace kelvora::testing

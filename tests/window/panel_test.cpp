@@ -1,0 +1,104 @@
+// The sequential settings of "Sequential 3.2": shown below the settings row
+// while that mode is chosen, in reach of the player, locked during a run.
+#include <QComboBox>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <string>
+
+#include "tests/window/form_fixture.h"
+
+namespace kelvora::testing {
+namespace {
+
+const char* const kPanelSettings[] = {"Mode3_Reset", "Increase_Till", "Progression",
+                                      "Sequential_Losses", "Sequential_Wins"};
+const char* const kPanelLabels[] = {"Label13", "Label19", "Label22", "Label20", "Label21"};
+
+class SequentialPanel : public Form {
+ protected:
+  void chooseMode(int item) {
+    auto* mode = view<QComboBox>("Game_Mode");
+    mode->setFocus();
+    mode->setCurrentIndex(item);
+  }
+};
+
+TEST_F(SequentialPanel, ShowsBelowTheSettingsRowWhileSequentialIsChosen) {
+  const QSize start = form.size();
+  ASSERT_EQ(start, QSize(473, 259));
+  EXPECT_FALSE(view("Panel1")->isVisible());
+  for (const char* name : kPanelSettings) EXPECT_FALSE(view(name)->isVisible()) << name;
+
+  chooseMode(2);
+  QWidget* panel = view("Panel1");
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(form.width(), 473);
+  EXPECT_GT(form.height(), 259 + 41) << "grown by the panel and a margin";
+  EXPECT_LE(form.height(), 259 + 41 + 12);
+  EXPECT_GE(panel->geometry().top(), 251) << "below the settings row";
+  EXPECT_TRUE(form.rect().contains(panel->geometry()));
+  for (const char* name : kPanelSettings) {
+    QWidget* setting = view(name);
+    EXPECT_TRUE(setting->isVisible()) << name;
+    EXPECT_TRUE(setting->isEnabled()) << name;
+    EXPECT_TRUE(panel->geometry().contains(setting->geometry())) << name;
+  }
+  for (const char* name : kPanelLabels)
+    EXPECT_TRUE(panel->geometry().contains(view(name)->geometry())) << name;
+  EXPECT_EQ(labelText("Label19"), QStringLiteral("Increase till:"));
+  // The sequence's length beside "Numbers:" has room for its two digits.
+  engine.Sequential_Numbers_Count.setCaption("35");
+  QWidget* count = view("Sequential_Numbers_Count");
+  EXPECT_TRUE(count->isVisible());
+  EXPECT_LE(count->fontMetrics().horizontalAdvance(QStringLiteral("35")), count->width());
+  EXPECT_FALSE(count->geometry().intersects(view("Status")->geometry()));
+
+  for (int item : {3, 2, 0}) {
+    chooseMode(item);
+    EXPECT_EQ(view("Panel1")->isVisible(), item == 2) << "item " << item;
+    EXPECT_EQ(view("Increase_Till")->isVisible(), item == 2) << "item " << item;
+    EXPECT_EQ(form.size() == QSize(473, 259), item != 2) << "item " << item;
+  }
+}
+
+TEST_F(SequentialPanel, ItsSettingsReachTheEngineFromTheMouseAndTheKeyboard) {
+  chooseMode(2);
+  // The up arrow of "Increase till:".
+  auto* till = view<QSpinBox>("Increase_Till");
+  QStyleOptionSpinBox option;
+  option.initFrom(till);
+  option.subControls = QStyle::SC_SpinBoxUp;
+  const QRect up =
+      till->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, till);
+  clickAt(till->geometry().topLeft() + up.center());
+  EXPECT_EQ(engine.Increase_Till.value(), 19);
+
+  // Tab reaches the panel after the settings row; the keyboard changes it.
+  view("Initial_Bet")->setFocus();
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), view("Mode3_Reset"));
+  press(Qt::Key_Down);
+  EXPECT_EQ(engine.Mode3_Reset.text(), "ONLY +");
+
+  // A count changed starts the bets over, as it always did.
+  engine.Bet.setCaption("7");
+  auto* losses = view<QSpinBox>("Sequential_Losses");
+  losses->setFocus();
+  press(Qt::Key_Up);
+  EXPECT_EQ(engine.Sequential_Losses.value(), 3);
+  EXPECT_EQ(labelText("Bet"), QStringLiteral("1"));
+}
+
+TEST_F(SequentialPanel, ARunLocksItsSettings) {
+  chooseMode(2);
+  for (int n : {4, 15, 26, 33}) clickCell(n);
+  clickCell(10);  // the fifth spin grows the sequence in a run
+  ASSERT_TRUE(engine.inputLocked());
+  for (const char* name : kPanelSettings) EXPECT_FALSE(view(name)->isEnabled()) << name;
+  finishRun();
+  for (const char* name : kPanelSettings) EXPECT_TRUE(view(name)->isEnabled()) << name;
+}
+
+}  // namespace
+}  // namespace kelvora::testing

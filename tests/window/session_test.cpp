@@ -1,0 +1,271 @@
+// The session as a whole: the status line, the context menu and a new session.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/window/form_fixture.h"
+#include "tools/replay/command.h"
+
+namespace kelvora::testing {
+namespace {
+
+using Status = Form;
+
+TEST_F(Status, FollowsEveryEventThroughHitsAndMisses) {
+  EXPECT_EQ(statusText(),
+            QString::fromUtf8("Spins 0 · Bets 0 · Hits 0 · Misses in a row 0 · Net 0"));
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  // The fifth spin is scored against no proposal: no bet yet.
+  EXPECT_EQ(statusText(),
+            QString::fromUtf8("Spins 5 · Bets 0 · Hits 0 · Misses in a row 0 · Net 0"));
+
+  // A bet of 1 on 18 lit numbers costs 18; a hit returns 36.
+  clickCell(litCell());
+  EXPECT_EQ(statusText(),
+            QString::fromUtf8("Spins 6 · Bets 1 · Hits 1 · Misses in a row 0 · Net +18"));
+  finishRun();
+  clickCell(darkCell());
+  EXPECT_EQ(statusText(),
+            QString::fromUtf8("Spins 7 · Bets 2 · Hits 1 · Misses in a row 1 · Net 0"));
+  finishRun();
+  clickCell(darkCell());  // Martingale: the bet is 2 now
+  EXPECT_EQ(statusText(),
+            QString::fromUtf8("Spins 8 · Bets 3 · Hits 1 · Misses in a row 2 · Net -36"));
+  EXPECT_EQ(view("Status")->accessibleName(), statusText());
+}
+
+// The window and kelvora-replay count the same session alike: the same
+// spins at the same moments give the same net result.
+TEST_F(Status, ShowsTheNetResultOfTheReplaySummary) {
+  const std::vector<int> spins = {12, 5,  30, 0,  21, 7,  33, 19, 2,  26, 14, 31, 8, 17, 36,
+                                  4,  25, 11, 29, 3,  22, 9,  34, 16, 1,  28, 20, 6, 35, 13};
+  std::string script;
+  for (size_t i = 0; i < spins.size(); ++i) {
+    // The replay's timing: each event a second after the previous one was done.
+    if (i > 0) clock.advanceBy(1000);
+    clickCell(spins[i]);
+    finishRun();
+    script += std::to_string(spins[i]) + "\n";
+  }
+  ASSERT_GT(engine.tally().hits(), 0) << "the script should hit";
+  ASSERT_GT(engine.tally().liveBets(), engine.tally().hits()) << "and miss";
+
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  ASSERT_EQ(replay::runCommandLine({"--start-time", std::to_string(kStartMs / 1000), "-"}, in, out,
+                                   err, 0),
+            0)
+      << err.str();
+  const QString summary = QString::fromStdString(out.str());
+  const QRegularExpressionMatch replayed =
+      QRegularExpression(QStringLiteral("^Net result +(\\S+)$"),
+                         QRegularExpression::MultilineOption)
+          .match(summary);
+  ASSERT_TRUE(replayed.hasMatch()) << out.str();
+  const QRegularExpressionMatch shown =
+      QRegularExpression(QStringLiteral("Net (\\S+)$")).match(statusText());
+  ASSERT_TRUE(shown.hasMatch()) << statusText().toStdString();
+  EXPECT_EQ(shown.captured(1), replayed.captured(1)) << out.str();
+  EXPECT_TRUE(statusText().startsWith(QStringLiteral("Spins %1 ").arg(spins.size())));
+}
+
+// What the context menu offered when it opened.
+struct SeenMenu {
+  bool shown = false;
+  QStringList entries;  // text, then the keys if any
+  QList<bool> enabled;
+};
+
+class MenuTest : public Form {
+ protected:
+  // Right-clicks at `point` and, once the menu is open, reads it and runs
+  // `choose` on it (which may trigger an entry) before closing it.
+  SeenMenu rightClickAt(QPoint point, const std::function<void(QMenu&)>& choose = {}) {
+    SeenMenu seen;
+    QObject guard;  // no poll outlives this call
+    std::function<void()> poll = [&] {
+      QTimer::singleShot(0, &guard, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return poll();
+        seen.shown = true;
+        for (QAction* action : menu->actions()) {
+          if (action->isSeparator()) continue;
+          const QString keys = action->shortcut().toString();
+          seen.entries << (keys.isEmpty() ? action->text() : action->text() + " | " + keys);
+          seen.enabled << action->isEnabled();
+        }
+        if (choose) choose(*menu);
+        menu->close();
+      });
+    };
+    poll();
+    QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, point);
+    return seen;
+  }
+
+  static void trigger(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions())
+      if (action->text() == text) action->trigger();
+  }
+};
+
+TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
+  const QStringList entries = {QString::fromUtf8("Undo last spin | Ctrl+Z"),
+                               QString::fromUtf8("Save numbers log… | Ctrl+S"),
+                               QStringLiteral("New session"), QStringLiteral("About Kelvora | F1")};
+  struct Case {
+    const char* name;
+    QPoint point;
+  };
+  const Case places[] = {
+      {"a cell", cellCentre(17)},
+      {"the history strip", {160, 28}},
+      {"the Init. Bet box", view("Initial_Bet")->geometry().center() - QPoint(6, 0)},
+      {"the game mode", view("Game_Mode")->geometry().center()},
+  };
+  for (const Case& c : places) {
+    const SeenMenu menu = rightClickAt(c.point);
+    ASSERT_TRUE(menu.shown) << c.name;
+    EXPECT_EQ(menu.entries, entries) << c.name;
+    EXPECT_EQ(menu.enabled, (QList<bool>{false, true, true, true})) << c.name;
+  }
+
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  EXPECT_EQ(rightClickAt(cellCentre(17)).enabled, (QList<bool>{true, true, true, true}));
+  rightClickAt(cellCentre(17),
+               [](QMenu& menu) { trigger(menu, QStringLiteral("Undo last spin")); });
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("4")) << "undone from the menu";
+  EXPECT_EQ(rightClickAt(cellCentre(17)).enabled, (QList<bool>{false, true, true, true}));
+}
+
+TEST_F(MenuTest, ANewSessionStartsOverKeepingThePlayersSettings) {
+  // The player's settings, made as the player makes them.
+  view<QComboBox>("Game_Mode")->setCurrentIndex(2);
+  view<QComboBox>("Betting_System")->setCurrentIndex(1);
+  view<QSpinBox>("Initial_Bet")->setValue(5);
+  view<QSpinBox>("Increase_Till")->setValue(20);
+  view<QComboBox>("Progression")->setCurrentIndex(1);
+  clickAt(view("Fixed_Matrix")->geometry().topLeft() + QPoint(7, 8));
+  view("SafeLevel")->setFocus();
+  press(Qt::Key_Right);
+  press(Qt::Key_Right);
+  for (int n : {3, 14, 25, 36, 0, 9}) {
+    clickCell(n);
+    finishRun();
+  }
+  typeDigits("2");
+  const QSize grown = form.size();
+
+  const SeenBox asked = answeringMessageBoxes(
+      [&] {
+        rightClickAt(cellCentre(8),
+                     [](QMenu& menu) { trigger(menu, QStringLiteral("New session")); });
+      },
+      QMessageBox::Discard);
+  ASSERT_TRUE(asked.shown);
+  EXPECT_TRUE(asked.text.contains(QStringLiteral("6 spins"))) << asked.text.toStdString();
+
+  const Engine& fresh = form.engine();
+  EXPECT_EQ(fresh.NumbersList.count(), 0);
+  EXPECT_EQ(fresh.Spin_Count, 0);
+  EXPECT_EQ(fresh.tally().spinsScored(), 0);
+  EXPECT_EQ(fresh.Sequence_Length, 0);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(labelText("Num" + std::to_string(k)), QString()) << k;
+  EXPECT_EQ(litCells(), 0);
+  for (int n = 0; n < kNumbers; ++n)
+    EXPECT_TRUE(view("FlatButton" + std::to_string(n))->isVisible()) << "cell " << n;
+  EXPECT_EQ(statusText(),
+            QString::fromUtf8("Spins 0 · Bets 0 · Hits 0 · Misses in a row 0 · Net 0"));
+  EXPECT_EQ(typedShown(), QString());
+  EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("UndoLastSpin"))->isEnabled());
+
+  // The settings are kept, and their change handlers ran on the fresh state.
+  EXPECT_EQ(fresh.Game_Mode.itemIndex(), 2);
+  EXPECT_EQ(view<QComboBox>("Game_Mode")->currentIndex(), 2);
+  EXPECT_EQ(fresh.Betting_System.text(), "Donald");
+  EXPECT_EQ(fresh.Initial_Bet.value(), 5);
+  EXPECT_EQ(fresh.Increase_Till.value(), 20);
+  EXPECT_EQ(view<QSpinBox>("Increase_Till")->value(), 20);
+  EXPECT_EQ(fresh.Progression.text(), "+ Init. Bet");
+  EXPECT_TRUE(fresh.Fixed_Matrix.checked());
+  EXPECT_EQ(fresh.SafeLevel.position(), 2);
+  EXPECT_EQ(labelText("Label11"), QStringLiteral("2")) << "the Safe Level's handler ran";
+  EXPECT_EQ(labelText("Bet"), QStringLiteral("5")) << "the initial bet's handler ran";
+  EXPECT_TRUE(view("Panel1")->isVisible()) << "the mode's handler ran";
+  EXPECT_EQ(form.size(), grown);
+
+  // The new views answer the new engine.
+  clickCell(8);
+  EXPECT_EQ(form.engine().NumbersList.count(), 1);
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("8"));
+}
+
+TEST_F(MenuTest, ANewSessionAsksOnlyAfterSpinsAndOffersToSaveTheLogFirst) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString log = dir.filePath(QStringLiteral("session.txt"));
+  std::optional<std::string> chosenFile;
+  form.setFileChooser([&](SaveDialog&) { return chosenFile; });
+  auto newSession = [this](QMessageBox::StandardButton answer) {
+    return answeringMessageBoxes(
+        [this] { form.findChild<QAction*>(QStringLiteral("NewSession"))->trigger(); }, answer);
+  };
+
+  // Nothing entered: nothing to lose, no question. (An empty log saved
+  // before leaves its name in the save dialog, which a fresh start forgets.)
+  view<QSpinBox>("Initial_Bet")->setValue(3);
+  chosenFile = log.toStdString();
+  press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(form.engine().SaveDialog1.fileName, *chosenFile);
+  EXPECT_FALSE(newSession(QMessageBox::Cancel).shown);
+  EXPECT_EQ(form.engine().SaveDialog1.fileName, "") << "started over";
+  EXPECT_EQ(form.engine().Initial_Bet.value(), 3);
+
+  struct Case {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    std::optional<std::string> chosenFile;
+    bool startsOver;
+    bool saves;
+  };
+  const Case cases[] = {
+      {"cancelled", QMessageBox::Cancel, log.toStdString(), false, false},
+      {"the save dialog cancelled", QMessageBox::Save, std::nullopt, false, false},
+      {"saved first", QMessageBox::Save, log.toStdString(), true, true},
+      {"started over without saving", QMessageBox::Discard, log.toStdString(), true, false},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(log);
+    chosenFile = c.chosenFile;
+    for (int n : {11, 22}) clickCell(n);
+    const SeenBox asked = newSession(c.answer);
+    EXPECT_TRUE(asked.shown) << c.name;
+    EXPECT_EQ(asked.icon, QMessageBox::Question) << c.name;
+    EXPECT_EQ(asked.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)
+        << c.name;
+    EXPECT_EQ(form.engine().NumbersList.count(), c.startsOver ? 0 : 2) << c.name;
+    EXPECT_EQ(QFile::exists(log), c.saves) << c.name;
+    if (c.saves) {
+      QFile file(log);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+      EXPECT_EQ(file.readAll(), QByteArray("11\r\n22\r\n")) << c.name;
+    }
+    if (!c.startsOver) {
+      // Leave no spins behind for the next case.
+      chosenFile = std::nullopt;
+      newSession(QMessageBox::Discard);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::testing
