@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,17 +94,20 @@ inline std::vector<Record> records(const std::string& jsonl) {
   return out;
 }
 
-// A folder of its own for each test, removed afterwards.
+// A fresh folder of its own for each test, removed afterwards. Its name is
+// made unique by mkdtemp, so two runs of the suite at once never share one.
 class ScratchDir : public ::testing::Test {
  protected:
   ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kelvora-replay-" + std::string(info->test_suite_name()) + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvora-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    dir_ = pattern;
   }
-  ~ScratchDir() override { std::filesystem::remove_all(dir_); }
+  ~ScratchDir() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }

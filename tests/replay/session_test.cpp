@@ -134,6 +134,21 @@ TEST_F(Saving, AFailedSaveIsRecordedAndTheNextEventsRun) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "7\r\n8\r\n");
 }
 
+// Two runs of the suite at once run the same test side by side: neither may
+// touch the other's files.
+TEST_F(Saving, TwoRunsOfOneTestKeepTheirOwnFolders) {
+  std::ofstream(path("log.txt")) << "7\r\n";
+  struct SecondRun : ScratchDir {
+    void TestBody() override {}
+    const std::filesystem::path& folder() const { return dir_; }
+  };
+  {
+    const SecondRun other;
+    EXPECT_NE(other.folder(), dir_);
+  }
+  EXPECT_TRUE(exists("log.txt")) << "the other run removed this run's files";
+}
+
 TEST(StartOptions, AreChangesMadeBeforeTheFirstLine) {
   const std::string fiveSpins = "1\n2\n3\n4\n5\n";
   {
