@@ -1,5 +1,6 @@
 // Saving a file so that it is either whole or as it was: the bytes go to a
-// temporary file beside the chosen one, which replaces it only when complete.
+// new file in the chosen one's folder, reach the disk, and only then does the
+// new file take the chosen name, in one step.
 #pragma once
 
 #include <cstdio>
@@ -8,13 +9,16 @@
 
 namespace kelvora {
 
-// The step of a save that fails when the disk is full: writing the bytes into
-// the file opened for them. Tests hand in one that fails.
+// The steps of a save that touch the disk: writing the bytes into the file
+// opened for them, and flushing a file or a folder to the disk. Tests hand in
+// ones that fail, or that watch the order of the steps.
 class FileOutput {
  public:
   virtual ~FileOutput() = default;
   // Writes all of `bytes` to `file` and flushes them; false if they did not all reach it.
   virtual bool write(std::FILE* file, std::string_view bytes) = 0;
+  // Flushes the open file or folder `descriptor` to the disk (fsync); false if that failed.
+  virtual bool sync(int descriptor);
 };
 
 class StandardFileOutput : public FileOutput {
@@ -23,11 +27,32 @@ class StandardFileOutput : public FileOutput {
 };
 
 // Creates the file at `path`, or replaces an existing one, with exactly `bytes`.
-// A regular file is replaced only by a complete new one that keeps its
-// permission bits, and only when it could have been written in place; a
-// symbolic link is followed. On failure nothing at `path` has changed, no
-// temporary file is left, and an EngineError says "Cannot create file <path>"
-// (no file can be made or replaced there) or "Stream write error".
+//
+// A symbolic link is followed to the file it names. A loop of links, and a
+// file that is not a regular one (a folder, a FIFO, a device), are refused
+// without being opened in any way that could wait.
+//
+// An existing regular file is replaced only when it could have been written
+// in place, and the new one keeps its permission bits. The new file is
+// written and flushed to the disk while it has no name (or, where the file
+// system has no unnamed files, a name of its own); it then takes the chosen
+// name in one rename, and the folder is flushed after. A crash, a kill or a
+// power cut at any moment leaves the old file or the new one, whole.
+//
+// When the folder takes no new file (the user may not create files there, or
+// may not replace that name) but the file itself may be written, it is
+// written in place instead, truncated first: there, a failure or a kill part
+// way leaves the file holding part of the text.
+//
+// On failure an EngineError says "Cannot create file <path>" (no file can be
+// made or replaced there) or "Stream write error", and, unless the file was
+// being written in place, nothing at `path` has changed.
+//
+// What a kill can leave besides: nothing where the file system has unnamed
+// temporary files (Linux's O_TMPFILE: ext4, XFS, Btrfs, tmpfs), except in
+// the instant between naming the new file and renaming it over an existing
+// one; elsewhere a `.kelvora-XXXXXXXX.tmp` file in the folder. Each save picks
+// a fresh random name, so such leftovers never block a later save.
 void saveFile(const std::string& path, std::string_view bytes, FileOutput& output);
 
 }  // namespace kelvora

@@ -1,11 +1,16 @@
 // The numbers log: its exact bytes, the save dialog, and a save that leaves
-// the chosen file as it was whenever it fails.
+// the chosen file as it was whenever it fails or is killed (unless no new
+// file can take its place, and it is written in place), whatever the name,
+// the links, the leftovers and the kind of file at that name.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -240,18 +245,21 @@ TEST_F(NumbersLog, AFailedSaveLeavesTheOldFileAndTheEngineAlone) {
   EXPECT_EQ(readFile(at("log.txt")), "7\r\n32\r\n0\r\n");
 }
 
-// Runs `scenario` in a child process and returns its report. Root writes
-// whatever the permission bits say, so as root the child first becomes the
-// unprivileged user and group 65534.
-std::string runUnprivileged(const std::function<std::string()>& scenario) {
+// Runs `scenario` in a child process and returns its report, with "child
+// failed" added when the child did not end normally (a child that hangs is
+// ended by an alarm after a minute). Root writes whatever the permission bits
+// say, so for an unprivileged scenario a root child first becomes the user
+// and group 65534.
+std::string runInChild(const std::function<std::string()>& scenario, bool unprivileged) {
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
   const pid_t pid = fork();
   if (pid < 0) return "no fork";
   if (pid == 0) {
     close(fds[0]);
+    alarm(60);
     std::string report;
-    if (geteuid() == 0 &&
+    if (unprivileged && geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
          setresuid(kNobody, kNobody, kNobody) != 0)) {
       report = "still root";
@@ -279,6 +287,10 @@ std::string runUnprivileged(const std::function<std::string()>& scenario) {
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "child failed\n";
   return report;
+}
+
+std::string runUnprivileged(const std::function<std::string()>& scenario) {
+  return runInChild(scenario, true);
 }
 
 // Saves 7, 32, 0 over `path`, which the caller prepared, and tells what
@@ -312,7 +324,7 @@ TEST_F(NumbersLog, AFileThatCouldNotBeWrittenIsNotReplaced) {
     fs::perms fileMode;
     bool rootsFile;  // the file belongs to root (as root only)
   } cases[] = {
-      {"unwritable folder", fs::perms(0555), fs::perms(0644), false},
+      {"read-only file in an unwritable folder", fs::perms(0555), fs::perms(0444), false},
       {"read-only file", fs::perms(0755), fs::perms(0444), false},
       {"no right to the file", fs::perms(0755), fs::perms(0000), false},
       {"another user's file", fs::perms(0755), fs::perms(0644), true},
@@ -349,6 +361,242 @@ TEST_F(NumbersLog, AFileThatCouldNotBeWrittenIsNotReplaced) {
                           "\nchanges: 0\nmode: " + octal(mode) +
                           "\nfiles: log.txt\ncontent kept: yes\n")
         << c.name;
+  }
+}
+
+TEST_F(NumbersLog, AnyNameTheFolderTakesIsSaved) {
+  spin(7);
+  // The longest names a folder takes, saved new and then replaced.
+  for (size_t length = 249; length <= 255; ++length) {
+    const std::string name = std::string(length - 4, 'n') + ".txt";
+    saveAs(at(name));
+    EXPECT_EQ(readFile(at(name)), "7\r\n") << length;
+    writeFile(at(name), "old\r\n");
+    saveAs(at(name));
+    EXPECT_EQ(readFile(at(name)), "7\r\n") << length << ", replaced";
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 7);
+  // One byte more and the file system itself refuses the name.
+  const std::string tooLong = at(std::string(252, 'n') + ".txt");
+  saveAs(tooLong);
+  EXPECT_EQ(errors, std::vector<std::string>{"Cannot create file " + tooLong});
+}
+
+TEST_F(NumbersLog, FilesLeftByEarlierSavesNeverBlockASave) {
+  for (int k = 0; k < 1000; ++k) writeFile(at(".log.txt." + std::to_string(k) + ".tmp"), "7\r\n");
+  spin(32);
+  saveAs(at("log.txt"));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(readFile(at("log.txt")), "32\r\n");
+}
+
+// True where the folder's file system has unnamed temporary files.
+bool hasUnnamedFiles(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+// A save whose process is killed halfway through writing the new text.
+class KilledMidWrite : public FileOutput {
+ public:
+  bool write(std::FILE* file, std::string_view bytes) override {
+    StandardFileOutput().write(file, bytes.substr(0, bytes.size() / 2));
+    kill(getpid(), SIGKILL);
+    return false;
+  }
+};
+
+TEST_F(NumbersLog, ASaveKilledMidWriteLeavesTheOldFileWhole) {
+  for (const bool replacing : {true, false}) {
+    const fs::path path = folder.path() / (replacing ? "old.txt" : "new.txt");
+    if (replacing) writeFile(path, "old\r\n");
+    const std::string before = filesIn(folder.path());
+    const std::string report = runInChild(
+        [&] {
+          VirtualScheduler childClock;
+          RecordingHost childHost;
+          Engine e(childClock, childHost);
+          childHost.saveAs = [&](SaveDialog&) { return std::optional<std::string>(path.string()); };
+          e.setFileOutput(std::make_unique<KilledMidWrite>());
+          for (int n : {7, 32, 0}) e.userClickNumber(n);
+          e.userClick(e.SpeedButton2);
+          return std::string("not killed\n");
+        },
+        false);
+    EXPECT_EQ(report, "child failed\n") << path;
+    if (replacing) {
+      EXPECT_EQ(readFile(path), "old\r\n");
+    } else {
+      EXPECT_FALSE(fs::exists(path));
+    }
+    if (hasUnnamedFiles(folder.path())) {
+      EXPECT_EQ(filesIn(folder.path()), before) << path;
+    }
+  }
+  // Whatever a kill left, the next save goes through.
+  spin(5);
+  saveAs(at("old.txt"));
+  EXPECT_EQ(readFile(at("old.txt")), "5\r\n");
+}
+
+// Tells what the chosen file held each time a file or a folder was flushed
+// to the disk; the flush of the file can be made to fail.
+class WatchedDisk : public StandardFileOutput {
+ public:
+  WatchedDisk(fs::path chosen, std::vector<std::string>& flushes, bool fileFlushFails)
+      : chosen_(std::move(chosen)), flushes_(flushes), fileFlushFails_(fileFlushFails) {}
+
+  bool sync(int descriptor) override {
+    struct stat status {};
+    fstat(descriptor, &status);
+    const bool folder = S_ISDIR(status.st_mode);
+    flushes_.push_back(std::string(folder ? "folder" : "file") + " while the name holds " +
+                       (fs::exists(chosen_) ? "\"" + readFile(chosen_) + "\"" : "nothing"));
+    return (folder || !fileFlushFails_) && StandardFileOutput::sync(descriptor);
+  }
+
+ private:
+  fs::path chosen_;
+  std::vector<std::string>& flushes_;
+  bool fileFlushFails_;
+};
+
+TEST_F(NumbersLog, TheTextReachesTheDiskBeforeTheRenameAndTheFolderAfter) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> old;  // the chosen file beforehand
+    bool fileFlushFails;
+    std::vector<std::string> flushes;
+    std::string content;  // afterwards
+  } cases[] = {
+      {"new file",
+       std::nullopt,
+       false,
+       {"file while the name holds nothing", "folder while the name holds \"7\r\n\""},
+       "7\r\n"},
+      {"replaced file",
+       "old\r\n",
+       false,
+       {"file while the name holds \"old\r\n\"", "folder while the name holds \"7\r\n\""},
+       "7\r\n"},
+      {"flush failing", "old\r\n", true, {"file while the name holds \"old\r\n\""}, "old\r\n"},
+  };
+  spin(7);
+  for (const Case& c : cases) {
+    const fs::path path = folder.path() / (std::string(c.name) + ".txt");
+    if (c.old) writeFile(path, *c.old);
+    std::vector<std::string> flushes;
+    engine.setFileOutput(std::make_unique<WatchedDisk>(path, flushes, c.fileFlushFails));
+    errors.clear();
+    saveAs(path.string());
+    EXPECT_EQ(flushes, c.flushes) << c.name;
+    EXPECT_EQ(readFile(path), c.content) << c.name;
+    EXPECT_EQ(errors, c.fileFlushFails ? std::vector<std::string>{"Stream write error"}
+                                       : std::vector<std::string>{})
+        << c.name;
+  }
+  EXPECT_EQ(filesIn(folder.path()), "flush failing.txt new file.txt replaced file.txt");
+}
+
+TEST_F(NumbersLog, ALinkLoopOrAFileThatIsNotRegularIsRefused) {
+  fs::create_symlink("loop.txt", at("loop.txt"));
+  fs::create_symlink("b.txt", at("a.txt"));
+  fs::create_symlink("a.txt", at("b.txt"));
+  ASSERT_EQ(mkfifo(at("fifo.txt").c_str(), 0644), 0);
+  fs::create_symlink("fifo.txt", at("to-fifo.txt"));
+  fs::create_symlink("/dev/null", at("to-null.txt"));
+  fs::create_directory(at("folder.txt"));
+  const std::vector<std::string> chosen = {at("loop.txt"),    at("a.txt"),       at("fifo.txt"),
+                                           at("to-fifo.txt"), at("to-null.txt"), at("folder.txt")};
+  const std::string before = filesIn(folder.path());
+  // In a child: a FIFO opened to be written waits for a reader, for ever.
+  const std::string report = runInChild(
+      [&] {
+        spins({7, 32});
+        std::string out;
+        for (const std::string& path : chosen) {
+          errors.clear();
+          saveAs(path);
+          out += path + ": " + (errors.empty() ? "saved" : errors.front()) + "\n";
+        }
+        return out;
+      },
+      false);
+  std::string want;
+  for (const std::string& path : chosen) want += path + ": Cannot create file " + path + "\n";
+  EXPECT_EQ(report, want);
+  EXPECT_EQ(filesIn(folder.path()), before);
+  for (const char* link : {"loop.txt", "a.txt", "b.txt", "to-fifo.txt", "to-null.txt"})
+    EXPECT_TRUE(fs::is_symlink(at(link))) << link;
+  EXPECT_TRUE(fs::is_fifo(at("fifo.txt")));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Where no new file can be made or take the file's place, a file the user may
+// write is written in place, as a plain create would write it.
+TEST_F(NumbersLog, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+  }
+  struct Case {
+    const char* name;
+    fs::perms folderMode;
+    bool fullDisk;
+    std::string content;
+    std::string error;
+    bool othersSticky;  // a sticky folder and file of root's: no other user may replace it
+  } cases[] = {
+      {"unwritable folder", fs::perms(0555), false, "7\r\n32\r\n0\r\n", "", false},
+      {"unwritable folder, full disk", fs::perms(0555), true, "7\r\n32", "Stream write error",
+       false},
+      {"sticky folder", fs::perms(01777), false, "7\r\n32\r\n0\r\n", "", true},
+  };
+  for (const Case& c : cases) {
+    if (c.othersSticky && !root) continue;  // only root can make another user's file
+    const fs::path sub = folder.path() / c.name;
+    const fs::path path = sub / "log.txt";
+    if (c.othersSticky) {
+      fs::create_directory(sub);
+      fs::permissions(sub, c.folderMode);
+      writeFile(path, "old\r\n");
+      fs::permissions(path, fs::perms(0666));
+    }
+    const std::string report = runUnprivileged([&] {
+      if (!c.othersSticky) {
+        fs::create_directory(sub);
+        writeFile(path, "old\r\n");
+        fs::permissions(path, fs::perms(0646));
+        fs::permissions(sub, c.folderMode);
+      }
+      struct stat before {};
+      stat(path.c_str(), &before);
+      VirtualScheduler childClock;
+      RecordingHost childHost;
+      Engine e(childClock, childHost);
+      childHost.saveAs = [&](SaveDialog&) { return std::optional<std::string>(path.string()); };
+      if (c.fullDisk) e.setFileOutput(std::make_unique<FullDisk>());
+      for (int n : {7, 32, 0}) e.userClickNumber(n);
+      e.userClick(e.SpeedButton2);
+      struct stat after {};
+      stat(path.c_str(), &after);
+      std::string out = "errors:";
+      for (const std::string& error : childHost.errors) out += " " + error;
+      out += "\nsame file: " + std::string(after.st_ino == before.st_ino ? "yes" : "no");
+      out += "\nmode: " + octal(fs::status(path).permissions());
+      out += "\nfiles: " + filesIn(sub) + "\n";
+      std::error_code ec;
+      if (!c.othersSticky) fs::permissions(sub, fs::perms(0755), ec);
+      return out;
+    });
+    EXPECT_EQ(report, "errors:" + (c.error.empty() ? "" : " " + c.error) +
+                          "\nsame file: yes\nmode: " + (c.othersSticky ? "666" : "646") +
+                          "\nfiles: log.txt\n")
+        << c.name;
+    EXPECT_EQ(readFile(path), c.content) << c.name;
   }
 }
 
