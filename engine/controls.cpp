@@ -1,6 +1,7 @@
 #include "engine/controls.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/scheduler.h"
 
@@ -31,15 +32,87 @@ Control::Control(ControlRegistry& registry, std::string name, ControlKind kind, 
   registry.add(*this);
 }
 
+namespace {
+
+// The number 0 to 36 that `text` is in plain decimal, or -1.
+int numberOf(std::string_view text) {
+  if (text.empty() || text.size() > 2 || (text.size() == 2 && text[0] == '0')) return -1;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 36 ? value : -1;
+}
+
+}  // namespace
+
+const std::string& NumberList::numberText(int number) {
+  static const auto kTexts = [] {
+    std::array<std::string, 38> texts;  // the last one stays empty
+    for (size_t n = 0; n < 37; ++n) texts[n] = std::to_string(n);
+    return texts;
+  }();
+  return kTexts[number >= 0 && number <= 36 ? static_cast<size_t>(number) : 37];
+}
+
+std::vector<std::string> NumberList::lines() const {
+  if (!compact_) return texts_;
+  std::vector<std::string> out;
+  out.reserve(numbers_.size());
+  for (const uint8_t n : numbers_) out.push_back(numberText(n));
+  return out;
+}
+
+void NumberList::store(std::vector<std::string> lines) {
+  numbers_.clear();
+  texts_.clear();
+  compact_ = std::all_of(lines.begin(), lines.end(),
+                         [](const std::string& line) { return numberOf(line) >= 0; });
+  if (compact_) {
+    numbers_.reserve(lines.size());
+    for (const std::string& line : lines) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
+  } else {
+    texts_ = std::move(lines);
+  }
+}
+
+void NumberList::expand() {
+  if (!compact_) return;
+  texts_ = lines();
+  numbers_ = {};
+  compact_ = false;
+}
+
+void NumberList::append(std::string text) {
+  const int number = numberOf(text);
+  if (compact_ && number >= 0) {
+    numbers_.push_back(static_cast<uint8_t>(number));
+  } else {
+    expand();
+    texts_.push_back(std::move(text));
+  }
+  changed(Property::Lines);
+}
+
 void NumberList::insert(int i, std::string text) {
-  if (i < 0 || i > static_cast<int>(lines_.size())) return;
-  lines_.insert(lines_.begin() + i, std::move(text));
+  if (i < 0 || i > size()) return;
+  const int number = numberOf(text);
+  if (compact_ && number >= 0) {
+    numbers_.insert(numbers_.begin() + i, static_cast<uint8_t>(number));
+  } else {
+    expand();
+    texts_.insert(texts_.begin() + i, std::move(text));
+  }
   changed(Property::Lines);
 }
 
 void NumberList::remove(int i) {
-  if (i < 0 || i >= static_cast<int>(lines_.size())) return;
-  lines_.erase(lines_.begin() + i);
+  if (i < 0 || i >= size()) return;
+  if (compact_)
+    numbers_.erase(numbers_.begin() + i);
+  else
+    texts_.erase(texts_.begin() + i);
   changed(Property::Lines);
 }
 

@@ -236,45 +236,63 @@ class PushButton : public Control {
 };
 
 // An ordered list of text lines (a hidden memo), normally one number a line.
+//
+// While every line is a number "0" to "36" the list keeps one byte a line
+// (the numbers log grows by a line every spin, for the whole session); the
+// first line of any other text turns it into a list of strings.
 class NumberList : public Control {
  public:
   NumberList(ControlRegistry& registry, std::string name, Bounds bounds,
              std::vector<std::string> lines, bool visible)
-      : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible),
-        lines_(std::move(lines)) {}
+      : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
+    store(std::move(lines));
+  }
 
   // Lines, not counting a trailing empty one.
   int count() const {
-    const auto n = static_cast<int>(lines_.size());
-    return n > 0 && lines_.back().empty() ? n - 1 : n;
+    if (compact_) return static_cast<int>(numbers_.size());
+    const auto n = static_cast<int>(texts_.size());
+    return n > 0 && texts_.back().empty() ? n - 1 : n;
   }
   // Line i counted from 0; past the end (or before the start) reads as "".
   const std::string& line(int i) const {
-    static const std::string kEmpty;
-    return i >= 0 && i < static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(i)] : kEmpty;
+    if (i < 0 || i >= size()) return numberText(-1);
+    return compact_ ? numberText(numbers_[static_cast<size_t>(i)]) : texts_[static_cast<size_t>(i)];
   }
-  const std::vector<std::string>& lines() const { return lines_; }
+  // A copy of every line, a trailing empty one included.
+  std::vector<std::string> lines() const;
 
-  void append(std::string text) {
-    lines_.push_back(std::move(text));
-    changed(Property::Lines);
-  }
+  void append(std::string text);
   void insert(int i, std::string text);
   void remove(int i);
   void clear() {
-    if (lines_.empty()) return;
-    lines_.clear();
+    if (size() == 0) return;
+    store({});
     changed(Property::Lines);
   }
   // Replaces the whole content with that of another list.
-  void assign(const NumberList& other) { assign(other.lines_); }
+  void assign(const NumberList& other) {
+    compact_ = other.compact_;
+    numbers_ = other.numbers_;
+    texts_ = other.texts_;
+    changed(Property::Lines);
+  }
   void assign(const std::vector<std::string>& lines) {
-    lines_ = lines;
+    store(lines);
     changed(Property::Lines);
   }
 
  private:
-  std::vector<std::string> lines_;
+  // The text of a number 0 to 36, or "" for any other value.
+  static const std::string& numberText(int number);
+  int size() const { return static_cast<int>(compact_ ? numbers_.size() : texts_.size()); }
+  void store(std::vector<std::string> lines);
+  // Turns a compact list into strings, before a line of other text joins it.
+  void expand();
+
+  bool compact_ = true;
+  std::vector<uint8_t> numbers_;    // while compact
+  std::vector<std::string> texts_;  // otherwise
 };
 
 // A drop-down list without typing; Text is the selected item's text.

@@ -73,11 +73,11 @@ void appendRecord(std::string& out, const Event& event, const Outcome& outcome,
   appendJsonString(out, engine.Bet.caption());
   appendKey(out, "Prediction_List");
   out += '[';
-  const auto& lines = engine.Prediction_List.lines();
-  const int count = engine.Prediction_List.count();
+  const NumberList& proposal = engine.Prediction_List;
+  const int count = proposal.count();
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += ',';
-    appendLineValue(out, lines[static_cast<size_t>(i)]);
+    appendLineValue(out, proposal.line(i));
   }
   out += ']';
   appendKey(out, "Lit");

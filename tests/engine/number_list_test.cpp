@@ -1,0 +1,99 @@
+// A number list reads the same whatever it holds: the numbers 0 to 36 alone
+// (kept one byte a line), or any other text among them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/controls.h"
+
+namespace kelvora {
+namespace {
+
+// Counts the list's reports of a change of its lines.
+class LinesSink : public ControlSink {
+ public:
+  void controlChanged(const Control&, Property property) override {
+    if (property == Property::Lines) ++changes;
+  }
+  void timerElapsed(Timer&) override {}
+  int changes = 0;
+};
+
+// The list against a plain vector of lines, after every step of `steps`.
+class Lists : public ::testing::Test {
+ protected:
+  Lists() { registry.setSink(&sink); }
+
+  void expectSame(const std::string& step) {
+    int count = static_cast<int>(model.size());
+    if (count > 0 && model.back().empty()) --count;
+    EXPECT_EQ(list.count(), count) << step;
+    EXPECT_EQ(list.lines(), model) << step;
+    for (int i = -1; i <= static_cast<int>(model.size()); ++i) {
+      const bool inside = i >= 0 && i < static_cast<int>(model.size());
+      EXPECT_EQ(list.line(i), inside ? model[static_cast<size_t>(i)] : "") << step << ", line " << i;
+    }
+  }
+
+  ControlRegistry registry;
+  LinesSink sink;
+  NumberList list{registry, "List", {}, {"3", "36"}, false};
+  std::vector<std::string> model = {"3", "36"};
+};
+
+TEST_F(Lists, ReadTheSameWhateverTheyHold) {
+  struct Step {
+    const char* name;
+    std::function<void(NumberList&)> onList;
+    std::function<void(std::vector<std::string>&)> onModel;
+    bool changes;
+  } steps[] = {
+      {"append 0", [](auto& l) { l.append("0"); }, [](auto& m) { m.push_back("0"); }, true},
+      {"insert 17 at 1", [](auto& l) { l.insert(1, "17"); },
+       [](auto& m) { m.insert(m.begin() + 1, "17"); }, true},
+      {"insert past the end", [](auto& l) { l.insert(9, "5"); }, [](auto&) {}, false},
+      {"remove line 0", [](auto& l) { l.remove(0); }, [](auto& m) { m.erase(m.begin()); }, true},
+      {"remove past the end", [](auto& l) { l.remove(3); }, [](auto&) {}, false},
+      {"append 37", [](auto& l) { l.append("37"); }, [](auto& m) { m.push_back("37"); }, true},
+      {"append 07", [](auto& l) { l.append("07"); }, [](auto& m) { m.push_back("07"); }, true},
+      {"insert a word", [](auto& l) { l.insert(0, "1 - 2"); },
+       [](auto& m) { m.insert(m.begin(), "1 - 2"); }, true},
+      {"append an empty line", [](auto& l) { l.append(""); }, [](auto& m) { m.push_back(""); },
+       true},
+      {"remove a number among words", [](auto& l) { l.remove(1); },
+       [](auto& m) { m.erase(m.begin() + 1); }, true},
+      {"assign numbers", [](auto& l) { l.assign(std::vector<std::string>{"36", "0", "9"}); },
+       [](auto& m) { m = {"36", "0", "9"}; }, true},
+      {"append a number after words were gone", [](auto& l) { l.append("12"); },
+       [](auto& m) { m.push_back("12"); }, true},
+      {"assign words", [](auto& l) { l.assign(std::vector<std::string>{"-1", "+2", " 3"}); },
+       [](auto& m) { m = {"-1", "+2", " 3"}; }, true},
+      {"clear", [](auto& l) { l.clear(); }, [](auto& m) { m.clear(); }, true},
+      {"clear an empty list", [](auto& l) { l.clear(); }, [](auto&) {}, false},
+  };
+  for (const Step& step : steps) {
+    const int before = sink.changes;
+    step.onList(list);
+    step.onModel(model);
+    expectSame(step.name);
+    EXPECT_EQ(sink.changes - before, step.changes ? 1 : 0) << step.name;
+  }
+}
+
+TEST_F(Lists, AssignFromAnotherListCopiesItsLines) {
+  NumberList words{registry, "Words", {}, {"12 3", "", "7"}, false};
+  NumberList numbers{registry, "Numbers", {}, {"5", "6"}, false};
+  list.assign(words);
+  model = {"12 3", "", "7"};
+  expectSame("from words");
+  list.assign(numbers);
+  model = {"5", "6"};
+  expectSame("from numbers");
+  list.append("x");
+  EXPECT_EQ(numbers.lines(), (std::vector<std::string>{"5", "6"})) << "the source changed";
+}
+
+}  // namespace
+}  // namespace kelvora
