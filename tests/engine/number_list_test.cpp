@@ -33,7 +33,8 @@ class Lists : public ::testing::Test {
     EXPECT_EQ(list.lines(), model) << step;
     for (int i = -1; i <= static_cast<int>(model.size()); ++i) {
       const bool inside = i >= 0 && i < static_cast<int>(model.size());
-      EXPECT_EQ(list.line(i), inside ? model[static_cast<size_t>(i)] : "") << step << ", line " << i;
+      EXPECT_EQ(list.line(i), inside ? model[static_cast<size_t>(i)] : "")
+          << step << ", line " << i;
     }
   }
 
@@ -64,12 +65,24 @@ TEST_F(Lists, ReadTheSameWhateverTheyHold) {
        true},
       {"remove a number among words", [](auto& l) { l.remove(1); },
        [](auto& m) { m.erase(m.begin() + 1); }, true},
-      {"assign numbers", [](auto& l) { l.assign(std::vector<std::string>{"36", "0", "9"}); },
-       [](auto& m) { m = {"36", "0", "9"}; }, true},
+      {"assign numbers",
+       [](auto& l) {
+         l.assign(std::vector<std::string>{"36", "0", "9"});
+       },
+       [](auto& m) {
+         m = {"36", "0", "9"};
+       },
+       true},
       {"append a number after words were gone", [](auto& l) { l.append("12"); },
        [](auto& m) { m.push_back("12"); }, true},
-      {"assign words", [](auto& l) { l.assign(std::vector<std::string>{"-1", "+2", " 3"}); },
-       [](auto& m) { m = {"-1", "+2", " 3"}; }, true},
+      {"assign words",
+       [](auto& l) {
+         l.assign(std::vector<std::string>{"-1", "+2", " 3"});
+       },
+       [](auto& m) {
+         m = {"-1", "+2", " 3"};
+       },
+       true},
       {"clear", [](auto& l) { l.clear(); }, [](auto& m) { m.clear(); }, true},
       {"clear an empty list", [](auto& l) { l.clear(); }, [](auto&) {}, false},
   };

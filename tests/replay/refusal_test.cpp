@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/replay/replay_fixture.h"
+#include "tools/replay/excerpt.h"
 #include "tools/replay/whole_number.h"
 
 namespace kelvora::replay::testing {
@@ -102,6 +103,9 @@ TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
       {"unknown option", {"--fast"}, "unknown option --fast"},
       {"seed without random", {"--wheel-seed", "3"}, "--wheel-seed goes with --random"},
       {"random with a script", {"--random", "10", "other.txt"}, "--random takes no script"},
+      {"random past its cap",
+       {"--random", "100000001"},
+       "--random takes a whole number of spins from 0 to 100000000, not \"100000001\""},
       {"two scripts", {"other.txt"}, "one script at a time"},
   };
   for (const Case& c : cases) {
@@ -138,10 +142,74 @@ TEST(WholeNumber, IsPlainDecimalWithinItsBound) {
     EXPECT_EQ(parseWholeNumber(c.text, c.max), c.value) << '"' << c.text << "\" up to " << c.max;
 }
 
-TEST_F(Refusal, AMissingScriptIsRefused) {
-  const RunResult r = runReplay({"--plot", path("chart.svg"), path("absent.txt")});
-  expectNothingWritten(r, "absent script");
-  EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+TEST_F(Refusal, AScriptThatCannotBeReadIsRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string says;
+  } cases[] = {
+      {"missing file", path("absent.txt"),
+       "cannot read " + path("absent.txt") + ": No such file or directory"},
+      {"folder", dir_.string(), "cannot read " + dir_.string() + ": Is a directory"},
+      {"file in a missing folder", path("absent/s.txt"),
+       "cannot read " + path("absent/s.txt") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = runReplay({"--plot", path("chart.svg"), c.script});
+    expectNothingWritten(r, c.name);
+    EXPECT_EQ(r.err, "kelvora-replay: " + c.says + "\n") << c.name;
+  }
+}
+
+// A refusal quotes at most about 60 characters of what it refuses, and
+// writes what a terminal would act on, and bytes that are not UTF-8, as \xNN.
+TEST_F(Refusal, MessagesQuoteAShortCleanExcerptOfTheLine) {
+  const std::string huge(100'000, '7');
+  const std::string cut = std::string(60, '7') + "…";
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string says;
+  } cases[] = {
+      {"NUL inside a line", std::string("5\0 6", 4), "\"5\\x00 6\" is not a spin"},
+      {"huge number", huge, "\"" + cut + "\" is not a spin"},
+      {"terminal escape and bytes not UTF-8", "sp\x1b[2Jin\xff\xfe",
+       "\"sp\\x1b[2Jin\\xff\\xfe\" is not an event"},
+      {"C1 control",
+       "x\xc2\x9b"
+       "1m",
+       "\"x\\xc2\\x9b1m\" is not an event"},
+      {"huge word", "w" + huge, "\"w" + cut.substr(1) + "\" is not an event"},
+      {"huge wait", "wait " + huge, "not \"" + cut + "\""},
+      {"huge setting value", "set Initial_Bet " + huge, "not \"" + cut + "\""},
+      {"huge control name", "set " + huge + " 1", "\"" + cut + "\" is not a setting"},
+      {"huge item text", "set Progression " + huge, "not \"" + cut + "\""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = refuse(c.line);
+    expectNothingWritten(r, c.name);
+    EXPECT_EQ(r.err.rfind("kelvora-replay: line 7: ", 0), 0u) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_LT(r.err.size(), 400u) << c.name;
+    EXPECT_TRUE(validText(r.err)) << c.name;
+  }
+}
+
+TEST_F(Refusal, OptionsAndPathsAreQuotedShortAndClean) {
+  const std::string huge(100'000, 'q');
+  const std::vector<std::string> cases[] = {
+      {"--" + huge, "-"}, {"--pause", huge + "\x01", "-"},
+      {"--random", huge}, {"--system", huge, "-"},
+      {path(huge)},       {"--plot", path("absent/" + huge), "-"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const RunResult r = runReplay(args, "1\n");
+    EXPECT_NE(r.status, 0) << r.err.substr(0, 80);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("qqq…"), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+    EXPECT_EQ(r.err.find('\x01'), std::string::npos);
+  }
 }
 
 }  // namespace

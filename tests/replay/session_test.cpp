@@ -65,7 +65,7 @@ class Driven : public ::testing::Test {
  protected:
   const Outcome& line(const std::string& text) {
     scripts_.push_back(parseScript(text, session.engine()));
-    return session.run(scripts_.back().events.at(0));
+    return session.run(*scripts_.back().begin());
   }
   void spin(int n) { line(std::to_string(n)); }
   int proposed() const { return std::stoi(session.engine().Prediction_List.line(0)); }
@@ -132,6 +132,23 @@ TEST_F(Saving, AFailedSaveIsRecordedAndTheNextEventsRun) {
   EXPECT_EQ(recs[2].number("Spin_Count"), 2);
   std::ifstream log(path("log.txt"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "7\r\n8\r\n");
+}
+
+TEST_F(Saving, AHugePathIsQuotedShortInTheRecordsAndTheSummary) {
+  const std::string chosen = path("missing/" + std::string(100'000, 'p') + ".txt");
+  const std::string script = "7\nsave " + chosen + "\n8\n";
+  const RunResult records = runReplay({"--jsonl", "--start-time", "1700000000", "-"}, script);
+  const std::vector<std::string> lines = splitLines(records.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const Record save(lines[1]);
+  const std::string start = "save " + path("missing/pp");
+  EXPECT_EQ(save.text("input").substr(0, start.size()), start);
+  EXPECT_EQ(save.text("Error").rfind("Cannot create file " + path("missing/pp"), 0), 0u)
+      << save.text("Error").substr(0, 200);
+  EXPECT_LT(lines[1].size(), 1000u);
+  const RunResult summary = runReplay({"--start-time", "1700000000", "-"}, script);
+  EXPECT_LT(summary.out.size() + summary.err.size(), 3000u);
+  EXPECT_NE(summary.out.find("1 x Cannot create file " + path("missing/pp")), std::string::npos);
 }
 
 // Two runs of the suite at once run the same test side by side: neither may

@@ -1,9 +1,16 @@
 #include "tools/replay/command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include "tools/replay/excerpt.h"
 #include "tools/replay/options.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
@@ -91,13 +98,44 @@ std::vector<Event> readStartChanges(const Options& options, const Engine& engine
   return changes;
 }
 
+[[noreturn]] void cannotRead(const std::string& path, int error) {
+  throw Refused{"cannot read " + excerpt(path) + ": " + std::strerror(error)};
+}
+
+// The whole file at `path`. A folder, a missing file or any failed read is
+// refused with the system's reason.
+std::string readFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) cannotRead(path, errno);
+  std::string text;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    text.reserve(static_cast<size_t>(status.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int error = errno;
+      ::close(fd);
+      cannotRead(path, error);
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 Script readScript(const Options& options, std::istream& in, const Engine& engine) {
   std::string text;
-  std::ifstream file;
-  std::istream& source = options.scriptPath == "-" ? in : file;
-  if (&source == &file) file.open(options.scriptPath, std::ios::binary);
-  if (source) text.assign(std::istreambuf_iterator<char>(source), {});
-  if (!source || source.bad()) throw Refused{"cannot read " + options.scriptPath};
+  if (options.scriptPath == "-") {
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw Refused{"cannot read standard input"};
+  } else {
+    text = readFile(options.scriptPath);
+  }
   try {
     return parseScript(std::move(text), engine);
   } catch (const ScriptError& e) {
@@ -156,7 +194,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (options.plotPath) {
     plotFile.open(*options.plotPath, std::ios::binary | std::ios::trunc);
     if (!plotFile) {
-      err << kProgram << "cannot create " << *options.plotPath << '\n';
+      err << kProgram << "cannot create " << excerpt(*options.plotPath) << ": "
+          << std::strerror(errno) << '\n';
       return kWriteFailed;
     }
   }
@@ -166,14 +205,14 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (options.randomSpins)
     playRandom(replay, options);
   else
-    for (const Event& event : script.events) replay.play(event);
+    for (const Event& event : script) replay.play(event);
   replay.finish();
 
   if (replay.plot()) {
     replay.plot()->writeSvg(plotFile);
     plotFile.close();
     if (!plotFile) {
-      err << kProgram << "cannot write " << *options.plotPath << '\n';
+      err << kProgram << "cannot write " << excerpt(*options.plotPath) << '\n';
       return kWriteFailed;
     }
   }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include "tools/replay/excerpt.h"
 #include "tools/replay/script.h"
 #include "tools/replay/whole_number.h"
 
@@ -13,7 +14,7 @@ namespace {
 uint64_t wholeNumber(std::string_view option, std::string_view text, uint64_t max) {
   if (const std::optional<uint64_t> value = parseWholeNumber(text, max)) return *value;
   throw UsageError(std::string(option) + " takes a whole number from 0 to " + std::to_string(max) +
-                   ", not \"" + std::string(text) + "\"");
+                   ", not \"" + excerpt(text) + "\"");
 }
 
 int64_t wholeNumber(std::string_view option, std::string_view text, int64_t max) {
@@ -38,8 +39,12 @@ constexpr OptionSpec kOptions[] = {
        o.plotPath = v;
      }},
     {"--random", true,
-     [](Options& o, std::string_view n, const std::string& v) {
-       o.randomSpins = wholeNumber(n, v, kMaxRandomSpins);
+     [](Options& o, std::string_view, const std::string& v) {
+       o.randomSpins = parseWholeNumber(v, kMaxRandomSpins);
+       if (!o.randomSpins)
+         throw UsageError("--random takes a whole number of spins from 0 to " +
+                          std::to_string(kMaxRandomSpins) + ", not \"" + excerpt(v) +
+                          "\" (every spin stays in memory, in the numbers log)");
      }},
     {"--wheel-seed", true,
      [](Options& o, std::string_view n, const std::string& v) {
@@ -89,7 +94,7 @@ void applyOption(Options& options, const std::vector<std::string>& args, size_t&
     options.startChanges[k] = StartChange{&kSettingOptions[k], takeValue(argument, args, i)};
     return;
   }
-  throw UsageError("unknown option " + std::string(argument.name));
+  throw UsageError("unknown option " + excerpt(argument.name));
 }
 
 // The script, or --random: exactly one of them.
@@ -208,7 +213,9 @@ Options:
                      Balance_Amount, Balance_Peak, Square_Table,
                      Sequence_Length, Bet, Prediction_List, Lit, Error
   --plot FILE.svg    draw the net result and Balance_Amount over the spins
-  --random N         N spins of a fair single-zero wheel instead of a script
+  --random N         N spins of a fair single-zero wheel instead of a script,
+                     N at most )" +
+         std::to_string(kMaxRandomSpins) + R"(
                      (in the records, "line" is the spin's ordinal)
   --wheel-seed S     seed of the wheel, 0 to 2^64-1 (default 0)
   --start-time T     start at T whole seconds since 1970-01-01 UTC

@@ -57,7 +57,9 @@ struct Options {
 
 inline constexpr int64_t kMaxStartSeconds = 253'402'300'799;  // 9999-12-31 23:59:59 UTC
 inline constexpr int64_t kMaxPauseMs = 2'147'483'647;
-inline constexpr uint64_t kMaxRandomSpins = 1'000'000'000'000;
+// Every spin of --random stays in the numbers log (a byte each) while the
+// session runs; this many keep the whole run within about 300 MB.
+inline constexpr uint64_t kMaxRandomSpins = 100'000'000;
 
 // Throws UsageError.
 Options parseOptions(const std::vector<std::string>& args);

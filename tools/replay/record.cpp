@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "tools/replay/excerpt.h"
+
 namespace kelvora::replay {
 
 namespace {
@@ -57,7 +59,10 @@ void appendRecord(std::string& out, const Event& event, const Outcome& outcome,
   out += "{\"line\":";
   appendInt(out, event.line);
   appendKey(out, "input");
-  appendJsonString(out, event.input);
+  if (event.input.size() > kExcerptLength)
+    appendJsonString(out, shortened(event.input));
+  else
+    appendJsonString(out, event.input);
   appendField(out, "time", outcome.doneMs);
   appendField(out, "Spin_Count", engine.Spin_Count);
   appendField(out, "Loss_Streak", engine.Loss_Streak);

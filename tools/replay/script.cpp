@@ -1,6 +1,7 @@
 #include "tools/replay/script.h"
 
 #include "engine/engine.h"
+#include "tools/replay/excerpt.h"
 #include "tools/replay/whole_number.h"
 
 namespace kelvora::replay {
@@ -25,13 +26,9 @@ std::string_view firstWord(std::string_view s, std::string_view& rest) {
   return s.substr(0, end);
 }
 
+// A text of the line, as the messages quote it.
 std::string quoted(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out += '"';
-  out += s;
-  out += '"';
-  return out;
+  return '"' + excerpt(s) + '"';
 }
 
 std::string joinItems(const std::vector<std::string>& items) {
@@ -52,42 +49,7 @@ std::string settingNames() {
   return out;
 }
 
-// Well-formed UTF-8 without NUL, so that the path passes into the JSON records unchanged.
-bool validText(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == 0) return false;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-Event parseLine(std::string_view input, const Engine& engine) {
+Event parseLine(std::string_view input, const SettingRules& rules) {
   Event event;
   event.input = input;
   std::string_view rest;
@@ -109,6 +71,7 @@ Event parseLine(std::string_view input, const Engine& engine) {
   }
   if (word == "save") {
     if (rest.empty()) throw ScriptError("\"save\" needs the path of the file to write");
+    // Checked, so that the path passes into the JSON records unchanged.
     if (!validText(rest)) throw ScriptError("the path after \"save\" is not UTF-8 text");
     event.kind = EventKind::Save;
     event.path = rest;
@@ -132,7 +95,7 @@ Event parseLine(std::string_view input, const Engine& engine) {
       throw ScriptError(quoted(name) + " is not a setting; the settings are " + settingNames());
     event.kind = EventKind::Set;
     event.setting = setting;
-    event.value = parseSettingValue(*setting, value, engine);
+    event.value = rules.parse(*setting, value);
     return event;
   }
   throw ScriptError(quoted(word) + " is not an event: a line is a number from 0 to 36, " +
@@ -165,47 +128,90 @@ SettingBounds settingBounds(const Setting& setting, const Engine& engine) {
   }
 }
 
-int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine) {
+SettingRules::SettingRules(const Engine& engine) {
+  for (const Setting& setting : kSettings) {
+    const size_t k = settingIndex(setting);
+    const SettingBounds bounds = settingBounds(setting, engine);
+    min_[k] = bounds.min;
+    max_[k] = bounds.max;
+    if (setting.form == ValueForm::ItemText)
+      items_[k] = static_cast<const ComboBox&>(*engine.find(setting.name)).items();
+  }
+}
+
+int SettingRules::parse(const Setting& setting, std::string_view value) const {
+  const size_t k = settingIndex(setting);
   const std::string name(setting.name);
   if (setting.form == ValueForm::ItemText) {
-    const auto& box = static_cast<const ComboBox&>(*engine.find(setting.name));
-    const int index = box.indexOf(value);
-    if (index >= 0) return index;
-    throw ScriptError(name + " takes " + joinItems(box.items()) + ", not " + quoted(value));
+    const std::vector<std::string>& items = items_[k];
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i] == value) return static_cast<int>(i);
+    throw ScriptError(name + " takes " + joinItems(items) + ", not " + quoted(value));
   }
-  const SettingBounds bounds = settingBounds(setting, engine);
-  const std::optional<uint64_t> v = parseWholeNumber(value, static_cast<uint64_t>(bounds.max));
-  if (v && static_cast<int64_t>(*v) >= bounds.min) return static_cast<int>(*v);
+  const std::optional<uint64_t> v = parseWholeNumber(value, static_cast<uint64_t>(max_[k]));
+  if (v && static_cast<int64_t>(*v) >= min_[k]) return static_cast<int>(*v);
   const std::string range = setting.form == ValueForm::Flag
                                 ? "0 or 1"
-                                : std::to_string(bounds.min) + " to " + std::to_string(bounds.max);
+                                : std::to_string(min_[k]) + " to " + std::to_string(max_[k]);
   throw ScriptError(name + " takes " + range + ", not " + quoted(value));
 }
 
-Script parseScript(std::string text, const Engine& engine) {
-  Script script;
-  script.text = std::make_unique<const std::string>(std::move(text));
-  const std::string_view all = *script.text;
-  int64_t lineNumber = 0;
-  size_t begin = 0;
+int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine) {
+  return SettingRules(engine).parse(setting, value);
+}
+
+namespace {
+
+// The next line of `all` from `begin` that holds an event, trimmed, with its
+// number; `begin` moves past it. False when no such line is left.
+bool nextEventLine(std::string_view all, size_t& begin, int64_t& lineNumber,
+                   std::string_view& line) {
   while (begin < all.size()) {
     size_t end = all.find('\n', begin);
     if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(begin, end - begin);
+    line = all.substr(begin, end - begin);
     begin = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = trim(line);
-    if (line.empty() || line.front() == '#') continue;
+    if (!line.empty() && line.front() != '#') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Script parseScript(std::string text, const Engine& engine) {
+  Script script(std::move(text), engine);
+  const std::string_view all = *script.text_;
+  int64_t lineNumber = 0;
+  size_t begin = 0;
+  std::string_view line;
+  while (nextEventLine(all, begin, lineNumber, line)) {
     try {
-      Event event = parseLine(line, engine);
-      event.line = lineNumber;
-      script.events.push_back(event);
+      parseLine(line, *script.rules_);
+      ++script.size_;
     } catch (const ScriptError& e) {
       throw ScriptError("line " + std::to_string(lineNumber) + ": " + e.what());
     }
   }
   return script;
+}
+
+Script::Iterator::Iterator(const Script& script, size_t next) : script_(&script), next_(next) {
+  if (next_ != std::string_view::npos) ++*this;
+}
+
+Script::Iterator& Script::Iterator::operator++() {
+  std::string_view line;
+  if (!script_->text_ || !nextEventLine(*script_->text_, next_, lineNumber_, line)) {
+    next_ = std::string_view::npos;
+    return *this;
+  }
+  // Every line was checked when the script was read, so this cannot fail.
+  event_ = parseLine(line, *script_->rules_);
+  event_.line = lineNumber_;
+  return *this;
 }
 
 }  // namespace kelvora::replay

@@ -76,10 +76,58 @@ struct Event {
 
 inline constexpr int64_t kMaxWaitMs = 1'000'000'000'000;  // about 31 years
 
-// A whole script. The events' texts point into `text`, which never moves.
-struct Script {
-  std::unique_ptr<const std::string> text;
-  std::vector<Event> events;
+// The values a `set` line may give each setting, as the engine's controls
+// allow them (their ranges and item texts never change).
+class SettingRules {
+ public:
+  explicit SettingRules(const Engine& engine);
+  // The value of `setting` written as `value`. Throws ScriptError with the bare reason.
+  int parse(const Setting& setting, std::string_view value) const;
+
+ private:
+  std::array<int64_t, kSettings.size()> min_{};
+  std::array<int64_t, kSettings.size()> max_{};
+  std::array<std::vector<std::string>, kSettings.size()> items_;  // ItemText settings
+};
+
+// A whole script, read and checked. Its events are not stored apart from its
+// text: they are read again from it, line by line, as they are played, so a
+// script takes no more memory than its text however many events it holds.
+class Script {
+ public:
+  // Walks the events in their order. An Event (and the texts it points to)
+  // stays valid while the script lives, until the iterator moves on.
+  class Iterator {
+   public:
+    const Event& operator*() const { return event_; }
+    const Event* operator->() const { return &event_; }
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const { return next_ == other.next_; }
+
+   private:
+    friend class Script;
+    Iterator(const Script& script, size_t next);
+
+    const Script* script_;
+    size_t next_;  // where the text after the current event starts; npos at the end
+    int64_t lineNumber_ = 0;
+    Event event_;
+  };
+
+  Script() = default;
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, std::string_view::npos); }
+  int64_t size() const { return size_; }
+
+ private:
+  friend Script parseScript(std::string text, const Engine& engine);
+  Script(std::string text, const Engine& engine)
+      : text_(std::make_unique<const std::string>(std::move(text))),
+        rules_(std::make_unique<const SettingRules>(engine)) {}
+
+  std::unique_ptr<const std::string> text_;  // never moves, so events may point into it
+  std::unique_ptr<const SettingRules> rules_;
+  int64_t size_ = 0;
 };
 
 // Reads a script; the ranges and item texts of the settings are those of the

@@ -1,5 +1,7 @@
 #include "tools/replay/session.h"
 
+#include "tools/replay/excerpt.h"
+
 namespace kelvora::replay {
 
 namespace {
@@ -17,11 +19,20 @@ Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(p
 }
 
 void Session::errorReported(const std::string& message, ErrorKind) {
+  // A message that quotes the file chosen to save quotes only the start of a long path.
+  std::string shown = message;
+  const std::string& path = engine_.SaveDialog1.fileName;
+  if (path.size() > kExcerptLength) {
+    const std::string cut = shortened(path);
+    for (size_t at = shown.find(path); at != std::string::npos;
+         at = shown.find(path, at + cut.size()))
+      shown.replace(at, path.size(), cut);
+  }
   if (!outcome_.failed) {
     outcome_.failed = true;
-    outcome_.error = message;
+    outcome_.error = shown;
   }
-  if (listener_) listener_(message, line_);
+  if (listener_) listener_(shown, line_);
 }
 
 std::optional<std::string> Session::chooseSaveFile(SaveDialog&) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/replay/excerpt.h"
+
 namespace kelvora::replay {
 
 namespace {
@@ -70,7 +72,7 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   row("Final Balance_Peak") << engine.Balance_Peak << '\n';
   row("Errors met") << errorsMet_ << '\n';
   for (const ErrorKind& kind : errorKinds_) {
-    out << "  " << kind.count << " x " << kind.message << "  (";
+    out << "  " << kind.count << " x " << printable(kind.message) << "  (";
     if (kind.firstLine > 0)
       out << "first at " << positionWord_ << ' ' << kind.firstLine << ")\n";
     else
