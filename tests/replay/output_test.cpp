@@ -201,12 +201,14 @@ TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].keys(), keys);
 
-  EXPECT_NE(help.out.find("Exit status: 0 done, 1 a file could not be written, 2 a bad command "
-                          "line or\nscript."),
+  EXPECT_NE(help.out.find("Exit status: 0 done; 1 a file could not be written: the chart, or a "
+                          "save\n(a failed save is recorded, the run goes on, and standard error "
+                          "names it);\n2 a bad command line or script, nothing written."),
             std::string::npos)
       << help.out;
   EXPECT_EQ(runReplay({"--start-time", "1700000000", "-"}, "4\n").status, 0);
   EXPECT_EQ(runReplay({"--plot", path("no/such/folder/chart.svg"), "-"}, "4\n").status, 1);
+  EXPECT_EQ(runReplay({"-"}, "4\nsave " + path("no/such/folder/log.txt") + "\n").status, 1);
   EXPECT_EQ(runReplay({"--pause", "soon", "-"}, "4\n").status, 2);
   EXPECT_EQ(runReplay({"-"}, "forty\n").status, 2);
 }

@@ -122,11 +122,16 @@ TEST_F(Driven, AChangeOfADisabledControlChangesNothing) {
 
 class Saving : public ScratchDir {};
 
-TEST_F(Saving, AFailedSaveIsRecordedAndTheNextEventsRun) {
-  const auto recs =
-      play({"--start-time", "1700000000"},
-           "7\nsave " + path("no/such/folder/log.txt") + "\n8\nsave " + path("log.txt") + "\n");
-  ASSERT_EQ(recs.size(), 4u);
+TEST_F(Saving, AFailedSaveIsRecordedTheNextEventsRunAndTheExitStatusIs1) {
+  const std::string missing = path("no/such/folder/log.txt");
+  const RunResult r =
+      runReplay({"--jsonl", "--start-time", "1700000000", "-"},
+                "7\nsave " + missing + "\n8\nsave " + path("log.txt") + "\nsave " + missing + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kelvora-replay: 2 saves failed, the first at line 2: Cannot create file " +
+                       missing + "\n");
+  const auto recs = records(r.out);
+  ASSERT_EQ(recs.size(), 5u);
   EXPECT_EQ(recs[1].text("Error"), "Cannot create file " + path("no/such/folder/log.txt"));
   EXPECT_EQ(recs[2].raw("Error"), "null");
   EXPECT_EQ(recs[2].number("Spin_Count"), 2);
@@ -138,6 +143,7 @@ TEST_F(Saving, AHugePathIsQuotedShortInTheRecordsAndTheSummary) {
   const std::string chosen = path("missing/" + std::string(100'000, 'p') + ".txt");
   const std::string script = "7\nsave " + chosen + "\n8\n";
   const RunResult records = runReplay({"--jsonl", "--start-time", "1700000000", "-"}, script);
+  EXPECT_EQ(records.status, 1);
   const std::vector<std::string> lines = splitLines(records.out);
   ASSERT_EQ(lines.size(), 3u);
   const Record save(lines[1]);
@@ -148,6 +154,8 @@ TEST_F(Saving, AHugePathIsQuotedShortInTheRecordsAndTheSummary) {
   EXPECT_LT(lines[1].size(), 1000u);
   const RunResult summary = runReplay({"--start-time", "1700000000", "-"}, script);
   EXPECT_LT(summary.out.size() + summary.err.size(), 3000u);
+  EXPECT_EQ(summary.err.rfind("kelvora-replay: the save at line 2 failed: Cannot create file ", 0),
+            0u);
   EXPECT_NE(summary.out.find("1 x Cannot create file " + path("missing/pp")), std::string::npos);
 }
 

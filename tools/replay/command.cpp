@@ -49,6 +49,10 @@ class Replay {
     const Outcome& outcome = session_.run(event);
     const Engine& engine = session_.engine();
     tally_.add(event, outcome, engine);
+    if (event.kind == EventKind::Save && outcome.failed) {
+      if (failedSaves_ == 0) firstFailedSave_ = {event.line, outcome.error};
+      ++failedSaves_;
+    }
     if (plot_ && event.kind == EventKind::Spin && outcome.acted)
       plot_->add(engine.tally().netResult(), engine.Balance_Amount);
     if (options_.jsonl) {
@@ -66,6 +70,18 @@ class Replay {
   void setPositionWord(std::string word) { tally_.setPositionWord(std::move(word)); }
   const Plot* plot() const { return plot_.get(); }
 
+  // Tells of the saves that failed, if any; true if there were some.
+  bool reportFailedSaves(std::ostream& err) const {
+    if (failedSaves_ == 0) return false;
+    err << kProgram;
+    if (failedSaves_ == 1)
+      err << "the save at line " << firstFailedSave_.line << " failed: ";
+    else
+      err << failedSaves_ << " saves failed, the first at line " << firstFailedSave_.line << ": ";
+    err << printable(firstFailedSave_.message) << '\n';
+    return true;
+  }
+
  private:
   void flush() {
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
@@ -78,6 +94,11 @@ class Replay {
   Tally tally_;
   std::unique_ptr<Plot> plot_;
   std::string buffer_;
+  int64_t failedSaves_ = 0;
+  struct {
+    int64_t line = 0;
+    std::string message;
+  } firstFailedSave_;
 };
 
 // The settings given as options, as events made at the start time.
@@ -220,7 +241,9 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     err << kProgram << "cannot write the output\n";
     return kWriteFailed;
   }
-  return kDone;
+  // A failed save was recorded where it happened and the run went on; the
+  // exit status still says that a file could not be written.
+  return replay.reportFailedSaves(err) ? kWriteFailed : kDone;
 }
 
 }  // namespace kelvora::replay

@@ -11,7 +11,7 @@ size_t utf8Length(std::string_view text, size_t i) {
     extra = 1;
   } else if (c >= 0xE0 && c <= 0xEF) {
     extra = 2;
-    if (c == 0xE0) low = 0xA0;  // no overlong forms
+    if (c == 0xE0) low = 0xA0;   // no overlong forms
     if (c == 0xED) high = 0x9F;  // no surrogates
   } else if (c >= 0xF0 && c <= 0xF4) {
     extra = 3;

@@ -235,8 +235,9 @@ The summary's net result counts what the bets would have won or lost: every
 live bet costs its bet on each lit number and a hit returns 36 times the
 bet. The program's own balances only credit hits and never debit a stake.
 
-Exit status: 0 done, 1 a file could not be written, 2 a bad command line or
-script.
+Exit status: 0 done; 1 a file could not be written: the chart, or a save
+(a failed save is recorded, the run goes on, and standard error names it);
+2 a bad command line or script, nothing written.
 )";
 }
 
