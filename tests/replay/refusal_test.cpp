@@ -142,6 +142,48 @@ TEST(WholeNumber, IsPlainDecimalWithinItsBound) {
     EXPECT_EQ(parseWholeNumber(c.text, c.max), c.value) << '"' << c.text << "\" up to " << c.max;
 }
 
+// The clock must not run past the end of the year 9999, whatever the start
+// time, the pause and the waits add up to.
+TEST_F(Refusal, ASessionThatWouldRunPastTheYear9999IsRefused) {
+  const std::string lastSecond = "253402300799";
+  std::string manyWaits;
+  for (int k = 0; k < 300; ++k) manyWaits += "wait 1000000000000\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    std::string says;  // empty: the session runs
+  } cases[] = {
+      {"second spin a second late", {"--start-time", lastSecond}, "1\n2\n", "line 2: "},
+      {"no pause", {"--start-time", lastSecond, "--pause", "0"}, "1\nwait 999\n2\n", ""},
+      {"a wait a millisecond too long",
+       {"--start-time", lastSecond, "--pause", "0"},
+       "1\nwait 1000\n",
+       "line 2: "},
+      {"waits from 1970", {"--start-time", "0", "--pause", "0"}, manyWaits, "line 254: "},
+      {"waits with pauses", {"--start-time", "0"}, "\n\n" + manyWaits, "line 256: "},
+      {"random spins", {"--start-time", lastSecond, "--random", "2"}, "", "--random: spin 2 "},
+      {"random spins, long pause",
+       {"--start-time", "1700000000", "--pause", "2147483647", "--random", "100000000"},
+       "",
+       "--random: spin 117210 would come after the year 9999"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--jsonl", "--plot", path("chart.svg")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (!c.script.empty()) args.push_back("-");
+    const RunResult r = runReplay(args, c.script);
+    if (c.says.empty()) {
+      EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+      std::filesystem::remove(path("chart.svg"));
+      continue;
+    }
+    expectNothingWritten(r, c.name);
+    EXPECT_EQ(r.err.rfind("kelvora-replay: " + c.says, 0), 0u) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find("the year 9999"), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
 TEST_F(Refusal, AScriptThatCannotBeReadIsRefusedWithTheReason) {
   struct Case {
     const char* name;

@@ -149,6 +149,18 @@ std::string readFile(const std::string& path) {
   return text;
 }
 
+// A --random run whose spins would come after the year 9999 is refused like a script.
+void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs) {
+  if (spins == 0 || (pauseMs == 0 && startMs <= kLatestMs)) return;
+  // How many spins fit: the first at the start, each later one a pause on.
+  const uint64_t last =
+      startMs > kLatestMs ? 0 : static_cast<uint64_t>((kLatestMs - startMs) / pauseMs) + 1;
+  if (spins > last)
+    throw Refused{"--random: spin " + std::to_string(last + 1) +
+                  " would come after the year 9999 (the start time and the pauses add up past " +
+                  "9999-12-31 23:59:59.999 UTC)"};
+}
+
 Script readScript(const Options& options, std::istream& in, const Engine& engine) {
   std::string text;
   if (options.scriptPath == "-") {
@@ -194,7 +206,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     return kRefused;
   }
 
-  Session session(options.startSeconds.value_or(nowSeconds) * 1000, options.pauseMs);
+  const int64_t startMs = options.startSeconds.value_or(nowSeconds) * 1000;
+  Session session(startMs, options.pauseMs);
   if (options.help) {
     out << helpText(session.engine());
     return kDone;
@@ -205,7 +218,15 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   Script script;
   try {
     startChanges = readStartChanges(options, session.engine());
-    if (!options.randomSpins) script = readScript(options, in, session.engine());
+    if (options.randomSpins) {
+      checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs);
+    } else {
+      script = readScript(options, in, session.engine());
+      checkTimeline(script, startMs, options.pauseMs);
+    }
+  } catch (const ScriptError& e) {
+    err << kProgram << e.what() << '\n';
+    return kRefused;
   } catch (const Refused& refused) {
     err << kProgram << refused.message << '\n';
     return kRefused;

@@ -205,6 +205,8 @@ nothing. A bad line stops the program before any event runs, with
 Time: virtual time starts at the start time; the first event happens then,
 each later one PAUSE ms after the previous one was done (a spin that starts
 a lighting run is done at the tick that ends it; wait MS is done MS later).
+A session whose events would run past the year 9999 (counting the start
+time, the pauses and the waits) is refused like a bad line.
 
 Options:
   --jsonl            one JSON object per event instead of the summary, keys in

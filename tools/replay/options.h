@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/replay/script.h"
+
 namespace kelvora {
 class Engine;
 }
@@ -55,7 +57,7 @@ struct Options {
   std::string scriptPath;  // "-" for standard input; empty with --random
 };
 
-inline constexpr int64_t kMaxStartSeconds = 253'402'300'799;  // 9999-12-31 23:59:59 UTC
+inline constexpr int64_t kMaxStartSeconds = kLatestMs / 1000;  // 9999-12-31 23:59:59 UTC
 inline constexpr int64_t kMaxPauseMs = 2'147'483'647;
 // Every spin of --random stays in the numbers log (a byte each) while the
 // session runs; this many keep the whole run within about 300 MB.

@@ -198,6 +198,19 @@ Script parseScript(std::string text, const Engine& engine) {
   return script;
 }
 
+void checkTimeline(const Script& script, int64_t startMs, int64_t pauseMs) {
+  // Every step stays below kLatestMs plus one pause and one wait: far from overflow.
+  int64_t doneMs = startMs - pauseMs;
+  for (const Event& event : script) {
+    doneMs += pauseMs;
+    if (event.kind == EventKind::Wait) doneMs += event.ms;
+    if (doneMs > kLatestMs)
+      throw ScriptError("line " + std::to_string(event.line) +
+                        ": time would run past the year 9999 here (the start time, the pauses " +
+                        "and the waits so far add up past 9999-12-31 23:59:59.999 UTC)");
+  }
+}
+
 Script::Iterator::Iterator(const Script& script, size_t next) : script_(&script), next_(next) {
   if (next_ != std::string_view::npos) ++*this;
 }

@@ -134,6 +134,17 @@ class Script {
 // engine's controls. Throws ScriptError("line K: ...") for the first bad line.
 Script parseScript(std::string text, const Engine& engine);
 
+// The end of the year 9999 UTC, in ms since 1970: no event may come later.
+inline constexpr int64_t kLatestMs = 253'402'300'799'999;
+
+// Refuses a script whose events would run past kLatestMs when the first
+// starts at `startMs` and each later one `pauseMs` after the previous one is
+// done, a wait being done MS after it starts: ScriptError("line K: ...") for
+// the first event that would. Lighting runs are not counted; each is cut off
+// within an hour of virtual time, so they cannot carry the clock anywhere
+// near the end of its 64-bit range.
+void checkTimeline(const Script& script, int64_t startMs, int64_t pauseMs);
+
 // Reads the value of a setting as the script does (for the command line's
 // options). Throws ScriptError with the bare reason.
 int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine);
