@@ -2,6 +2,7 @@
 // the same on every run; the chart's thinning; the wheel's definition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -211,6 +212,55 @@ TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {
   EXPECT_EQ(runReplay({"-"}, "4\nsave " + path("no/such/folder/log.txt") + "\n").status, 1);
   EXPECT_EQ(runReplay({"--pause", "soon", "-"}, "4\n").status, 2);
   EXPECT_EQ(runReplay({"-"}, "forty\n").status, 2);
+}
+
+// The summary's line for `label`, without the label.
+std::string summaryLine(const std::string& summary, const std::string& label) {
+  const size_t at = summary.find("\n" + label + " ");
+  if (at == std::string::npos) return "(no line " + label + ")";
+  const size_t begin = summary.find_first_not_of(' ', at + 1 + label.size());
+  return summary.substr(begin, summary.find('\n', begin) - begin);
+}
+
+TEST(Summary, EveryLineReadsWellForNoneOneAndMany) {
+  const std::vector<std::string> start = {"--start-time", "1700000000"};
+  auto summary = [&](const std::string& script) {
+    std::vector<std::string> args = start;
+    args.push_back("-");
+    const RunResult r = runReplay(args, script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return "\n" + r.out;
+  };
+  // One missed live bet: the first proposal, then a number it left out.
+  const std::string fiveSpins = "1\n2\n3\n4\n5\n";
+  std::vector<std::string> args = start;
+  args.insert(args.end(), {"--jsonl", "-"});
+  const Record fifth = records(runReplay(args, fiveSpins).out).back();
+  const std::vector<int> lit = fifth.list("Lit");
+  ASSERT_EQ(lit.size(), 18u);
+  int miss = 0;
+  while (std::find(lit.begin(), lit.end(), miss) != lit.end()) ++miss;
+
+  struct Case {
+    const char* name;
+    std::string summary;
+    std::string hits;
+    std::string misses;
+  } cases[] = {
+      {"no event", summary(""), "0  (a fair wheel: 18/37 = 48.65%)", "none"},
+      {"no live bet", summary(fiveSpins), "0  (a fair wheel: 18/37 = 48.65%)",
+       "none (Loss_Streak reached 0)"},
+      {"one live bet, missed", summary(fiveSpins + std::to_string(miss) + "\n"),
+       "0  0.00%  (a fair wheel: 18/37 = 48.65%)", "1 live bet (Loss_Streak reached 1)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(summaryLine(c.summary, "Hits on live bets"), c.hits) << c.name;
+    EXPECT_EQ(summaryLine(c.summary, "Longest run of misses"), c.misses) << c.name;
+  }
+  const RunResult many = runReplay({"--random", "400", "--start-time", "1700000000"});
+  EXPECT_NE(summaryLine("\n" + many.out, "Longest run of misses").find(" live bets in a row ("),
+            std::string::npos)
+      << many.out;
 }
 
 TEST(Chart, ThinningKeepsEveryPeakAndDipAndTheLastPoint) {

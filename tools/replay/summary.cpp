@@ -15,11 +15,17 @@ int64_t readBet(const Engine& engine) {
 }
 
 std::string percent(int64_t part, int64_t whole) {
-  if (whole == 0) return "-";
   char text[32];
   std::snprintf(text, sizeof text, "%.2f%%",
                 100.0 * static_cast<double>(part) / static_cast<double>(whole));
   return text;
+}
+
+// The longest run of missed live bets, in words.
+std::string missRun(int64_t bets) {
+  if (bets == 0) return "none";
+  if (bets == 1) return "1 live bet";
+  return std::to_string(bets) + " live bets in a row";
 }
 
 }  // namespace
@@ -61,11 +67,14 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   row("Spins entered") << spinsEntered_ << '\n';
   row("Spins scored") << bets.spinsScored() << '\n';
   row("Live bets") << bets.liveBets() << '\n';
-  row("Hits on live bets") << bets.hits() << "  " << percent(bets.hits(), bets.liveBets())
-                           << "  (a fair wheel: 18/37 = 48.65%)\n";
-  row("Longest run of misses") << bets.longestMissRun()
-                               << " live bets in a row (Loss_Streak reached "
-                               << std::max(highestLossStreak_, engine.Loss_Streak) << ")\n";
+  row("Hits on live bets") << bets.hits();
+  if (bets.liveBets() > 0) out << "  " << percent(bets.hits(), bets.liveBets());
+  out << "  (a fair wheel: 18/37 = 48.65%)\n";
+  row("Longest run of misses") << missRun(bets.longestMissRun());
+  // Loss_Streak starts at -1 and counts from the first spin scored.
+  const int32_t lossStreak = std::max(highestLossStreak_, engine.Loss_Streak);
+  if (lossStreak >= 0) out << " (Loss_Streak reached " << lossStreak << ")";
+  out << '\n';
   row("Highest progression row") << highestRow_ << '\n';
   row("Highest bet shown") << std::max(highestBet_, readBet(engine)) << '\n';
   row("Final Balance_Amount") << engine.Balance_Amount << '\n';
