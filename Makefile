@@ -8,7 +8,12 @@ SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench package clean format check-format sanitize-test
+# Seconds each fuzzer runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
+FUZZERS := script replay
+
+.PHONY: all deps configure build test run bench package clean format check-format sanitize-test \
+  fuzz
 
 all: build
 
@@ -43,6 +48,21 @@ sanitize-test:
 	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON \
 	  CMAKE_FLAGS="-DKELVORA_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 
+# libFuzzer on the script parser and on whole replays, FUZZ_SECONDS each, in a
+# clang build of their own (build-fuzz). Each starts from its seed corpus in
+# tests/fuzz/<name>/; what it finds new goes to build-fuzz/corpus/<name>/.
+fuzz: deps
+	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELVORA_FUZZ=ON -DKELVORA_WINDOW=OFF -DKELVORA_TESTS=OFF -DKELVORA_BENCHMARKS=OFF \
+	  -DKELVORA_WERROR=$(WERROR) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	  echo "==> $$f fuzzer, $(FUZZ_SECONDS) s"; \
+	  mkdir -p build-fuzz/corpus/$$f && \
+	  build-fuzz/tests/fuzz/$${f}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    -print_final_stats=1 build-fuzz/corpus/$$f tests/fuzz/$$f || exit 1; \
+	done
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
@@ -50,4 +70,4 @@ check-format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf $(BUILD) build-release build-asan
+	@rm -rf $(BUILD) build-release build-asan build-fuzz

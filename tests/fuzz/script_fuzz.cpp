@@ -1,0 +1,97 @@
+// The script parser on any bytes: it reads a script or refuses it with
+// "line K: ..." and a short, clean message; the events it reads again while
+// playing are the ones it checked, each well formed; the check of the
+// timeline refuses rather than overflows.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/engine.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tools/replay/excerpt.h"
+#include "tools/replay/script.h"
+
+namespace kelvora::fuzz {
+namespace {
+
+using replay::Event;
+using replay::EventKind;
+using replay::ScriptError;
+
+const Engine& engine() {
+  static VirtualScheduler clock;
+  static const Engine instance(clock);
+  return instance;
+}
+
+// A refusal names its line and quotes only a short, printable excerpt.
+void checkRefusal(const std::string& message) {
+  check(message.rfind("line ", 0) == 0, "a refusal starts with \"line K: \"", message);
+  check(message.find(": ") != std::string::npos, "a refusal says why after its line", message);
+  check(message.size() < 600, "a refusal is short", message);
+  check(replay::validText(message), "a refusal is UTF-8 without NUL", message);
+  for (const char c : message)
+    check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a refusal holds no control byte",
+          message);
+}
+
+void checkEvent(const Event& event, int64_t previousLine) {
+  check(event.line > previousLine, "events come in the order of their lines");
+  check(!event.input.empty(), "an event has its line's text");
+  check(event.input.front() != ' ' && event.input.back() != ' ', "an event's text is trimmed");
+  switch (event.kind) {
+    case EventKind::Spin:
+      check(event.value >= 0 && event.value <= 36, "a spin is a number 0 to 36");
+      break;
+    case EventKind::Wait:
+      check(event.ms >= 0 && event.ms <= replay::kMaxWaitMs, "a wait is within its bounds");
+      break;
+    case EventKind::Save:
+      check(!event.path.empty() && replay::validText(event.path), "a save's path is UTF-8");
+      break;
+    case EventKind::Set: {
+      check(event.setting != nullptr, "a set names its setting");
+      const replay::SettingBounds bounds = replay::settingBounds(*event.setting, engine());
+      check(event.value >= bounds.min && event.value <= bounds.max, "a set's value is in range");
+      break;
+    }
+    case EventKind::Undo:
+    case EventKind::Reset:
+      break;
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kelvora;
+  using namespace kelvora::fuzz;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  replay::Script script;
+  try {
+    script = replay::parseScript(text, engine());
+  } catch (const ScriptError& e) {
+    checkRefusal(e.what());
+    return 0;
+  }
+  int64_t events = 0;
+  int64_t line = 0;
+  for (const Event& event : script) {
+    checkEvent(event, line);
+    line = event.line;
+    ++events;
+  }
+  check(events == script.size(), "the events played are the events checked");
+  // From the first and from the last moment a session may start.
+  for (const int64_t startMs : {int64_t{0}, replay::kLatestMs - 999}) {
+    for (const int64_t pauseMs : {int64_t{0}, int64_t{2'147'483'647}}) {
+      try {
+        replay::checkTimeline(script, startMs, pauseMs);
+      } catch (const ScriptError& e) {
+        checkRefusal(e.what());
+      }
+    }
+  }
+  return 0;
+}
