@@ -1,45 +1,20 @@
 // kelvora-replay on a fair wheel: a 1,000,000-spin session in the first game
 // mode with default settings, with and without Fixed Matrix, as the command
 // line runs it. Reports spins per second (items_per_second) and the heap the
-// session holds at its peak, per spin: NumbersList must keep one line (one
-// std::string) per spin, and nothing else may grow with the session. The rate
-// is counted on the process's CPU time, so other work on the machine does not
-// lower it.
+// session holds at its peak, per spin: NumbersList keeps one byte a spin, and
+// nothing else may grow with the session. The rate is counted on the
+// process's CPU time, so other work on the machine does not lower it.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/heap.h"
 #include "tools/replay/command.h"
 
 namespace {
-
-// Live heap bytes and their peak, counted by the global allocation functions below.
-std::atomic<int64_t> liveBytes{0};
-std::atomic<int64_t> peakBytes{0};
-
-void* allocate(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) throw std::bad_alloc();
-  const int64_t live =
-      liveBytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed) +
-      static_cast<int64_t>(malloc_usable_size(p));
-  int64_t peak = peakBytes.load(std::memory_order_relaxed);
-  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
-  }
-  return p;
-}
-
-void release(void* p) {
-  if (!p) return;
-  liveBytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-  std::free(p);
-}
 
 constexpr int64_t kSpins = 1'000'000;
 
@@ -51,13 +26,13 @@ void RandomSession(benchmark::State& state) {
   for (auto _ : state) {
     std::istringstream in;
     std::ostringstream out, err;
-    const int64_t before = liveBytes.load();
-    peakBytes.store(before);
+    const int64_t before = kelvora::bench::liveHeapBytes();
+    kelvora::bench::resetHeapPeak();
     if (kelvora::replay::runCommandLine(args, in, out, err, 0) != 0) {
       state.SkipWithError(err.str().c_str());
       return;
     }
-    heapGrowth = std::max(heapGrowth, peakBytes.load() - before);
+    heapGrowth = std::max(heapGrowth, kelvora::bench::heapPeakBytes() - before);
     benchmark::DoNotOptimize(out.str());
   }
   state.SetItemsProcessed(state.iterations() * kSpins);
@@ -72,24 +47,5 @@ BENCHMARK(RandomSession)
     ->MeasureProcessCPUTime();
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void operator delete(void* p) noexcept {
-  release(p);
-}
-void operator delete[](void* p) noexcept {
-  release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  release(p);
-}
 
 BENCHMARK_MAIN();

@@ -233,8 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   emptyScratch();
   std::istringstream in(script);
   std::ostringstream out, err;
-  const int status =
-      kelvora::replay::runCommandLine(args, in, out, err, int64_t{1'700'000'000});
+  const int status = kelvora::replay::runCommandLine(args, in, out, err, int64_t{1'700'000'000});
   const std::string output = out.str();
   const std::string errors = err.str();
 
