@@ -60,7 +60,8 @@ fuzz: deps
 	  echo "==> $$f fuzzer, $(FUZZ_SECONDS) s"; \
 	  mkdir -p build-fuzz/corpus/$$f && \
 	  build-fuzz/tests/fuzz/$${f}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
-	    -print_final_stats=1 build-fuzz/corpus/$$f tests/fuzz/$$f || exit 1; \
+	    -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus/$$f tests/fuzz/$$f \
+	    || exit 1; \
 	done
 
 format:
