@@ -142,6 +142,12 @@ class Control {
     field = value;
     changed(property);
   }
+  // A caption: compared in place, so that writing the same text again costs no copy.
+  void setText(std::string& caption, std::string_view text) {
+    if (caption == text) return;
+    caption.assign(text);
+    changed(Property::Caption);
+  }
   void changed(Property property) const { registry_.changed(*this, property); }
   const ControlRegistry& registry() const { return registry_; }
   virtual void enabledChanged() {}
@@ -205,7 +211,7 @@ class Label : public Control {
         caption_(std::move(caption)) {}
 
   const std::string& caption() const { return caption_; }
-  void setCaption(std::string v) { set(caption_, v, Property::Caption); }
+  void setCaption(std::string_view v) { setText(caption_, v); }
   Rgb color() const { return color_; }
   void setColor(Rgb v) { set(color_, v, Property::Color); }
 
@@ -224,7 +230,7 @@ class PushButton : public Control {
         caption_(std::move(caption)) {}
 
   const std::string& caption() const { return caption_; }
-  void setCaption(std::string v) { set(caption_, v, Property::Caption); }
+  void setCaption(std::string_view v) { setText(caption_, v); }
 
   void Click() {
     if (onClick) onClick();

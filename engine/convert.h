@@ -1,6 +1,8 @@
 // Whole numbers as the program writes and reads them: plain decimal text.
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -40,8 +42,23 @@ std::optional<int64_t> TryStrToInt64(std::string_view text);
 // end of its table fails (it reads as empty text), with a TableEndError.
 int64_t readTableRow(std::string_view row);
 
+// The decimal text of a number, held in place: a caption can be compared with
+// it and written from it without a string being built (the status refresh
+// writes eight of them after every event).
+class DecimalText {
+ public:
+  explicit DecimalText(int64_t value)
+      : size_(static_cast<size_t>(
+            std::to_chars(text_.data(), text_.data() + text_.size(), value).ptr - text_.data())) {}
+  operator std::string_view() const { return {text_.data(), size_}; }
+
+ private:
+  std::array<char, 20> text_;  // "-9223372036854775808"
+  size_t size_;
+};
+
 inline std::string IntToStr(int64_t value) {
-  return std::to_string(value);
+  return std::string(DecimalText(value));
 }
 
 }  // namespace kelvora

@@ -418,6 +418,14 @@ class Engine : private ControlSink {
   std::array<const Image*, kNumbers> cellPicture_{};
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
+  // What ShowValuesTimer reads, as of its last run after an event.
+  struct StatusSources {
+    int64_t balance, peak;
+    int32_t lossStreak, current, sequenceLength, seqLosses, seqWins, safeLevel;
+    bool operator==(const StatusSources&) const = default;
+  };
+  StatusSources statusSources() const;
+  std::optional<StatusSources> lastRefreshed_;
   bool locked_ = false;
   BetTally tally_;
   // The spin being entered, as it stood before it was scored.

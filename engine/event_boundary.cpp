@@ -55,8 +55,21 @@ std::optional<std::string> Engine::recoverFromError(ErrorKind kind) {
 }
 
 void Engine::finishEvent() {
-  if (statusRefresh_ == StatusRefresh::AfterEachEvent) ShowValuesTimer();
+  // The refresh writes nothing but what these values give, so it is skipped
+  // when none of them changed (most ticks of a run change none).
+  if (statusRefresh_ == StatusRefresh::AfterEachEvent) {
+    const StatusSources now = statusSources();
+    if (!lastRefreshed_ || *lastRefreshed_ != now) {
+      ShowValuesTimer();
+      lastRefreshed_ = now;
+    }
+  }
   host_.eventDone();
+}
+
+Engine::StatusSources Engine::statusSources() const {
+  return {Balance_Amount,  Balance_Peak,   Loss_Streak,   CurrentNum.tag(),
+          Sequence_Length, Seq_Loss_Count, Seq_Win_Count, SafeLevel.position()};
 }
 
 void Engine::controlChanged(const Control& control, Property property) {
@@ -69,8 +82,12 @@ void Engine::timerElapsed(Timer& timer) {
 
 void Engine::setStatusRefresh(StatusRefresh mode) {
   statusRefresh_ = mode;
+  lastRefreshed_.reset();
   ShowValues.setEnabled(mode == StatusRefresh::Timer);
-  if (mode == StatusRefresh::AfterEachEvent) ShowValuesTimer();
+  if (mode == StatusRefresh::AfterEachEvent) {
+    ShowValuesTimer();
+    lastRefreshed_ = statusSources();
+  }
 }
 
 bool Engine::userClick(PushButton& button) {

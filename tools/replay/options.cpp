@@ -138,15 +138,19 @@ std::string settingOptionLines(const Engine& engine) {
   for (size_t k = 0; k < kSettingOptions.size(); ++k) {
     const SettingOption& option = kSettingOptions[k];
     const Setting& setting = *findSetting(option.control);
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of + in Release.
     std::string values(option.control);
-    if (setting.form == ValueForm::ItemIndex) values += " item " + rangeOf(option.control, engine);
-    if (setting.form == ValueForm::Number) values += " " + rangeOf(option.control, engine);
-    if (setting.form == ValueForm::Flag) values += " 0 or 1";
-    std::string line =
-        "  " + padded(std::string(option.option) + " " + std::string(option.placeholder), 19);
-    line += padded(std::move(values), 29) + "}";
-    if (!kNote[k].empty()) line += " " + std::string(kNote[k]);
-    out += line + "\n";
+    if (setting.form == ValueForm::ItemIndex)
+      values.append(" item ").append(rangeOf(option.control, engine));
+    if (setting.form == ValueForm::Number)
+      values.append(" ").append(rangeOf(option.control, engine));
+    if (setting.form == ValueForm::Flag) values.append(" 0 or 1");
+    std::string name(option.option);
+    name.append(" ").append(option.placeholder);
+    out.append("  ").append(padded(std::move(name), 19)).append(padded(std::move(values), 29));
+    out.append("}");
+    if (!kNote[k].empty()) out.append(" ").append(kNote[k]);
+    out.append("\n");
   }
   return out;
 }
