@@ -82,11 +82,11 @@ std::string takeValue(const Argument& argument, const std::vector<std::string>& 
 // Applies the option at args[i], moving i past a value it takes.
 void applyOption(Options& options, const std::vector<std::string>& args, size_t& i) {
   const Argument argument = splitArgument(args[i]);
-  for (const OptionSpec& spec : kOptions) {
-    if (argument.name != spec.name) continue;
-    if (!spec.takesValue && argument.inlineValue)
+  for (const OptionSpec& known : kOptions) {
+    if (argument.name != known.name) continue;
+    if (!known.takesValue && argument.inlineValue)
       throw UsageError(std::string(argument.name) + " takes no value");
-    spec.apply(options, spec.name, spec.takesValue ? takeValue(argument, args, i) : "");
+    known.apply(options, known.name, known.takesValue ? takeValue(argument, args, i) : "");
     return;
   }
   for (size_t k = 0; k < kSettingOptions.size(); ++k) {
