@@ -1,10 +1,15 @@
 #include "bench/heap.h"
 
+#include <benchmark/benchmark.h>
+
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <sstream>
+
+#include "tools/replay/command.h"
 
 namespace kelvora::bench {
 
@@ -42,6 +47,18 @@ void resetHeapPeak() {
 
 int64_t heapPeakBytes() {
   return peakBytes.load();
+}
+
+std::optional<int64_t> replayPeakHeap(benchmark::State& state, const std::vector<std::string>& args,
+                                      std::istream& in, std::ostream& out) {
+  std::ostringstream err;
+  const int64_t before = liveHeapBytes();
+  resetHeapPeak();
+  if (replay::runCommandLine(args, in, out, err, 0) != 0) {
+    state.SkipWithError(err.str().c_str());
+    return std::nullopt;
+  }
+  return heapPeakBytes() - before;
 }
 
 }  // namespace kelvora::bench

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bench/heap.h"
-#include "tools/replay/command.h"
 
 namespace {
 
@@ -25,14 +24,10 @@ void RandomSession(benchmark::State& state) {
   int64_t heapGrowth = 0;
   for (auto _ : state) {
     std::istringstream in;
-    std::ostringstream out, err;
-    const int64_t before = kelvora::bench::liveHeapBytes();
-    kelvora::bench::resetHeapPeak();
-    if (kelvora::replay::runCommandLine(args, in, out, err, 0) != 0) {
-      state.SkipWithError(err.str().c_str());
-      return;
-    }
-    heapGrowth = std::max(heapGrowth, kelvora::bench::heapPeakBytes() - before);
+    std::ostringstream out;
+    const std::optional<int64_t> growth = kelvora::bench::replayPeakHeap(state, args, in, out);
+    if (!growth) return;
+    heapGrowth = std::max(heapGrowth, *growth);
     benchmark::DoNotOptimize(out.str());
   }
   state.SetItemsProcessed(state.iterations() * kSpins);

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "bench/heap.h"
-#include "tools/replay/command.h"
 #include "tools/replay/wheel.h"
 
 namespace {
@@ -127,14 +126,9 @@ void Soak(benchmark::State& state) {
     std::istringstream in(script);
     CountingBuffer counted;
     std::ostream out(&counted);
-    std::ostringstream err;
-    const int64_t before = kelvora::bench::liveHeapBytes();
-    kelvora::bench::resetHeapPeak();
-    if (kelvora::replay::runCommandLine(args, in, out, err, 0) != 0) {
-      state.SkipWithError(err.str().c_str());
-      return;
-    }
-    heapGrowth = std::max(heapGrowth, kelvora::bench::heapPeakBytes() - before);
+    const std::optional<int64_t> growth = kelvora::bench::replayPeakHeap(state, args, in, out);
+    if (!growth) return;
+    heapGrowth = std::max(heapGrowth, *growth);
     outputBytes = counted.bytes;
   }
   state.SetItemsProcessed(state.iterations() * kEvents);

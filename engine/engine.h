@@ -425,6 +425,8 @@ class Engine : private ControlSink {
     bool operator==(const StatusSources&) const = default;
   };
   StatusSources statusSources() const;
+  // Runs ShowValuesTimer unless its sources are as at its last run here.
+  void refreshStatusIfChanged();
   std::optional<StatusSources> lastRefreshed_;
   bool locked_ = false;
   BetTally tally_;

@@ -55,16 +55,17 @@ std::optional<std::string> Engine::recoverFromError(ErrorKind kind) {
 }
 
 void Engine::finishEvent() {
+  if (statusRefresh_ == StatusRefresh::AfterEachEvent) refreshStatusIfChanged();
+  host_.eventDone();
+}
+
+void Engine::refreshStatusIfChanged() {
   // The refresh writes nothing but what these values give, so it is skipped
   // when none of them changed (most ticks of a run change none).
-  if (statusRefresh_ == StatusRefresh::AfterEachEvent) {
-    const StatusSources now = statusSources();
-    if (!lastRefreshed_ || *lastRefreshed_ != now) {
-      ShowValuesTimer();
-      lastRefreshed_ = now;
-    }
-  }
-  host_.eventDone();
+  const StatusSources now = statusSources();
+  if (lastRefreshed_ && *lastRefreshed_ == now) return;
+  ShowValuesTimer();
+  lastRefreshed_ = now;
 }
 
 Engine::StatusSources Engine::statusSources() const {
@@ -84,10 +85,7 @@ void Engine::setStatusRefresh(StatusRefresh mode) {
   statusRefresh_ = mode;
   lastRefreshed_.reset();
   ShowValues.setEnabled(mode == StatusRefresh::Timer);
-  if (mode == StatusRefresh::AfterEachEvent) {
-    ShowValuesTimer();
-    lastRefreshed_ = statusSources();
-  }
+  if (mode == StatusRefresh::AfterEachEvent) refreshStatusIfChanged();
 }
 
 bool Engine::userClick(PushButton& button) {
