@@ -40,8 +40,9 @@ class Replay {
  public:
   Replay(Session& session, const Options& options, std::ostream& out)
       : session_(session), options_(options), out_(out) {
-    session_.setErrorListener(
-        [this](const std::string& message, int64_t line) { tally_.error(message, line); });
+    session_.setErrorListener([this](const std::string& message, ErrorKind, int64_t line) {
+      tally_.error(message, line);
+    });
     if (options.plotPath) plot_ = std::make_unique<Plot>();
   }
 

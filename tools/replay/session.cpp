@@ -18,7 +18,7 @@ Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(p
     settingControls_[i] = engine_.find(kSettings[i].name);
 }
 
-void Session::errorReported(const std::string& message, ErrorKind) {
+void Session::errorReported(const std::string& message, ErrorKind kind) {
   // A message that quotes the file chosen to save quotes only the start of a long path.
   std::string shown = message;
   const std::string& path = engine_.SaveDialog1.fileName;
@@ -32,7 +32,7 @@ void Session::errorReported(const std::string& message, ErrorKind) {
     outcome_.failed = true;
     outcome_.error = shown;
   }
-  if (listener_) listener_(shown, line_);
+  if (listener_) listener_(shown, kind, line_);
 }
 
 std::optional<std::string> Session::chooseSaveFile(SaveDialog&) {

@@ -37,9 +37,11 @@ class Session : private EngineHost {
   const Engine& engine() const { return engine_; }
   VirtualScheduler& clock() { return clock_; }
 
-  // Told of every error the engine raises, with the line of the event that
-  // was under way (0 for the changes made at the start).
-  using ErrorListener = std::function<void(const std::string& message, int64_t line)>;
+  // Told of every error the engine raises, with its kind (a table end is told
+  // apart) and the line of the event that was under way (0 for the changes
+  // made at the start).
+  using ErrorListener =
+      std::function<void(const std::string& message, ErrorKind kind, int64_t line)>;
   void setErrorListener(ErrorListener listener) { listener_ = std::move(listener); }
 
   // A change of a setting at the start time, before the first event: it
