@@ -1,30 +1,41 @@
 // What the bets of a session came to at the table, counted from its scored
-// spins. The program's own balances credit 36 times the stake on every hit
-// and never debit a stake; this tally is the true account: every live bet
-// costs its bet on each lit number, and a hit returns 36 times the bet.
+// spins. The program's own balances credit 36 times the stake on every hit,
+// and debit stakes only in "Sequential 3.2"; this tally is the true account in
+// every game mode: every live bet costs its bet on each lit number, and a hit
+// returns 36 times the bet. It is a plain value, so the undo keeps a copy of
+// it from before the last spin and puts that back: a spin taken back never
+// happened at the table.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/host.h"
+#include "engine/money.h"
 
 namespace kelvora {
 
 class BetTally {
  public:
+  // Counts one scored spin. A sum out of the 64-bit range throws
+  // MoneyRangeError and leaves the tally as it was.
   void add(const ScoredSpin& spin) {
-    ++spinsScored_;
-    if (!spin.live) return;
-    ++liveBets_;
-    staked_ += spin.cost();
-    netResult_ += spin.paid() - spin.cost();
-    if (spin.hit) {
-      ++hits_;
-      missRun_ = 0;
-    } else {
-      longestMissRun_ = std::max(longestMissRun_, ++missRun_);
+    BetTally next = *this;
+    ++next.spinsScored_;
+    if (spin.live) {
+      const int64_t cost = spin.cost();
+      ++next.liveBets_;
+      next.staked_ = moneyPlus(staked_, cost, "the amount staked");
+      next.netResult_ =
+          moneyPlus(moneyMinus(netResult_, cost, "the net result"), spin.paid(), "the net result");
+      if (spin.hit) {
+        ++next.hits_;
+        next.missRun_ = 0;
+      } else {
+        next.longestMissRun_ = std::max(longestMissRun_, ++next.missRun_);
+      }
     }
+    *this = next;
   }
 
   int64_t spinsScored() const { return spinsScored_; }
@@ -36,6 +47,8 @@ class BetTally {
   int64_t staked() const { return staked_; }
   // Won minus staked, in the units of the bet.
   int64_t netResult() const { return netResult_; }
+
+  bool operator==(const BetTally&) const = default;
 
  private:
   int64_t spinsScored_ = 0;

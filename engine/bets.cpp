@@ -1,6 +1,7 @@
 // Scoring of a spin against the proposal, the bet progressions and the
 // blink of the bet frame; the selection of the relation square.
 #include "engine/engine.h"
+#include "engine/money.h"
 
 namespace kelvora {
 
@@ -14,8 +15,9 @@ void Engine::WinCalcClick() {
     if (StrToInt(Prediction_List.line(i)) != spun) continue;
     Loss_Streak = 0;
     Last_Spin_Won = 1;
-    Balance_Amount += 36 * Stake;
-    Balance_Peak += 36 * Stake;
+    const int64_t credit = moneyTimes(36, Stake, "Balance_Amount");
+    Balance_Amount = moneyPlus(Balance_Amount, credit, "Balance_Amount");
+    Balance_Peak = moneyPlus(Balance_Peak, credit, "Balance_Peak");
   }
   reportScoredSpin();
   if (Bet_Active == 1) Calc_Bet.Click();

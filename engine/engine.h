@@ -144,6 +144,9 @@ class Engine : private ControlSink {
     int32_t Saved_Square_Table = 1;
     int64_t Saved_Balance_Amount = 100000;
     int64_t Saved_Balance_Peak = 100000;
+    // The account of the bets before the spin: a spin taken back never
+    // happened at the table.
+    BetTally tally;
   };
   UndoSnapshot Snapshot;
 
@@ -404,6 +407,18 @@ class Engine : private ControlSink {
   void seedFromClock();
   void drawNextInterval(Timer& timer);
   void drawFrom(NumberList& pool);
+  // The spin being entered, as it stood before it was scored.
+  struct SpinEntry {
+    uint64_t lit = 0;  // bit n: number n was lit
+    int64_t bet = 0;
+  };
+  // The lit numbers and the bet shown, as the player sees them now.
+  SpinEntry currentEntry() const;
+  // `number` scored against what `entry` shows, as the tally counts it.
+  ScoredSpin scoredAgainst(int number, const SpinEntry& entry) const;
+  // Refuses a spin of `number` whose sums of money would leave the 64-bit
+  // range (MoneyRangeError), before it changes anything.
+  void checkMoneyOfSpin(int number) const;
   // Tells the tally and the host that the spin just entered was scored (WinCalc).
   void reportScoredSpin();
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A
@@ -430,11 +445,7 @@ class Engine : private ControlSink {
   std::optional<StatusSources> lastRefreshed_;
   bool locked_ = false;
   BetTally tally_;
-  // The spin being entered, as it stood before it was scored.
-  struct SpinEntry {
-    uint64_t lit = 0;  // bit n: number n was lit
-    int64_t bet = 0;
-  } entry_;
+  SpinEntry entry_;
 };
 
 }  // namespace kelvora

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/controls.h"
+#include "engine/money.h"
 
 namespace kelvora {
 
@@ -31,7 +32,8 @@ enum class ErrorKind {
 // A spin scored against the proposal that stood when it was entered.
 struct ScoredSpin {
   int number = 0;
-  // The proposal was lit as a live bet (Bet_Active was 1 when it was scored).
+  // The proposal was lit as a live bet: Bet_Active was 1 when it was scored
+  // and at least one number was lit (a bet on nothing is no bet).
   bool live = false;
   // The spun number was one of the numbers lit when the spin was entered.
   bool hit = false;
@@ -40,8 +42,8 @@ struct ScoredSpin {
 
   // What the bet cost and paid at the table: the bet on every lit number, and
   // 36 times the bet back on a hit. A spin that was no live bet costs nothing.
-  int64_t cost() const { return live ? bet * litCount : 0; }
-  int64_t paid() const { return live && hit ? 36 * bet : 0; }
+  int64_t cost() const { return live ? moneyTimes(bet, litCount, "the amount staked") : 0; }
+  int64_t paid() const { return live && hit ? moneyTimes(36, bet, "the net result") : 0; }
 };
 
 class EngineHost {

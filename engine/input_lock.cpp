@@ -17,6 +17,9 @@ void Engine::Disable_ButtonsClick() {
   Sequential_Losses.setEnabled(false);
   Sequential_Wins.setEnabled(false);
   for (PushButton& cell : FlatButton) cell.setVisible(false);
+  // An undo between two ticks would restore a proposal that the run's
+  // remaining ticks then light over: the offer stands, but waits for the run.
+  Undo.setEnabled(false);
   locked_ = true;
 }
 
@@ -33,10 +36,12 @@ void Engine::Enable_ButtonsClick() {
   Sequential_Wins.setEnabled(true);
   Fixed_Matrix.setEnabled(Game_Mode.itemIndex() != 3);
   for (PushButton& cell : FlatButton) cell.setVisible(true);
-  if (Spin_Count >= 2) {
+  // Every spin can be taken back, from the first.
+  if (Spin_Count >= 1) {
     Button_Back_Enabled.setVisible(true);
     Undo.setVisible(true);
   }
+  Undo.setEnabled(true);
   locked_ = false;
 }
 

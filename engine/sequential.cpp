@@ -3,6 +3,7 @@
 // pattern of losses and wins, the stakes of each spin debited, and the outline
 // of the newest number while the sequence grows.
 #include "engine/engine.h"
+#include "engine/money.h"
 
 namespace kelvora {
 
@@ -18,6 +19,18 @@ void Engine::Sequential_TimerTimer() {
   if (Sequence_Length < Increase_Till.value()) {
     // Undos lower Sequence_Length without giving the drawn number back, so
     // the pool can run dry: it is refilled with what the sequence lacks.
+    // A number the sequence already holds (one an undo brought back from
+    // another game mode) is not drawn again: the lit sequence counts each
+    // number once. In a sequence drawn here the pool never holds one.
+    for (int i = Sequential_Numbers_Cur.count() - 1; i >= 0; --i) {
+      const std::string& candidate = Sequential_Numbers_Cur.line(i);
+      for (int k = 0; k < Prediction_List.count(); ++k) {
+        if (Prediction_List.line(k) == candidate) {
+          Sequential_Numbers_Cur.remove(i);
+          break;
+        }
+      }
+    }
     if (Sequential_Numbers_Cur.count() == 0) {
       std::vector<std::string> missing;
       for (int n = 0; n < kNumbers; ++n) {
@@ -42,9 +55,9 @@ void Engine::Sequential_TimerTimer() {
 
 void Engine::Calc_BalanceClick() {
   // The stakes leave the balances as the hits enter them: both alike.
-  const int64_t staked = Stake * Prediction_List.count();
-  Balance_Amount -= staked;
-  Balance_Peak -= staked;
+  const int64_t staked = moneyTimes(Stake, Prediction_List.count(), "the stake of the sequence");
+  Balance_Amount = moneyMinus(Balance_Amount, staked, "Balance_Amount");
+  Balance_Peak = moneyMinus(Balance_Peak, staked, "Balance_Peak");
 }
 
 void Engine::Reset_SequentialClick() {

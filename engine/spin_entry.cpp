@@ -5,27 +5,39 @@
 #include <bit>
 
 #include "engine/engine.h"
+#include "engine/money.h"
 
 namespace kelvora {
 
 void Engine::ButtonClick(int number) {
+  checkMoneyOfSpin(number);
   CurrentNum.setTag(number);
   Analyse.Click();
+}
+
+Engine::SpinEntry Engine::currentEntry() const {
+  SpinEntry entry;
+  for (size_t n = 0; n < Act_Number.size(); ++n)
+    if (Act_Number[n].visible()) entry.lit |= uint64_t{1} << n;
+  entry.bet = TryStrToInt64(Bet.caption()).value_or(0);
+  return entry;
 }
 
 void Engine::AnalyseClick() {
   // The proposal as the player saw it when the spin came: what WinCalc will
   // report the spin against.
-  entry_.lit = 0;
-  for (size_t n = 0; n < Act_Number.size(); ++n)
-    if (Act_Number[n].visible()) entry_.lit |= uint64_t{1} << n;
-  entry_.bet = TryStrToInt64(Bet.caption()).value_or(0);
+  entry_ = currentEntry();
 
   Spin_Count += 1;
   CurrentNumber.Click();
   HistoryNum.Click();
   SaveState.Click();
-  if (NumbersList.count() <= 4) return;
+  if (NumbersList.count() <= 4) {
+    // Nothing is scored or lit: the spin ends here as a run would, and its
+    // undo is offered at once.
+    Enable_Buttons.Click();
+    return;
+  }
 
   const int mode = Game_Mode.itemIndex();
   switch (mode) {
@@ -34,12 +46,18 @@ void Engine::AnalyseClick() {
       Disable_Buttons.Click();
       Hide_Active.Click();
       WinCalc.Click();
-      if (Fixed_Matrix.checked() && Last_Spin_Won != 0)
+      if (Fixed_Matrix.checked() && Last_Spin_Won != 0) {
+        // A proposal of this mode holds 18 numbers; a longer list (a sequence
+        // carried over from "Sequential 3.2") keeps the 18 the replay relights,
+        // so no number stays listed and scored without being lit.
+        for (int last = Prediction_List.count() - 1; last >= 18; --last)
+          Prediction_List.remove(last);
         Fixed_Matrix_Timer.setEnabled(true);
-      else if (mode == 0)
+      } else if (mode == 0) {
         Analize_Mode2.Click();
-      else
+      } else {
         Analize_Classic.Click();
+      }
       break;
     case 2:  // "Sequential 3.2": the sequence stays lit and grows by one number
       Disable_Buttons.Click();
@@ -89,14 +107,41 @@ void Engine::HistoryNumClick() {
   }
 }
 
-void Engine::reportScoredSpin() {
-  const int number = CurrentNum.tag();
+ScoredSpin Engine::scoredAgainst(int number, const SpinEntry& entry) const {
   ScoredSpin spin;
   spin.number = number;
-  spin.live = Bet_Active == 1;
-  spin.hit = number >= 0 && number < kNumbers && ((entry_.lit >> number) & 1) != 0;
-  spin.litCount = std::popcount(entry_.lit);
-  spin.bet = entry_.bet;
+  spin.hit = number >= 0 && number < kNumbers && ((entry.lit >> number) & 1) != 0;
+  spin.litCount = std::popcount(entry.lit);
+  // A bet on nothing is no bet, whatever Bet_Active says.
+  spin.live = Bet_Active == 1 && spin.litCount > 0;
+  spin.bet = entry.bet;
+  return spin;
+}
+
+void Engine::checkMoneyOfSpin(int number) const {
+  // Only a spin past the five-spin gate, in a mode that scores, moves money.
+  const int mode = Game_Mode.itemIndex();
+  if (NumbersList.count() + 1 <= 4 || mode < 0 || mode > 3) return;
+  BetTally tally = tally_;
+  tally.add(scoredAgainst(number, currentEntry()));
+  int64_t amount = Balance_Amount;
+  int64_t peak = Balance_Peak;
+  if (mode == 2 && Bet_Active == 1) {
+    const int64_t staked = moneyTimes(Stake, Prediction_List.count(), "the stake of the sequence");
+    amount = moneyMinus(amount, staked, "Balance_Amount");
+    peak = moneyMinus(peak, staked, "Balance_Peak");
+  }
+  const int count = Prediction_List.count();
+  for (int i = 0; i < count; ++i) {
+    if (TryStrToInt64(Prediction_List.line(i)) != number) continue;
+    const int64_t credit = moneyTimes(36, Stake, "Balance_Amount");
+    amount = moneyPlus(amount, credit, "Balance_Amount");
+    peak = moneyPlus(peak, credit, "Balance_Peak");
+  }
+}
+
+void Engine::reportScoredSpin() {
+  const ScoredSpin spin = scoredAgainst(CurrentNum.tag(), entry_);
   tally_.add(spin);
   host_.spinScored(spin);
 }

@@ -12,6 +12,7 @@ void Engine::SaveStateClick() {
       .Saved_Square_Table = Square_Table,
       .Saved_Balance_Amount = Balance_Amount,
       .Saved_Balance_Peak = Balance_Peak,
+      .tally = tally_,
   };
 }
 
@@ -24,7 +25,15 @@ void Engine::LoadStateClick() {
   Square_Table = Snapshot.Saved_Square_Table;
   Balance_Amount = Snapshot.Saved_Balance_Amount;
   Balance_Peak = Snapshot.Saved_Balance_Peak;
-  if (Sequence_Length > 0) Sequence_Length -= 1;
+  tally_ = Snapshot.tally;
+  const int mode = Game_Mode.itemIndex();
+  if (mode == 2 || mode == 3) {
+    // Here Sequence_Length counts the numbers of the proposal: it counts the
+    // restored one, whether or not the spin taken back had added a number.
+    Sequence_Length = Prediction_List.count();
+  } else if (Sequence_Length > 0) {
+    Sequence_Length -= 1;
+  }
   Hide_Active.Click();
   // Every restored number is lit, without the Safe Level gate; Bet_Active is
   // only ever raised here, never cleared.
@@ -53,6 +62,9 @@ void Engine::Number_InactiveClick() {
 void Engine::UndoClick() {
   GameHistoryBack.Click();
   Number_Inactive.Click();
+  // The spin taken back never happened at the table: its number leaves the
+  // log. (Spin_Count is 0 when no spin came since the last undo.)
+  if (Spin_Count > 0 && NumbersList.count() > 0) NumbersList.remove(NumbersList.count() - 1);
   Spin_Count = 0;
   Button_Back_Enabled.setVisible(false);
   Undo.setVisible(false);

@@ -65,8 +65,8 @@ const QString kGuide = QStringLiteral(
     "7. Game Mode: Smart 2021 draws from the whole wheel, Equal field six numbers from "
     "each third, Sequential 3.2 grows a sequence (its settings appear below the settings row), "
     "TESSARIN-3 lights the spun number's line of a relation square.\n"
-    "8. Ctrl+Z takes back the last spin once that is offered; Ctrl+S saves the numbers "
-    "entered to a text file (the numbers log).\n"
+    "8. Ctrl+Z takes back the last spin (once its lights have finished); Ctrl+S saves the "
+    "numbers entered to a text file (the numbers log).\n"
     "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
     "Escape clears.\n"
     "10. Closing the window keeps nothing: save the numbers log first (Ctrl+S, or "
@@ -168,6 +168,7 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
       scheduler_, [this](int number) { return enterTyped(number); }, this);
   typed_->setGeometry(kTypedPlace);
   createCommands();
+  followUndoOffer();
 
   fitClientArea();
   move(221, 122);
@@ -207,7 +208,8 @@ void TForm1::createCommands() {
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ContextMenu"));
-  menu_->setPalette(palette());  // a popup window of its own: it would not take them
+  menu_->setPalette(palette());     // a popup window of its own: it would not take them
+  menu_->setToolTipsVisible(true);  // why the undo is greyed while the lights run
   menu_->addAction(undoAction_);
   menu_->addAction(save);
   menu_->addSeparator();
@@ -339,18 +341,29 @@ void TForm1::setTabCycle() {
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
   const auto found = views_.find(&control);
   if (found != views_.end()) found->second->refresh(property);
+  const Engine& e = *engine_;
+  if (&control == &e.Undo) {
+    followUndoOffer();
+    return;
+  }
   if (property != kelvora::Property::Visible) return;
 
-  const Engine& e = *engine_;
   if (const auto cell = cellPictures_.find(&control); cell != cellPictures_.end()) {
     cell->second->setDimmed(!control.visible());
-  } else if (&control == &e.Undo) {
-    undoAction_->setEnabled(e.Undo.visible() && e.Undo.enabled());
   } else if (&control == &e.Panel1) {
     for (const auto& [c, view] : views_)
       if (c->parent() == &e.Panel1) view->refresh(kelvora::Property::Visible);
     fitClientArea();
   }
+}
+
+void TForm1::followUndoOffer() {
+  // Offered after every spin; while the lights run it waits, and says why.
+  const kelvora::PushButton& undo = engine_->Undo;
+  undoAction_->setEnabled(undo.visible() && undo.enabled());
+  undoAction_->setToolTip(undo.visible() && !undo.enabled()
+                              ? QStringLiteral("Wait for the lights to finish")
+                              : QStringLiteral("Take back the last spin"));
 }
 
 void TForm1::eventDone() {
@@ -437,7 +450,7 @@ void TForm1::startOver() {
   status_->raise();
   typed_->raise();
   setTabCycle();
-  undoAction_->setEnabled(false);
+  followUndoOffer();
   settings.applyTo(*engine_);
   fitClientArea();
   status_->refresh(*engine_);

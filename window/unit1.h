@@ -88,6 +88,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void eventDone() override;
 
   void createCommands();
+  // The undo command follows the engine's offer of undo and says why it waits.
+  void followUndoOffer();
   void createViews();
   void createView(kelvora::Control& control, const Presentation& look);
   void setTabCycle();

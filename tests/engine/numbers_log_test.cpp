@@ -133,12 +133,12 @@ TEST_F(NumbersLog, HoldsEveryNumberWithCrLfAfterEachLine) {
   }
 }
 
-TEST_F(NumbersLog, AnUndoneSpinStaysInItsPlace) {
+TEST_F(NumbersLog, AnUndoneSpinLeavesTheLog) {
   spins({1, 2, 3, 4, 5, 9});
   ASSERT_TRUE(engine.userClick(engine.Undo));
   spin(11);
   saveAs(at("log.txt"));
-  EXPECT_EQ(readFile(at("log.txt")), "1\r\n2\r\n3\r\n4\r\n5\r\n9\r\n11\r\n");
+  EXPECT_EQ(readFile(at("log.txt")), "1\r\n2\r\n3\r\n4\r\n5\r\n11\r\n");
 }
 
 TEST_F(NumbersLog, SavingAgainReplacesTheFileAndTheDialogOffersTheName) {

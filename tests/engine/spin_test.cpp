@@ -26,7 +26,7 @@ TEST_F(Spin, TheFirstFourSpinsAreRecordedButNeitherScoredNorLocked) {
   EXPECT_EQ(engine.Loss_Streak, -1);
   EXPECT_EQ(engine.Num[1].caption(), "36");
   EXPECT_FALSE(engine.Bet_Change_Timer.enabled());
-  EXPECT_FALSE(engine.Undo.visible());
+  EXPECT_TRUE(engine.Undo.visible());  // every spin can be taken back
 }
 
 TEST_F(Spin, TheFifthSpinLocksTheWindowUntilTheNineteenthTickOfItsRun) {

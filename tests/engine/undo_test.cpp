@@ -58,7 +58,7 @@ TEST_F(Undo, ALosingSpinIsTakenBack) {
   EXPECT_EQ(engine.Spin_Count, 0);
   EXPECT_FALSE(engine.Undo.visible());
   EXPECT_FALSE(engine.Button_Back_Enabled.visible());
-  EXPECT_EQ(engine.NumbersList.count(), 6);
+  EXPECT_EQ(engine.NumbersList.count(), 5);  // the undone number leaves the log
   EXPECT_EQ(engine.CurrentNum.tag(), miss);
   // The undone number's cell is withdrawn, every other cell still takes a click.
   for (int n = 0; n < kNumbers; ++n)
@@ -145,21 +145,30 @@ TEST_F(Undo, TheHistoryStripStepsBack) {
   std::vector<Rgb> twice(once.begin() + 1, once.end());
   twice.push_back(once.back());
   EXPECT_EQ(stripColors(), twice);
-  EXPECT_EQ(engine.NumbersList.count(), 12);
+  // Only the spin taken back leaves the log: no spin came before the second undo.
+  EXPECT_EQ(engine.NumbersList.count(), 11);
 }
 
-TEST_F(Undo, TheOfferFollowsTheSpinCount) {
-  spins({1, 2, 3, 4});
-  EXPECT_FALSE(offered());  // no run yet, so nothing offers it
-  spin(5);
-  ASSERT_TRUE(offered());
+TEST_F(Undo, IsOfferedAfterEverySpinAndWaitsForTheLights) {
+  spin(1);
+  EXPECT_TRUE(offered());  // from the first spin
   undo();
   EXPECT_FALSE(offered());
-  spin(6);  // Spin_Count 1
-  EXPECT_FALSE(offered());
-  EXPECT_TRUE(engine.flatButton(5)->visible());  // the run gave the cell back
-  spin(5);                                       // Spin_Count 2
+  EXPECT_EQ(engine.NumbersList.count(), 0);
+  EXPECT_FALSE(engine.flatButton(1)->visible());
+  spin(2);
+  EXPECT_TRUE(engine.flatButton(1)->visible());  // the next spin gives the cell back
   EXPECT_TRUE(offered());
+  spins({3, 4, 5, 6});
+  ASSERT_EQ(engine.NumbersList.count(), 5);  // the gate counts the spins that stand
+
+  ASSERT_TRUE(engine.userClickNumber(7));
+  ASSERT_TRUE(engine.inputLocked());
+  EXPECT_TRUE(offered());  // still offered, but not while the lights run
+  EXPECT_FALSE(engine.userClick(engine.Undo));
+  finishRun();
+  undo();
+  EXPECT_EQ(engine.NumbersList.lines(), (std::vector<std::string>{"2", "3", "4", "5", "6"}));
 }
 
 TEST_F(Undo, TheSequenceLengthStepsBackAndTheOutlinesGo) {

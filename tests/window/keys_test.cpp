@@ -131,15 +131,14 @@ TEST_F(Keys, TheInitBetBoxKeepsItsOwnDigits) {
 }
 
 TEST_F(Keys, CtrlZTakesBackTheLastSpinOnlyWhileTheUndoIsOffered) {
-  for (int n : {1, 2, 3}) clickCell(n);
-  press(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(labelText("Num1"), QStringLiteral("3")) << "no undo offered before the fifth spin";
-  EXPECT_EQ(engine.Spin_Count, 3);
-
-  clickCell(4);
+  for (int n : {1, 2, 3, 4}) clickCell(n);
   clickCell(5);
+  ASSERT_TRUE(engine.inputLocked());
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("5")) << "no undo while the lights run";
+  EXPECT_EQ(engine.Spin_Count, 5);
   finishRun();
-  ASSERT_TRUE(engine.Undo.visible()) << "offered after the fifth spin's run";
+  ASSERT_TRUE(engine.Undo.visible()) << "offered once the fifth spin's run has ended";
   // Even from inside the Init. Bet box, whose own undo would change the bet.
   auto* box = view<QSpinBox>("Initial_Bet");
   box->setFocus();
