@@ -63,6 +63,10 @@ void Engine::Game_ModeChange() {
     Reset_Sequential.Click();
   else
     LastNumber_Inactive.Click();
+  // The snapshot holds a spin of the other game: its undo would bring that
+  // game's proposal into this one. The next spin offers undo again.
+  Button_Back_Enabled.setVisible(false);
+  Undo.setVisible(false);
 }
 
 void Engine::ReCalculateClick() {

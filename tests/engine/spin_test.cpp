@@ -235,6 +235,7 @@ using ErrorBoundary = testing::Table;
 TEST_F(ErrorBoundary, AFailureEndsTheWholeSpinKeepsWhatWasDoneAndUnlocks) {
   spins({1, 2, 3, 4, 5});
   spin(missingNumber());
+  host.checked = nullptr;  // a list the engine never writes, set up by hand
   engine.Prediction_List.remove(3);
   engine.Prediction_List.insert(3, "12a");
   const int64_t bet = engine.Last_Shown_Bet;
@@ -249,6 +250,7 @@ TEST_F(ErrorBoundary, AFailureEndsTheWholeSpinKeepsWhatWasDoneAndUnlocks) {
 }
 
 TEST_F(ErrorBoundary, AFailingTickStopsItsRunAndUnlocks) {
+  host.checked = nullptr;  // a run set up by hand, on a list the engine never writes
   engine.Loss_Streak = 0;
   engine.Disable_Buttons.Click();
   engine.Prediction_List.assign(std::vector<std::string>{"4", "", "9"});

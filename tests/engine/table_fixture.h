@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/play_check.h"
 
 namespace kelvora::testing {
 
@@ -54,7 +55,8 @@ inline ExpectedRun expectedRun(int64_t startMs, int firstInterval,
 
 // A host that keeps what the engine tells it: the errors (with their kind),
 // the scored spins and the number of property changes; the save dialog
-// answers with `saveAs` when it is set.
+// answers with `saveAs` when it is set. Once it is given the engine, it checks
+// after every event that what is lit is what is scored (PlayCheck).
 class RecordingHost : public EngineHost {
  public:
   void controlChanged(const Control&, Property) override { ++changes; }
@@ -66,8 +68,16 @@ class RecordingHost : public EngineHost {
     return saveAs ? saveAs(dialog) : std::nullopt;
   }
   void spinScored(const ScoredSpin& spin) override { scored.push_back(spin); }
-  void eventDone() override { ++events; }
+  void eventDone() override {
+    ++events;
+    if (!checked) return;
+    if (std::optional<std::string> broken = check.afterEvent(*checked))
+      brokenRules.push_back("after event " + std::to_string(events) + ": " + *broken);
+  }
 
+  const Engine* checked = nullptr;
+  PlayCheck check;
+  std::vector<std::string> brokenRules;
   std::vector<std::string> errors;
   std::vector<ErrorKind> errorKinds;
   std::vector<ScoredSpin> scored;
@@ -79,6 +89,13 @@ class RecordingHost : public EngineHost {
 class Table : public ::testing::Test {
  protected:
   static constexpr int64_t kStartMs = 1'700'000'000'000;  // a whole second
+
+  Table() { host.checked = &engine; }
+  // Every test plays by the rules of what is lit and scored, unless it set a
+  // state up by hand (it then stops the check: host.checked = nullptr).
+  void TearDown() override {
+    EXPECT_EQ(host.brokenRules, std::vector<std::string>{}) << "what is lit is not what is scored";
+  }
 
   // Clicks a number's cell; if that starts a lighting run, lets it finish.
   void spin(int n) {

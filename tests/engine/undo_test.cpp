@@ -188,6 +188,7 @@ TEST_F(Undo, TheSequenceLengthStepsBackAndTheOutlinesGo) {
 
 TEST_F(Undo, AnUnreadableSnapshotLineStopsTheUndoThere) {
   spins({1, 2, 3, 4, 5});
+  host.checked = nullptr;  // a snapshot the engine never takes, set up by hand
   engine.SavePrediction_List.assign(std::vector<std::string>{"4", "x", "6"});
   undo();
   EXPECT_EQ(errors, std::vector<std::string>{"'x' is not a valid integer value"});

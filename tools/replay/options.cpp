@@ -239,7 +239,8 @@ and is that value mod 37. The same seed gives the same spins everywhere.
 
 The summary's net result counts what the bets would have won or lost: every
 live bet costs its bet on each lit number and a hit returns 36 times the
-bet. The program's own balances only credit hits and never debit a stake.
+bet; a spin taken back (undo) is not counted. The program's own balances
+credit hits, and debit stakes only in "Sequential 3.2".
 
 Exit status: 0 done; 1 a file could not be written: the chart, or a save
 (a failed save is recorded, the run goes on, and standard error names it);

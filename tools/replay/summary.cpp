@@ -34,6 +34,8 @@ void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine
   ++events_;
   if (!outcome.acted) ++ignored_;
   if (event.kind == EventKind::Spin && outcome.acted) ++spinsEntered_;
+  // A spin taken back never happened at the table.
+  if (event.kind == EventKind::Undo && outcome.acted && spinsEntered_ > 0) --spinsEntered_;
   highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
   highestRow_ = std::max(highestRow_, engine.Progression_Step);
   highestBet_ = std::max(highestBet_, readBet(engine));
@@ -89,10 +91,11 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   }
   row("Staked on live bets") << bets.staked() << '\n';
   row("Net result") << (bets.netResult() > 0 ? "+" : "") << bets.netResult() << '\n';
-  out << "\nThe balances are the program's own: a hit credits 36 times the stake, and no bet\n"
-         "is ever debited. The net result is what the bets would have won or lost at the\n"
-         "table: every live bet costs its bet on each lit number, a hit returns 36 times the "
-         "bet.\n";
+  out << "\nThe balances are the program's own: a hit credits 36 times the stake, and only\n"
+         "\"Sequential 3.2\" debits the stakes of its sequence. The net result is what the\n"
+         "bets would have won or lost at the table, in every game mode: every live bet costs\n"
+         "its bet on each lit number, a hit returns 36 times the bet. A spin taken back\n"
+         "(undo) is not counted.\n";
 }
 
 }  // namespace kelvora::replay

@@ -1,9 +1,9 @@
 // The summary for people: what the spins and bets of a session came to.
 //
-// The program's balances credit 36 times the stake on every hit and never
-// debit a stake, so the summary also gives the engine's true account of the
-// bets (BetTally): every live bet costs its bet on each lit number, and a hit
-// returns 36 times the bet.
+// The program's balances credit 36 times the stake on every hit and debit
+// stakes only in "Sequential 3.2", so the summary also gives the engine's true
+// account of the bets (BetTally): every live bet costs its bet on each lit
+// number, and a hit returns 36 times the bet.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,57 @@
+#include "engine/play_check.h"
+
+#include "engine/engine.h"
+
+namespace kelvora {
+
+namespace {
+
+std::string listed(const NumberList& list) {
+  std::string text;
+  for (int i = 0; i < list.count(); ++i) text += (i ? " " : "") + list.line(i);
+  return "Prediction_List [" + text + "]";
+}
+
+std::optional<std::string> stateBroken(const Engine& e) {
+  if (e.inputLocked()) return std::nullopt;
+  bool listedNumber[kNumbers] = {};
+  for (int i = 0; i < e.Prediction_List.count(); ++i) {
+    const std::optional<int64_t> n = TryStrToInt64(e.Prediction_List.line(i));
+    if (n && *n >= 0 && *n < kNumbers) listedNumber[*n] = true;
+  }
+  for (int n = 0; n < kNumbers; ++n) {
+    const bool lit = e.actNumber(n)->visible();
+    if (lit && !listedNumber[n])
+      return std::to_string(n) + " is lit but not scored: " + listed(e.Prediction_List);
+    if (e.Bet_Active == 1 && listedNumber[n] && !lit)
+      return std::to_string(n) + " is scored in a live bet but not lit: " +
+             listed(e.Prediction_List);
+  }
+  if (e.Game_Mode.itemIndex() == 2 && e.Sequence_Length != e.Prediction_List.count())
+    return "Sequence_Length " + std::to_string(e.Sequence_Length) + " does not count the " +
+           std::to_string(e.Prediction_List.count()) + " numbers of the sequence";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PlayCheck::afterEvent(const Engine& e) {
+  std::optional<std::string> broken = stateBroken(e);
+  const BetTally& tally = e.tally();
+  if (!broken && tally.liveBets() == tally_.liveBets() + 1 &&
+      (tally.hits() == tally_.hits() + 1) != (e.Last_Spin_Won == 1))
+    broken = "the tally and the engine disagree on a live bet: tally " +
+             std::string(tally.hits() > tally_.hits() ? "hit" : "miss") + ", Last_Spin_Won " +
+             std::to_string(e.Last_Spin_Won);
+  const int lines = e.Prediction_List.count();
+  // A sequence grows by one number a spin (an undo or a reset may move it further).
+  if (!broken && e.Game_Mode.itemIndex() == 2 && !e.inputLocked() &&
+      lines == sequenceLines_ + 1 && lines > e.Increase_Till.value())
+    broken = "the sequence grew to " + std::to_string(lines) + " numbers, past Increase_Till " +
+             std::to_string(e.Increase_Till.value());
+  tally_ = tally;
+  if (!e.inputLocked()) sequenceLines_ = lines;
+  return broken;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,34 @@
+// What the player sees is what is scored: the rules that tests and fuzzers
+// check after every event of a session (a user's input or a timer tick).
+//
+// Whenever no lighting run is under way:
+// - no number is lit gold that the next spin is not scored against (every lit
+//   number is a line of Prediction_List);
+// - while a bet is live (Bet_Active 1), every line of Prediction_List is lit;
+// - in "Sequential 3.2", Sequence_Length counts the lines of the sequence.
+// Across an event:
+// - a live bet scored as a hit by the tally is a hit for the engine
+//   (Last_Spin_Won), and a miss a miss;
+// - a sequence grows by a spin only up to "Increase till:".
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/bet_tally.h"
+
+namespace kelvora {
+
+class Engine;
+
+class PlayCheck {
+ public:
+  // Call after every event, in order: the first broken rule, in words, or nothing.
+  std::optional<std::string> afterEvent(const Engine& engine);
+
+ private:
+  BetTally tally_;
+  int sequenceLines_ = 0;
+};
+
+}  // namespace kelvora
