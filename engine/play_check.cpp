@@ -24,8 +24,8 @@ std::optional<std::string> stateBroken(const Engine& e) {
     if (lit && !listedNumber[n])
       return std::to_string(n) + " is lit but not scored: " + listed(e.Prediction_List);
     if (e.Bet_Active == 1 && listedNumber[n] && !lit)
-      return std::to_string(n) + " is scored in a live bet but not lit: " +
-             listed(e.Prediction_List);
+      return std::to_string(n) +
+             " is scored in a live bet but not lit: " + listed(e.Prediction_List);
   }
   if (e.Game_Mode.itemIndex() == 2 && e.Sequence_Length != e.Prediction_List.count())
     return "Sequence_Length " + std::to_string(e.Sequence_Length) + " does not count the " +
@@ -45,8 +45,8 @@ std::optional<std::string> PlayCheck::afterEvent(const Engine& e) {
              std::to_string(e.Last_Spin_Won);
   const int lines = e.Prediction_List.count();
   // A sequence grows by one number a spin (an undo or a reset may move it further).
-  if (!broken && e.Game_Mode.itemIndex() == 2 && !e.inputLocked() &&
-      lines == sequenceLines_ + 1 && lines > e.Increase_Till.value())
+  if (!broken && e.Game_Mode.itemIndex() == 2 && !e.inputLocked() && lines == sequenceLines_ + 1 &&
+      lines > e.Increase_Till.value())
     broken = "the sequence grew to " + std::to_string(lines) + " numbers, past Increase_Till " +
              std::to_string(e.Increase_Till.value());
   tally_ = tally;

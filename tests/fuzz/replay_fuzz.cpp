@@ -9,7 +9,9 @@
 // What must hold: the exit status is 0, 1 or 2; 2 means nothing was written
 // (no output, no file); standard output and standard error are UTF-8; every
 // JSONL record parses as a JSON object; a chart is a whole SVG document; a
-// numbers log holds only numbers and CR LF.
+// numbers log holds only numbers and CR LF. And, with the script played again
+// on a session of its own, after every event what is lit is what is scored
+// (PlayCheck).
 #include <stdlib.h>
 
 #include <cctype>
@@ -24,9 +26,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/play_check.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tools/replay/command.h"
 #include "tools/replay/excerpt.h"
+#include "tools/replay/script.h"
+#include "tools/replay/session.h"
 #include "tools/replay/whole_number.h"
 
 namespace kelvora::fuzz {
@@ -216,6 +221,29 @@ class Json {
   size_t at_ = 0;
 };
 
+// Plays a script that reads on a session of its own (its saves left out, so
+// no file is written twice) and checks the rules of play after every event.
+void checkPlay(const std::string& text) {
+  constexpr int64_t kStartMs = 1'700'000'000'000;
+  constexpr int64_t kPauseMs = 1000;
+  replay::Session session(kStartMs, kPauseMs);
+  replay::Script script;
+  try {
+    script = replay::parseScript(text, session.engine());
+    replay::checkTimeline(script, kStartMs, kPauseMs);
+  } catch (const replay::ScriptError&) {
+    return;
+  }
+  PlayCheck rules;
+  for (const replay::Event& event : script) {
+    if (event.kind == replay::EventKind::Save) continue;
+    session.run(event);
+    if (const std::optional<std::string> broken = rules.afterEvent(session.engine()))
+      check(false, "what is lit is what is scored",
+            "line " + std::to_string(event.line) + ": " + *broken);
+  }
+}
+
 }  // namespace
 }  // namespace kelvora::fuzz
 
@@ -261,5 +289,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "a numbers log holds numbers and line ends", bytes);
     }
   }
+  checkPlay(script);
   return 0;
 }

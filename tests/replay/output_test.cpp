@@ -177,6 +177,29 @@ TEST(Summary, EveryFigureAgreesWithTheRecordsInEveryMode) {
   }
 }
 
+// A spin taken back never happened at the table: the summary and the saved
+// log count only the spins that stand (here one live bet of 18 numbers, hit).
+TEST_F(Output, AnUndoneSpinIsNeitherCountedNorSaved) {
+  const std::vector<std::string> options = {"--start-time", "1700000000", "-"};
+  std::vector<std::string> jsonl = options;
+  jsonl.insert(jsonl.begin(), "--jsonl");
+  const int hit =
+      records(runReplay(jsonl, "1\n2\n3\n4\n5\n").out).back().list("Prediction_List")[0];
+  const RunResult r = runReplay(options, "1\n2\n3\n4\n5\n0\nundo\n" + std::to_string(hit) +
+                                             "\nsave " + path("log.txt") + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto figure = [&](const std::string& label) {
+    const size_t at = r.out.find("\n" + label);
+    EXPECT_NE(at, std::string::npos) << label << " missing in\n" << r.out;
+    return r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_EQ(figure("Spins entered"), "Spins entered             6");
+  EXPECT_EQ(figure("Live bets"), "Live bets                 1");
+  EXPECT_EQ(figure("Hits on live bets").substr(0, 27), "Hits on live bets         1");
+  EXPECT_EQ(figure("Net result"), "Net result                +18");
+  EXPECT_EQ(readFile(path("log.txt")), "1\r\n2\r\n3\r\n4\r\n5\r\n" + std::to_string(hit) + "\r\n");
+}
+
 // The help is the tool's contract: the keys it lists are the records' keys,
 // in their order, and the exit statuses it names are the ones returned.
 TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {

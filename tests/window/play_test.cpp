@@ -1,5 +1,7 @@
 // Spins entered with the mouse, the lighting run that follows, and an error
 // in a spin, as the user sees them.
+#include <QAction>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,52 @@ TEST_F(Play, AnErrorInASpinIsShownAndTheWindowStaysUsable) {
                }).shown);
   EXPECT_EQ(engine.NumbersList.count(), entered + 1);
   EXPECT_EQ(litCells(), 18) << "the next spin runs to its end";
+}
+
+// Ctrl+Z at every tick of a run waits for the lights, in every game mode;
+// after the run, and after the undo that then works, the gold cells the
+// player sees are the numbers the next spin is scored against.
+TEST_F(Play, AnUndoAtEveryTickWaitsAndTheGoldCellsAreWhatIsScored) {
+  auto* undo = form.findChild<QAction*>(QStringLiteral("UndoLastSpin"));
+  ASSERT_NE(undo, nullptr);
+  auto goldIsScored = [&] {
+    std::vector<int> gold, scored;
+    for (int n = 0; n < kNumbers; ++n)
+      if (view("Act_Number" + std::to_string(n))->isVisible()) gold.push_back(n);
+    for (const std::string& line : engine.Prediction_List.lines())
+      if (!line.empty()) scored.push_back(std::stoi(line));
+    std::sort(scored.begin(), scored.end());
+    scored.erase(std::unique(scored.begin(), scored.end()), scored.end());
+    EXPECT_EQ(gold, scored);
+  };
+  for (int mode = 0; mode <= 3; ++mode) {
+    SCOPED_TRACE("game mode " + std::to_string(mode));
+    if (engine.Game_Mode.itemIndex() != mode) {
+      ASSERT_TRUE(engine.userSelect(engine.Game_Mode, mode));
+    }
+    for (int n : {1, 2, 3, 4, 5, 6}) {
+      clickCell(n);
+      finishRun();
+    }
+    clickCell(7);
+    const int entered = engine.NumbersList.count();
+    const int64_t limit = clock.nowMs() + 10'000;
+    int ticks = 0;
+    while (engine.inputLocked()) {
+      EXPECT_FALSE(undo->isEnabled()) << "tick " << ticks;
+      EXPECT_EQ(undo->toolTip(), QStringLiteral("Wait for the lights to finish"));
+      press(Qt::Key_Z, Qt::ControlModifier);
+      ASSERT_EQ(engine.NumbersList.count(), entered) << "tick " << ticks;
+      ASSERT_TRUE(clock.runNext(limit));
+      ++ticks;
+    }
+    EXPECT_GT(ticks, 0);
+    goldIsScored();
+    EXPECT_TRUE(undo->isEnabled());
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(engine.NumbersList.count(), entered - 1);
+    goldIsScored();
+  }
 }
 
 }  // namespace
