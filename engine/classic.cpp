@@ -10,7 +10,7 @@ void Engine::Analize_ClassicClick() {
   Classic_Numbers_Cur3.assign(Classic_Numbers_Def3);
   Hide_Active.Click();
   Prediction_List.clear();
-  // The timer has no tick step: nothing follows.
+  // Its ticks (Timer_ClassicTimer) draw from the three pools in turn.
   Timer_Classic.setEnabled(true);
 }
 

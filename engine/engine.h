@@ -55,8 +55,10 @@ enum class StatusRefresh {
 class Engine : private ControlSink {
  public:
   // `scheduler` runs the timers and tells the time; `host` hears what the
-  // engine tells and answers what it asks. Either may be destroyed before the
-  // engine (timers then stop ticking), but not during one of its events.
+  // engine tells and answers what it asks. The scheduler may be destroyed
+  // before the engine (its timers then stop ticking), though not during one of
+  // its events. The host must outlive the engine: every event and tick still
+  // reports to it.
   explicit Engine(Scheduler& scheduler, EngineHost& host = EngineHost::none());
   ~Engine() override;
   Engine(const Engine&) = delete;
