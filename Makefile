@@ -5,6 +5,8 @@ BUILD_TYPE ?= RelWithDebInfo
 # compiler's false positive.
 WERROR ?= OFF
 SANITIZE ?= OFF
+# The benchmarks take as long to build as the tests; only `make bench` wants them.
+BENCHMARKS ?= OFF
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -22,7 +24,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKELVORA_WERROR=$(WERROR) \
-	  -DKELVORA_SANITIZE=$(SANITIZE) $(CMAKE_FLAGS) >/dev/null
+	  -DKELVORA_SANITIZE=$(SANITIZE) -DKELVORA_BENCHMARKS=$(BENCHMARKS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -36,7 +38,7 @@ run: configure
 	@$(BUILD)/window/kelvora
 
 bench:
-	@$(MAKE) --no-print-directory build BUILD=build-release BUILD_TYPE=Release
+	@$(MAKE) --no-print-directory build BUILD=build-release BUILD_TYPE=Release BENCHMARKS=ON
 	@build-release/bench/kelvora_bench
 
 # A Debian package of the window and kelvora-replay, in $(BUILD).
@@ -45,8 +47,7 @@ package: build
 
 # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test:
-	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON \
-	  CMAKE_FLAGS="-DKELVORA_BENCHMARKS=OFF $(CMAKE_FLAGS)"
+	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
 # libFuzzer on the script parser and on whole replays, FUZZ_SECONDS each, in a
 # clang build of their own (build-fuzz). Each starts from its seed corpus in

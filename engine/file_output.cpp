@@ -25,12 +25,13 @@ bool StandardFileOutput::write(std::FILE* file, std::string_view bytes) {
 
 namespace {
 
-[[noreturn]] void cannotCreate(const std::string& path) {
-  throw EngineError("Cannot create file " + path);
+// `reason` defaults to the error of the call that just failed.
+[[noreturn]] void cannotCreate(const std::string& path, int reason = errno) {
+  throw FileError("Cannot create file " + path, reason);
 }
 
-[[noreturn]] void writeFailed() {
-  throw EngineError("Stream write error");
+[[noreturn]] void writeFailed(int reason = errno) {
+  throw FileError("Stream write error", reason);
 }
 
 // An open file descriptor, closed when it goes.
@@ -82,6 +83,7 @@ std::optional<Target> followLinks(std::string path) {
       return std::nullopt;
     }
     if (!S_ISLNK(status.st_mode)) return Target{std::move(path), status};
+    errno = ELOOP;  // unless readlink says otherwise
     // A link's size is the length of what it holds; some report 0.
     std::string link(status.st_size > 0 ? static_cast<size_t>(status.st_size) + 1 : 4096, '\0');
     const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
@@ -201,7 +203,8 @@ void saveFile(const std::string& path, std::string_view bytes, FileOutput& outpu
   Descriptor existing;
   mode_t oldMode = 0;
   if (target->status) {
-    if (!S_ISREG(target->status->st_mode)) cannotCreate(path);
+    if (!S_ISREG(target->status->st_mode))
+      cannotCreate(path, S_ISDIR(target->status->st_mode) ? EISDIR : 0);
     existing = Descriptor(
         ::open(target->path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
@@ -212,7 +215,7 @@ void saveFile(const std::string& path, std::string_view bytes, FileOutput& outpu
   // When no new file can take the target's place, an existing file is
   // written in place; anything else cannot be created.
   const auto inPlaceOrFail = [&](int error) {
-    if (!existing || !refusedByFolder(error)) cannotCreate(path);
+    if (!existing || !refusedByFolder(error)) cannotCreate(path, error);
     writeInPlace(path, existing, bytes, output);
   };
 
@@ -222,12 +225,14 @@ void saveFile(const std::string& path, std::string_view bytes, FileOutput& outpu
   // Only the read, write and execute bits: a set-user-id bit must not pass to
   // a file now owned by whoever saved it.
   if (existing && ::fchmod(file->fd.get(), oldMode & 0777) != 0) {
+    error = errno;
     removeName(*file);
-    cannotCreate(path);
+    cannotCreate(path, error);
   }
   if (!writeAll(output, file->fd.get(), bytes) || !output.sync(file->fd.get())) {
+    error = errno;
     removeName(*file);
-    writeFailed();
+    writeFailed(error);
   }
 
   if (file->name.empty() && !existing) {

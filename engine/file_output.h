@@ -7,7 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "engine/convert.h"
+
 namespace kelvora {
+
+// A save that failed: the message is the program's own ("Cannot create file
+// <path>", "Stream write error"); the reason is the system's error number
+// behind it (errno), or 0 where the target is no regular file.
+class FileError : public EngineError {
+ public:
+  FileError(const std::string& message, int reason) : EngineError(message), reason_(reason) {}
+  int reason() const { return reason_; }
+
+ private:
+  int reason_;
+};
 
 // The steps of a save that touch the disk: writing the bytes into the file
 // opened for them, and flushing a file or a folder to the disk. Tests hand in
@@ -44,7 +58,7 @@ class StandardFileOutput : public FileOutput {
 // written in place instead, truncated first: there, a failure or a kill part
 // way leaves the file holding part of the text.
 //
-// On failure an EngineError says "Cannot create file <path>" (no file can be
+// On failure a FileError says "Cannot create file <path>" (no file can be
 // made or replaced there) or "Stream write error", and, unless the file was
 // being written in place, nothing at `path` has changed.
 //

@@ -1,6 +1,7 @@
 // The script parser on any bytes: it reads a script or refuses it with
 // "line K: ..." and a short, clean message; the events it reads again while
-// playing are the ones it checked, each well formed; the check of the
+// playing are the ones it checked, each well formed (a line of several
+// numbers gives a spin for each, at that line); the check of the
 // timeline refuses rather than overflows.
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +36,17 @@ void checkRefusal(const std::string& message) {
           message);
 }
 
-void checkEvent(const Event& event, int64_t previousLine) {
-  check(event.line > previousLine, "events come in the order of their lines");
+void checkEvent(const Event& event, const Event* previous) {
+  // Only a line of numbers holds several events, one a number.
+  const bool sameLine = previous && event.line == previous->line;
+  check(!previous || event.line > previous->line ||
+            (sameLine && event.kind == EventKind::Spin && previous->kind == EventKind::Spin),
+        "events come in the order of their lines");
   check(!event.input.empty(), "an event has its line's text");
   check(event.input.front() != ' ' && event.input.back() != ' ', "an event's text is trimmed");
+  if (event.kind == EventKind::Spin)
+    check(event.input.find_first_of(" \t,") == std::string_view::npos,
+          "a spin's text is its number alone");
   switch (event.kind) {
     case EventKind::Spin:
       check(event.value >= 0 && event.value <= 36, "a spin is a number 0 to 36");
@@ -76,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   int64_t events = 0;
-  int64_t line = 0;
+  Event previous;
   for (const Event& event : script) {
-    checkEvent(event, line);
-    line = event.line;
+    checkEvent(event, events > 0 ? &previous : nullptr);
+    previous = event;
     ++events;
   }
   check(events == script.size(), "the events played are the events checked");

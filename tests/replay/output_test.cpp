@@ -2,11 +2,16 @@
 // the same on every run; the chart's thinning; the wheel's definition.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 
+#include "engine/file_output.h"
 #include "tests/replay/replay_fixture.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
@@ -105,10 +110,11 @@ TEST_F(Output, RecordsHaveTheirKeysInOrderAndStringsEscaped) {
   EXPECT_NE(escaped.find("a\\\"b\\\\c\\u0001.txt"), std::string::npos) << escaped;
 }
 
-// The summary's figures, worked out again from the records of the same run,
-// in every game mode: a live bet is a scored spin after a record with
-// Bet_Active 1; it costs the bet shown on each lit number, and a hit returns
-// 36 times the bet.
+// The summary's figures and the records' money fields, worked out again from
+// the records of the same run, in every game mode: a live bet is a scored
+// spin after a record with Bet_Active 1; it costs the bet shown on each lit
+// number, and a hit returns 36 times the bet. A fair wheel would hit the
+// numbers lit on each live bet out of 37, on average.
 TEST(Summary, EveryFigureAgreesWithTheRecordsInEveryMode) {
   struct Case {
     const char* name;
@@ -120,6 +126,7 @@ TEST(Summary, EveryFigureAgreesWithTheRecordsInEveryMode) {
       {"Sequential at an initial bet of 3", {"--mode", "2", "--initial-bet", "3"}, 400},
       {"TESSARIN-3 on Donald", {"--mode", "3", "--system", "Donald"}, 400},
       {"Blind to the end of its table", {"--system", "Blind"}, 1100},
+      {"Blind past two ends of its table", {"--system", "Blind"}, 2100},
   };
   for (const Case& c : cases) {
     std::vector<std::string> options = {"--random", std::to_string(c.spins), "--wheel-seed",
@@ -131,27 +138,42 @@ TEST(Summary, EveryFigureAgreesWithTheRecordsInEveryMode) {
     ASSERT_EQ(recs.size(), static_cast<size_t>(c.spins)) << c.name;
 
     int64_t live = 0, hits = 0, net = 0, staked = 0, missRun = 0, longestMissRun = 0, errors = 0;
-    int64_t highestRow = 0, highestBet = 0;
+    int64_t highestRow = 0, highestBet = 0, tableEnds = 0, numbersLit = 0;
+    bool eighteenLit = true;
     for (size_t i = 0; i < recs.size(); ++i) {
       highestRow = std::max(highestRow, recs[i].number("Progression_Step"));
       const std::string bet = recs[i].text("Bet");
       if (!bet.empty()) highestBet = std::max<int64_t>(highestBet, std::stoll(bet));
-      if (recs[i].raw("Error") != "null") ++errors;
-      if (i < 4 || recs[i - 1].number("Bet_Active") != 1) continue;
-      const Record& before = recs[i - 1];
-      const int spun = std::stoi(recs[i].text("input"));
-      const int64_t stake = std::stoll(before.text("Bet"));
-      const std::vector<int> lit = before.list("Lit");
-      ++live;
-      staked += stake * static_cast<int64_t>(lit.size());
-      net -= stake * static_cast<int64_t>(lit.size());
-      if (std::find(lit.begin(), lit.end(), spun) != lit.end()) {
-        ++hits;
-        net += 36 * stake;
-        missRun = 0;
-      } else {
-        longestMissRun = std::max(longestMissRun, ++missRun);
+      if (recs[i].raw("Error") == "\"'' is not a valid integer value\"")
+        ++tableEnds;
+      else if (recs[i].raw("Error") != "null")
+        ++errors;
+      // Every spin from the fifth on is scored, and its record tells its money.
+      ASSERT_EQ(recs[i].has("cost"), i >= 4) << c.name << ", spin " << i + 1;
+      int64_t cost = 0, paid = 0;
+      if (i >= 4 && recs[i - 1].number("Bet_Active") == 1) {
+        const Record& before = recs[i - 1];
+        const int spun = std::stoi(recs[i].text("input"));
+        const int64_t stake = std::stoll(before.text("Bet"));
+        const std::vector<int> lit = before.list("Lit");
+        ++live;
+        numbersLit += static_cast<int64_t>(lit.size());
+        eighteenLit = eighteenLit && lit.size() == 18;
+        cost = stake * static_cast<int64_t>(lit.size());
+        staked += cost;
+        if (std::find(lit.begin(), lit.end(), spun) != lit.end()) {
+          ++hits;
+          paid = 36 * stake;
+          missRun = 0;
+        } else {
+          longestMissRun = std::max(longestMissRun, ++missRun);
+        }
+        net += paid - cost;
       }
+      if (i < 4) continue;
+      EXPECT_EQ(recs[i].number("cost"), cost) << c.name << ", spin " << i + 1;
+      EXPECT_EQ(recs[i].number("paid"), paid) << c.name << ", spin " << i + 1;
+      EXPECT_EQ(recs[i].number("net"), net) << c.name << ", spin " << i + 1;
     }
     const RunResult r = runReplay(options);
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
@@ -170,6 +192,19 @@ TEST(Summary, EveryFigureAgreesWithTheRecordsInEveryMode) {
     EXPECT_EQ(figure("Highest progression row"), highestRow) << c.name;
     EXPECT_EQ(figure("Highest bet shown"), highestBet) << c.name;
     EXPECT_EQ(figure("Errors met"), errors) << c.name;
+    const std::string ends =
+        tableEnds == 0   ? "End of table never reached"
+        : tableEnds == 1 ? "End of table reached once  ("
+                         : "End of table reached " + std::to_string(tableEnds) + " times  (";
+    EXPECT_NE(r.out.find("\n" + ends), std::string::npos) << c.name << ": " << r.out;
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.2f%%)\n",
+                  100.0 * static_cast<double>(numbersLit) / static_cast<double>(37 * live));
+    const std::string hitLine = r.out.substr(r.out.find("\nHits on live bets"));
+    EXPECT_EQ(hitLine.substr(0, hitLine.find('\n', 1) + 1).ends_with(rate), true)
+        << c.name << ": " << hitLine.substr(0, hitLine.find('\n', 1)) << " against " << rate;
+    EXPECT_EQ(hitLine.find("(a fair wheel: 18/37 = 48.65%)") != std::string::npos, eighteenLit)
+        << c.name;
     EXPECT_EQ(figure("Staked on live bets"), staked) << c.name;
     EXPECT_EQ(figure("Net result"), net) << c.name;
     EXPECT_EQ(figure("Final Balance_Amount"), recs.back().number("Balance_Amount")) << c.name;
@@ -207,7 +242,8 @@ TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {
   ASSERT_EQ(help.status, 0);
   const size_t from = help.out.find("keys in\n");
   const size_t listed = help.out.find("order: ", from);
-  const size_t to = help.out.find("\n  --plot", listed);
+  const size_t to =
+      help.out.find("\n                     and, for a spin that was scored,", listed);
   ASSERT_TRUE(from != std::string::npos && listed != std::string::npos && to != std::string::npos)
       << help.out;
   std::vector<std::string> keys;
@@ -221,9 +257,16 @@ TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {
     }
   }
   if (!key.empty()) keys.push_back(key);
-  const auto recs = records(runReplay({"--jsonl", "--start-time", "1700000000", "-"}, "4\n").out);
-  ASSERT_EQ(recs.size(), 1u);
+  const auto recs =
+      records(runReplay({"--jsonl", "--start-time", "1700000000", "-"}, "4 5 6 7 8\n").out);
+  ASSERT_EQ(recs.size(), 5u);
   EXPECT_EQ(recs[0].keys(), keys);
+  // A scored spin's record, the fifth, tells its money after them.
+  keys.insert(keys.end(), {"cost", "paid", "net"});
+  EXPECT_EQ(recs[4].keys(), keys);
+  EXPECT_NE(help.out.find("cost and paid (what\n                     its bet cost and paid at "
+                          "the table) and net"),
+            std::string::npos);
 
   EXPECT_NE(help.out.find("Exit status: 0 done; 1 a file could not be written: the chart, or a "
                           "save\n(a failed save is recorded, the run goes on, and standard error "
@@ -321,6 +364,179 @@ TEST_F(Output, TheChartOfALongRunStaysSmall) {
     ++polylines;
   EXPECT_EQ(polylines, 2u);
   EXPECT_LT(svg.size(), 200'000u);
+}
+
+// Other trackers export several numbers a line, parted by commas or spaces.
+// Such a log replays as the same spins, one a line; each record keeps the
+// line its number stands on, and a bad number is refused at its line.
+TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
+  const std::vector<int> spins = {17, 0, 36, 5, 22, 9, 31, 14, 2, 27, 8, 19};
+  std::string oneALine;
+  for (int n : spins) oneALine += std::to_string(n) + "\n";
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<int64_t> lines;  // of each spin
+  } cases[] = {
+      {"commas and spaces",
+       "17, 0, 36\r\n5 22\t9\n\n31,14,2,\n# the last three\n 27 ,8 , 19 \n",
+       {1, 1, 1, 2, 2, 2, 4, 4, 4, 6, 6, 6}},
+      {"one line", "17,0,36,5,22,9,31,14,2,27,8,19", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+  };
+  const std::vector<std::string> args = {"--jsonl", "--start-time", "1700000000", "-"};
+  const auto expected = records(runReplay(args, oneALine).out);
+  ASSERT_EQ(expected.size(), spins.size());
+  for (const Case& c : cases) {
+    const RunResult r = runReplay(args, c.log);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const auto got = records(r.out);
+    ASSERT_EQ(got.size(), spins.size()) << c.name;
+    for (size_t i = 0; i < spins.size(); ++i) {
+      EXPECT_EQ(got[i].number("line"), c.lines[i]) << c.name << ", spin " << i + 1;
+      for (const std::string& key : expected[i].keys()) {
+        if (key != "line") {
+          EXPECT_EQ(got[i].raw(key), expected[i].raw(key)) << c.name << ", spin " << i + 1 << key;
+        }
+      }
+    }
+  }
+  struct Bad {
+    std::string log;
+    std::string says;
+  } bads[] = {
+      {"1, 2\n3, 37, 4\n", "line 2: \"37\" is not a spin"},
+      {"1 2\n\n3,,4\n", "line 3: two commas with no number between them, after \"3\""},
+      {"1 2 3\n4 undo\n", "line 2: \"undo\" is not a spin"},
+      {"1 2 3\n4;5\n", "line 2: \"4;5\" is not a spin"},
+  };
+  for (const Bad& bad : bads) {
+    const RunResult r = runReplay(args, bad.log);
+    EXPECT_EQ(r.status, 2) << bad.log;
+    EXPECT_EQ(r.out, "") << bad.log;
+    EXPECT_EQ(r.err.rfind("kelvora-replay: " + bad.says, 0), 0u) << r.err;
+  }
+}
+
+// The chart marks every end of a table on the net result, and titles the
+// program's balance for what it counts in the modes played.
+TEST_F(Output, TheChartMarksEveryEndOfTableAndTitlesTheBalanceTruly) {
+  std::string mixed;
+  for (int k = 0; k < 60; ++k) mixed += std::to_string((k * 7 + 3) % 37) + "\n";
+  mixed += "set Game_Mode 2\n" + mixed;
+  std::ofstream(path("mixed.txt")) << mixed;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int64_t tableEnds;
+    const char* title;
+  } cases[] = {
+      {"Blind", {"--random", "2100", "--system", "Blind"}, 2, "stakes are not debited"},
+      {"Sequential",
+       {"--random", "60", "--mode", "2"},
+       0,
+       "in \"Sequential 3.2\" the stakes are debited"},
+      {"two modes", {path("mixed.txt")}, 0, "stakes are debited only in \"Sequential 3.2\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--start-time", "1700000000", "--plot", path("chart.svg")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = runReplay(args);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const std::string svg = readFile(path("chart.svg"));
+    size_t marks = 0;
+    for (size_t at = svg.find("stroke=\"#d62728\""); at != std::string::npos;
+         at = svg.find("stroke=\"#d62728\"", at + 1))
+      ++marks;
+    EXPECT_EQ(marks, static_cast<size_t>(c.tableEnds)) << c.name;
+    EXPECT_NE(svg.find(std::string("the program's balance: ") + c.title + "</text>"),
+              std::string::npos)
+        << c.name;
+    EXPECT_NE(svg.find(">net result</text>"), std::string::npos) << c.name;
+    EXPECT_NE(svg.find(">spins entered</text>"), std::string::npos) << c.name;
+  }
+}
+
+TEST(Chart, MarksStayFewAndKeepTheFirstOfEachBucket) {
+  MarkedSpins marks(4);
+  for (int64_t spin : {3, 4, 10, 11, 20, 33, 47, 90}) marks.add(spin);
+  EXPECT_EQ(marks.count(), 8);
+  EXPECT_LE(marks.spins().size(), 4u);
+  EXPECT_EQ(marks.spins().front(), 3);
+  EXPECT_EQ(marks.spins().back(), 90);
+  for (size_t i = 1; i < marks.spins().size(); ++i)
+    EXPECT_LT(marks.spins()[i - 1], marks.spins()[i]);
+}
+
+// The chart is saved as the numbers log is: an old chart stays as it was
+// until a whole new one takes its name, and a chart that cannot be written
+// says why.
+TEST_F(Output, TheChartReplacesTheOldOneOnlyWhenWhole) {
+  std::ofstream(path("chart.svg")) << "old chart";
+  const std::vector<std::string> random = {"--random", "30", "--start-time", "1700000000"};
+  auto run = [&](const std::string& chart) {
+    std::vector<std::string> args = random;
+    args.insert(args.end(), {"--plot", chart});
+    return runReplay(args);
+  };
+  EXPECT_EQ(runReplay({"--plot", path("chart.svg"), "-"}, "forty\n").status, 2);
+  EXPECT_EQ(readFile(path("chart.svg")), "old chart");
+  ASSERT_EQ(run(path("chart.svg")).status, 0);
+  EXPECT_EQ(readFile(path("chart.svg")).rfind("<?xml", 0), 0u);
+
+  std::filesystem::create_directory(path("folder"));
+  struct Case {
+    std::string chart;
+    std::string reason;
+  } cases[] = {
+      {path("folder"), "Is a directory"},
+      {path("missing/chart.svg"), "No such file or directory"},
+      {"/dev/null", "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.chart);
+    EXPECT_EQ(r.status, 1) << c.chart;
+    EXPECT_EQ(r.err, "kelvora-replay: cannot write " + c.chart + ": " + c.reason + "\n");
+  }
+}
+
+// The chart's messages name the system's reason, which the safe write
+// carries beside its own message.
+class FullDisk : public FileOutput {
+ public:
+  bool write(std::FILE* file, std::string_view bytes) override {
+    StandardFileOutput().write(file, bytes.substr(0, bytes.size() / 2));
+    errno = ENOSPC;
+    return false;
+  }
+};
+
+TEST_F(Output, AFailedSaveCarriesTheSystemsReason) {
+  std::filesystem::create_directory(path("folder"));
+  std::filesystem::create_symlink(path("loop"), path("loop"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool fullDisk;
+    int reason;
+  } cases[] = {
+      {"full disk", path("chart.svg"), true, ENOSPC},
+      {"missing folder", path("missing/chart.svg"), false, ENOENT},
+      {"folder", path("folder"), false, EISDIR},
+      {"link loop", path("loop"), false, ELOOP},
+      {"FIFO", path("fifo"), false, 0},
+  };
+  for (const Case& c : cases) {
+    FullDisk full;
+    StandardFileOutput standard;
+    try {
+      saveFile(c.path, "<svg/>", c.fullDisk ? static_cast<FileOutput&>(full) : standard);
+      ADD_FAILURE() << c.name << " was saved";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.reason(), c.reason) << c.name << ": " << std::strerror(e.reason());
+    }
+  }
+  EXPECT_FALSE(exists("chart.svg"));
 }
 
 TEST(Wheel, FollowsItsDefinition) {

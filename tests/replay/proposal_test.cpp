@@ -40,6 +40,15 @@ class Expected {
     const std::string input = std::to_string(n);
     if (numbersEntered_ <= 4) return done(input, t, "");
 
+    // Scored: a live bet costs its bet on each of the 18 lit numbers, and a
+    // hit returns 36 times the bet.
+    const int64_t bet = betActive_ ? std::stoll(bet_) : 0;
+    const bool hit = std::find(lit_.begin(), lit_.end(), n) != lit_.end();
+    scored_ = true;
+    cost_ = 18 * bet;
+    paid_ = hit ? 36 * bet : 0;
+    net_ += paid_ - cost_;
+
     lit_.clear();
     lastWon_ = 0;
     ++lossStreak_;
@@ -122,9 +131,12 @@ class Expected {
       << bet_ << "\",\"Prediction_List\":" << list(proposal_) << ",\"Lit\":" << list(lit_)
       << ",\"Error\":";
     if (error.empty())
-      r << "null}";
+      r << "null";
     else
-      r << '"' << error << "\"}";
+      r << '"' << error << '"';
+    if (scored_) r << ",\"cost\":" << cost_ << ",\"paid\":" << paid_ << ",\"net\":" << net_;
+    scored_ = false;
+    r << '}';
     return r.str();
   }
 
@@ -144,6 +156,10 @@ class Expected {
   std::string system_ = "Martingale";
   std::vector<int> proposal_;
   std::vector<int> lit_;
+  bool scored_ = false;  // the last spin was scored: its record tells its money
+  int64_t cost_ = 0;
+  int64_t paid_ = 0;
+  int64_t net_ = 0;
 };
 
 TEST(Proposals, MartingaleLossesAWinAndABlindRunToTheEndOfItsTable) {

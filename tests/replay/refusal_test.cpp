@@ -2,10 +2,16 @@
 // 2, the reason on standard error, and nothing written anywhere.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <system_error>
+#include <utility>
 
 #include "tests/replay/replay_fixture.h"
 #include "tools/replay/excerpt.h"
+#include "tools/replay/script_text.h"
 #include "tools/replay/whole_number.h"
 
 namespace kelvora::replay::testing {
@@ -41,7 +47,9 @@ TEST_F(Refusal, EveryKindOfBadLineNamesItsLine) {
       {"number past 36", "37", "\"37\" is not a spin"},
       {"leading zero", "07", "\"07\" is not a spin"},
       {"huge number", "99999999999999999999999", "is not a spin"},
-      {"two numbers", "5 6", "\"5 6\" is not a spin"},
+      {"a bad number among numbers", "5, 37 6", "\"37\" is not a spin"},
+      {"a word among numbers", "5 undo", "\"undo\" is not a spin"},
+      {"two commas", "5,,6", "two commas with no number between them, after \"5\""},
       {"undo with more", "undo 2", "\"undo\" takes nothing after it"},
       {"reset with more", "reset now", "\"reset\" takes nothing after it"},
       {"save without path", "save", "\"save\" needs the path"},
@@ -93,6 +101,12 @@ TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
     const char* says;
   } cases[] = {
       {"mode past 3", {"--mode", "4"}, "--mode: Game_Mode takes 0 to 3"},
+      {"mode no item starts with",
+       {"--mode", "Roulette"},
+       "--mode: Game_Mode takes 0 to 3 or an item's text (0 \"Smart 2021 (3.2)\", 1 \"Equal "
+       "field (3.2)\", 2 \"Sequential 3.2\", 3 \"TESSARIN-3\"), not \"Roulette\""},
+      {"mode start of two items", {"--mode", "s"}, "--mode: Game_Mode takes 0 to 3 or"},
+      {"system start of two items", {"--system", ""}, "--system: Betting_System takes"},
       {"unknown system", {"--system=Paroli"}, "--system: Betting_System takes"},
       {"safe level past 10", {"--safe-level", "11"}, "--safe-level: SafeLevel takes 0 to 10"},
       {"fixed matrix word", {"--fixed-matrix", "yes"}, "--fixed-matrix: Fixed_Matrix takes 0 or 1"},
@@ -114,6 +128,38 @@ TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
     const RunResult r = runReplay(args, script);
     expectNothingWritten(r, c.name);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+// --mode and --system name an item as a script's `set` line does, or by
+// its text in any letter case, or by the first letters of one item.
+TEST(StartOptions, NameTheItemByNumberOrText) {
+  const auto recordsFor = [](std::vector<std::string> options) {
+    options.insert(options.end(), {"--jsonl", "--random", "40", "--start-time", "1700000000"});
+    const RunResult r = runReplay(options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  struct Case {
+    std::vector<std::string> named;
+    std::vector<std::string> numbered;
+  } cases[] = {
+      {{"--mode", "Sequential 3.2"}, {"--mode", "2"}},
+      {{"--mode=equal FIELD (3.2)"}, {"--mode", "1"}},
+      {{"--mode", "tessarin"}, {"--mode", "3"}},
+      {{"--mode", "SMART"}, {"--mode", "0"}},
+      {{"--system", "donald"}, {"--system", "Donald"}},
+      {{"--system", "BLIND"}, {"--system", "Blind"}},
+      {{"--system", "m"}, {"--system", "Martingale"}},
+  };
+  const std::string plain = recordsFor({});
+  for (const Case& c : cases) {
+    const std::string named = recordsFor(c.named);
+    EXPECT_EQ(named, recordsFor(c.numbered)) << c.named.back();
+    // Sequential and TESSARIN-3 play otherwise than the first mode.
+    if (c.numbered.back() == "2" || c.numbered.back() == "3") {
+      EXPECT_NE(named, plain);
+    }
   }
 }
 
@@ -196,11 +242,82 @@ TEST_F(Refusal, AScriptThatCannotBeReadIsRefusedWithTheReason) {
       {"file in a missing folder", path("absent/s.txt"),
        "cannot read " + path("absent/s.txt") + ": No such file or directory"},
   };
+  // A sparse file as large as the bound allows, and one a byte larger.
+  for (const uint64_t size : {uint64_t{kMaxScriptBytes}, uint64_t{kMaxScriptBytes} + 1}) {
+    const std::string name = path("sparse-" + std::to_string(size));
+    std::ofstream(name).close();
+    std::filesystem::resize_file(name, size);
+  }
+  const std::string large = path("sparse-" + std::to_string(kMaxScriptBytes + 1));
+  Case tooLarge{"larger than the bound", large,
+                "cannot read " + large + ": it holds more than 536870912 bytes, the most a " +
+                    "script may hold"};
   for (const Case& c : cases) {
     const RunResult r = runReplay({"--plot", path("chart.svg"), c.script});
     expectNothingWritten(r, c.name);
     EXPECT_EQ(r.err, "kelvora-replay: " + c.says + "\n") << c.name;
   }
+  const RunResult r = runReplay({"--plot", path("chart.svg"), tooLarge.script});
+  expectNothingWritten(r, tooLarge.name);
+  EXPECT_EQ(r.err, "kelvora-replay: " + tooLarge.says + "\n");
+}
+
+// Standard input that fails to read, as a closed descriptor or a folder
+// does: the stream buffer throws, and the reason reaches the message.
+class FailingInput : public std::streambuf {
+ public:
+  explicit FailingInput(int error) : error_(error) {}
+
+ protected:
+  int_type underflow() override { throw std::system_error(error_, std::system_category()); }
+
+ private:
+  int error_;
+};
+
+TEST_F(Refusal, AStandardInputThatFailsIsRefusedWithTheReason) {
+  for (const auto& [error, says] :
+       {std::pair{EBADF, "Bad file descriptor"}, std::pair{EISDIR, "Is a directory"}}) {
+    FailingInput buffer(error);
+    std::istream in(&buffer);
+    std::ostringstream out, err;
+    const int status = runCommandLine({"--plot", path("chart.svg"), "-"}, in, out, err, 0);
+    EXPECT_EQ(status, 2) << says;
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), std::string("kelvora-replay: cannot read standard input: ") + says + "\n");
+    EXPECT_FALSE(exists("chart.svg"));
+  }
+}
+
+// An endless or huge script is refused once the bound is passed, before it
+// fills memory: here with a small bound, as /dev/zero never ends.
+TEST(ScriptText, IsRefusedPastItsBound) {
+  constexpr size_t kLimit = 1 << 20;
+  struct Case {
+    const char* name;
+    std::function<std::string()> read;
+    std::string says;
+  } cases[] = {
+      {"/dev/zero", [] { return readScriptFile("/dev/zero", kLimit); },
+       "cannot read /dev/zero: it holds more than 1048576 bytes, the most a script may hold"},
+      {"standard input",
+       [] {
+         std::istringstream in(std::string(kLimit + 1, '1'));
+         return readScriptStream(in, kLimit);
+       },
+       "cannot read standard input: it holds more than 1048576 bytes, the most a script may "
+       "hold"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.read();
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const CannotRead& e) {
+      EXPECT_EQ(std::string(e.what()), c.says) << c.name;
+    }
+  }
+  std::istringstream exact(std::string(kLimit, '1'));
+  EXPECT_EQ(readScriptStream(exact, kLimit).size(), kLimit);
 }
 
 // A refusal quotes at most about 60 characters of what it refuses, and
@@ -213,7 +330,7 @@ TEST_F(Refusal, MessagesQuoteAShortCleanExcerptOfTheLine) {
     std::string line;
     std::string says;
   } cases[] = {
-      {"NUL inside a line", std::string("5\0 6", 4), "\"5\\x00 6\" is not a spin"},
+      {"NUL inside a line", std::string("5\0 6", 4), "\"5\\x00\" is not a spin"},
       {"huge number", huge, "\"" + cut + "\" is not a spin"},
       {"terminal escape and bytes not UTF-8", "sp\x1b[2Jin\xff\xfe",
        "\"sp\\x1b[2Jin\\xff\\xfe\" is not an event"},

@@ -68,6 +68,7 @@ class Record {
     }
   }
   const std::vector<std::string>& keys() const { return keys_; }
+  bool has(const std::string& key) const { return values_.count(key) > 0; }
   const std::string& raw(const std::string& key) const { return values_.at(key); }
   int64_t number(const std::string& key) const { return std::stoll(raw(key)); }
   // A string value without its quotes (the tests' strings hold no escapes).

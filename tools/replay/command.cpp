@@ -1,20 +1,21 @@
 #include "tools/replay/command.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <new>
+#include <sstream>
+
+#include "engine/file_output.h"
 
 #include "tools/replay/excerpt.h"
 #include "tools/replay/options.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/script.h"
+#include "tools/replay/script_text.h"
 #include "tools/replay/session.h"
 #include "tools/replay/summary.h"
 #include "tools/replay/wheel.h"
@@ -30,6 +31,9 @@ constexpr int kDone = 0;
 constexpr int kWriteFailed = 1;
 constexpr int kRefused = 2;
 
+// The one game mode in which the engine debits the stakes from Balance_Amount.
+constexpr std::string_view kSequentialMode = "Sequential 3.2";
+
 // A command line or script that is refused before any event runs.
 struct Refused {
   std::string message;
@@ -40,8 +44,8 @@ class Replay {
  public:
   Replay(Session& session, const Options& options, std::ostream& out)
       : session_(session), options_(options), out_(out) {
-    session_.setErrorListener([this](const std::string& message, ErrorKind, int64_t line) {
-      tally_.error(message, line);
+    session_.setErrorListener([this](const std::string& message, ErrorKind kind, int64_t line) {
+      tally_.error(message, kind, line);
     });
     if (options.plotPath) plot_ = std::make_unique<Plot>();
   }
@@ -54,8 +58,12 @@ class Replay {
       if (failedSaves_ == 0) firstFailedSave_ = {event.line, outcome.error};
       ++failedSaves_;
     }
-    if (plot_ && event.kind == EventKind::Spin && outcome.acted)
-      plot_->add(engine.tally().netResult(), engine.Balance_Amount);
+    if (plot_) {
+      if (event.kind == EventKind::Spin && outcome.acted)
+        plot_->add(engine.tally().netResult(), engine.Balance_Amount,
+                   engine.Game_Mode.text() == kSequentialMode);
+      if (outcome.tableEnd) plot_->markTableEnd();
+    }
     if (options_.jsonl) {
       appendRecord(buffer_, event, outcome, engine);
       if (buffer_.size() >= 1 << 16) flush();
@@ -111,43 +119,13 @@ std::vector<Event> readStartChanges(const Options& options, const Engine& engine
     event.kind = EventKind::Set;
     event.setting = findSetting(change->option->control);
     try {
-      event.value = parseSettingValue(*event.setting, change->value, engine);
+      event.value = parseStartValue(*change->option, change->value, engine);
     } catch (const ScriptError& e) {
       throw Refused{std::string(change->option->option) + ": " + e.what()};
     }
     changes.push_back(event);
   }
   return changes;
-}
-
-[[noreturn]] void cannotRead(const std::string& path, int error) {
-  throw Refused{"cannot read " + excerpt(path) + ": " + std::strerror(error)};
-}
-
-// The whole file at `path`. A folder, a missing file or any failed read is
-// refused with the system's reason.
-std::string readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) cannotRead(path, errno);
-  std::string text;
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    text.reserve(static_cast<size_t>(status.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int error = errno;
-      ::close(fd);
-      cannotRead(path, error);
-    }
-  }
-  ::close(fd);
-  return text;
 }
 
 // A --random run whose spins would come after the year 9999 is refused like a script.
@@ -164,16 +142,50 @@ void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs) {
 
 Script readScript(const Options& options, std::istream& in, const Engine& engine) {
   std::string text;
-  if (options.scriptPath == "-") {
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw Refused{"cannot read standard input"};
-  } else {
-    text = readFile(options.scriptPath);
+  try {
+    text = options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath);
+  } catch (const CannotRead& e) {
+    throw Refused{e.what()};
   }
   try {
     return parseScript(std::move(text), engine);
   } catch (const ScriptError& e) {
     throw Refused{e.what()};
+  }
+}
+
+constexpr const char* kNotRegular = "not a regular file";
+
+// Why the chart could not be saved at `path` at all, if so: its folder is
+// missing, or a folder or a device has its name. Anything else is found when
+// it is saved.
+std::optional<std::string> chartCannotGo(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    if (S_ISREG(status.st_mode)) return std::nullopt;
+    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : kNotRegular;
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
+
+// Saves the chart as the numbers log is saved: a new file, flushed to the
+// disk, takes the chart's name only once it is whole, so an old chart stays
+// as it was until then. False, with the reason told, if it failed.
+bool writeChart(const Plot& plot, const std::string& path, std::ostream& err) {
+  std::ostringstream svg;
+  plot.writeSvg(svg);
+  try {
+    StandardFileOutput output;
+    saveFile(path, svg.view(), output);
+    return true;
+  } catch (const FileError& e) {
+    err << kProgram << "cannot write " << excerpt(path) << ": "
+        << (e.reason() != 0 ? std::strerror(e.reason()) : kNotRegular) << '\n';
+    return false;
   }
 }
 
@@ -231,14 +243,15 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   } catch (const Refused& refused) {
     err << kProgram << refused.message << '\n';
     return kRefused;
+  } catch (const std::bad_alloc&) {
+    err << kProgram << "not enough memory to read the script\n";
+    return kRefused;
   }
 
-  std::ofstream plotFile;
+  // A chart that plainly cannot be written stops the run before it starts.
   if (options.plotPath) {
-    plotFile.open(*options.plotPath, std::ios::binary | std::ios::trunc);
-    if (!plotFile) {
-      err << kProgram << "cannot create " << excerpt(*options.plotPath) << ": "
-          << std::strerror(errno) << '\n';
+    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath)) {
+      err << kProgram << "cannot write " << excerpt(*options.plotPath) << ": " << *reason << '\n';
       return kWriteFailed;
     }
   }
@@ -251,14 +264,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     for (const Event& event : script) replay.play(event);
   replay.finish();
 
-  if (replay.plot()) {
-    replay.plot()->writeSvg(plotFile);
-    plotFile.close();
-    if (!plotFile) {
-      err << kProgram << "cannot write " << excerpt(*options.plotPath) << '\n';
-      return kWriteFailed;
-    }
-  }
+  if (replay.plot() && !writeChart(*replay.plot(), *options.plotPath, err)) return kWriteFailed;
   if (!out) {
     err << kProgram << "cannot write the output\n";
     return kWriteFailed;

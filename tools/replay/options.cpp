@@ -1,10 +1,12 @@
 #include "tools/replay/options.h"
 
+#include <cctype>
 #include <limits>
 
 #include "engine/engine.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/script.h"
+#include "tools/replay/script_text.h"
 #include "tools/replay/whole_number.h"
 
 namespace kelvora::replay {
@@ -155,7 +157,71 @@ std::string settingOptionLines(const Engine& engine) {
   return out;
 }
 
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Whether `text` starts with `start`, letter case aside.
+bool startsWithAnyCase(std::string_view text, std::string_view start) {
+  if (start.size() > text.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i)
+    if (lower(text[i]) != lower(start[i])) return false;
+  return true;
+}
+
+// The item that `value` names: its whole text in any letter case, or else
+// the start of one item's text and of no other. -1 if none.
+int itemNamed(const std::vector<std::string>& items, std::string_view value) {
+  if (value.empty()) return -1;
+  int found = -1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].size() == value.size() && startsWithAnyCase(items[i], value))
+      return static_cast<int>(i);
+    if (startsWithAnyCase(items[i], value)) found = found == -1 ? static_cast<int>(i) : -2;
+  }
+  return found < 0 ? -1 : found;
+}
+
+// The game modes by number and name, under the setting options.
+std::string modeLines(const Engine& engine) {
+  std::string out =
+      "                     --mode and --system take an item's text too, in any\n"
+      "                     letter case, or its first letters. The game modes:\n";
+  const auto& modes = engine.Game_Mode.items();
+  for (size_t i = 0; i < modes.size(); ++i)
+    out.append("                       ")
+        .append(std::to_string(i))
+        .append("  ")
+        .append(modes[i])
+        .append("\n");
+  return out;
+}
+
 }  // namespace
+
+int parseStartValue(const SettingOption& option, std::string_view value, const Engine& engine) {
+  const Setting& setting = *findSetting(option.control);
+  const Control& control = *engine.find(option.control);
+  if (control.kind() == ControlKind::ComboBox) {
+    const std::vector<std::string>& items = static_cast<const ComboBox&>(control).items();
+    const int item = itemNamed(items, value);
+    if (item >= 0) {
+      const std::string canonical = setting.form == ValueForm::ItemIndex
+                                        ? std::to_string(item)
+                                        : items[static_cast<size_t>(item)];
+      return parseSettingValue(setting, canonical, engine);
+    }
+    if (setting.form == ValueForm::ItemIndex && !parseWholeNumber(value, items.size() - 1)) {
+      std::string names;
+      for (size_t i = 0; i < items.size(); ++i)
+        names.append(i == 0 ? "" : ", ").append(std::to_string(i) + " \"" + items[i] + "\"");
+      throw ScriptError(std::string(option.control) + " takes 0 to " +
+                        std::to_string(items.size() - 1) + " or an item's text (" + names +
+                        "), not \"" + excerpt(value) + "\"");
+    }
+  }
+  return parseSettingValue(setting, value, engine);
+}
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options options;
@@ -184,8 +250,13 @@ reports what the program did: its proposals, bets and balances.
 
 SCRIPT is a file (- for standard input) with one event a line; a numbers log
 saved by the window is a script. Lines end in CR LF or LF; blank lines and
-lines starting with # are skipped; spaces around a line are ignored.
-  N                  a click on the cell of N (0 to 36, plain decimal)
+lines starting with # are skipped; spaces around a line are ignored. A
+script may hold at most )" +
+         std::to_string(kMaxScriptBytes >> 20) + R"( MiB.
+  N                  a click on the cell of N (0 to 36, plain decimal);
+                     a line may hold several numbers, separated by commas
+                     or spaces ("17, 0, 36" or "17 0 36"), as other
+                     trackers export them
   undo               a click on Undo
   reset              a click on Reset (Reset_Bets)
   save PATH          the numbers log export, PATH chosen in the save dialog
@@ -218,7 +289,12 @@ Options:
                      Last_Spin_Won, Bet_Active, Progression_Step, Stake,
                      Balance_Amount, Balance_Peak, Square_Table,
                      Sequence_Length, Bet, Prediction_List, Lit, Error
-  --plot FILE.svg    draw the net result and Balance_Amount over the spins
+                     and, for a spin that was scored, cost and paid (what
+                     its bet cost and paid at the table) and net (the net
+                     result of the bets so far)
+  --plot FILE.svg    chart the net result, with every end of a progression
+                     table marked, and Balance_Amount over the spins; the
+                     file is replaced only once the new chart is whole
   --random N         N spins of a fair single-zero wheel instead of a script,
                      N at most )" +
          std::to_string(kMaxRandomSpins) + R"(
@@ -228,6 +304,7 @@ Options:
                      (default: the current time)
   --pause MS         ms from one event's end to the next event (default 1000)
 )" + settingOptionLines(engine) +
+         modeLines(engine) +
          R"(  -h, --help         show this help
 
 The wheel: SplitMix64 over a 64-bit state s that starts at the seed; each
@@ -240,7 +317,9 @@ and is that value mod 37. The same seed gives the same spins everywhere.
 The summary's net result counts what the bets would have won or lost: every
 live bet costs its bet on each lit number and a hit returns 36 times the
 bet; a spin taken back (undo) is not counted. The program's own balances
-credit hits, and debit stakes only in "Sequential 3.2".
+credit the hits, and debit the stakes only in "Sequential 3.2". A fair
+wheel's hit rate is the numbers lit on each live bet out of 37, on average
+(18/37 where 18 were lit).
 
 Exit status: 0 done; 1 a file could not be written: the chart, or a save
 (a failed save is recorded, the run goes on, and standard error names it);

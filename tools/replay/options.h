@@ -66,6 +66,12 @@ inline constexpr uint64_t kMaxRandomSpins = 100'000'000;
 // Throws UsageError.
 Options parseOptions(const std::vector<std::string>& args);
 
+// The value of a setting option, read as a script's `set` line reads it; a
+// drop-down list's option also takes an item's text in any letter case, or
+// the first letters of one item ("--mode tessarin-3", "--mode seq",
+// "--system donald"). Throws ScriptError with the bare reason.
+int parseStartValue(const SettingOption& option, std::string_view value, const Engine& engine);
+
 // The help, with the ranges of the settings as the engine's controls have them.
 std::string helpText(const Engine& engine);
 

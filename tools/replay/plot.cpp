@@ -1,6 +1,7 @@
 #include "tools/replay/plot.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -49,17 +50,43 @@ std::vector<ThinnedSeries::Point> ThinnedSeries::points() const {
   return out;
 }
 
-void Plot::add(int64_t net, int64_t balance) {
+void MarkedSpins::add(int64_t spin) {
+  ++count_;
+  const auto bucketOf = [this](int64_t x) { return (x - 1) / width_; };
+  if (!spins_.empty() && bucketOf(spins_.back()) == bucketOf(spin)) return;
+  while (spins_.size() >= maxMarks_) {
+    // Twice as wide buckets: keep the first mark of each.
+    width_ *= 2;
+    size_t kept = 0;
+    for (const int64_t x : spins_)
+      if (kept == 0 || bucketOf(spins_[kept - 1]) != bucketOf(x)) spins_[kept++] = x;
+    spins_.resize(kept);
+    if (bucketOf(spins_.back()) == bucketOf(spin)) return;
+  }
+  spins_.push_back(spin);
+}
+
+void Plot::add(int64_t net, int64_t balance, bool stakesDebited) {
   ++spins_;
+  if (stakesDebited) ++debitedSpins_;
   net_.add(spins_, net);
   balance_.add(spins_, balance);
 }
 
+void Plot::markTableEnd() {
+  tableEnds_.add(std::max<int64_t>(spins_, 1));
+}
+
 namespace {
 
-constexpr double kWidth = 960, kHeight = 600;
-constexpr double kLeft = 110, kRight = 30, kTop = 50, kGap = 60, kBottom = 50;
-constexpr double kPanelHeight = (kHeight - kTop - kGap - kBottom) / 2;
+constexpr double kWidth = 960, kHeight = 640;
+constexpr double kLeft = 120, kRight = 30;
+constexpr double kPlotWidth = kWidth - kLeft - kRight;
+// The net result's panel, the main one, and Balance_Amount's below it.
+constexpr double kNetTop = 72, kNetHeight = 330;
+constexpr double kBalanceTop = 470, kBalanceHeight = 110;
+constexpr const char* kGrey = "#888888";
+constexpr const char* kTableEndColor = "#d62728";
 
 std::string fixed(double v) {
   char text[32];
@@ -67,56 +94,127 @@ std::string fixed(double v) {
   return text;
 }
 
-void panel(std::ostream& out, const char* title, const char* color, double top,
-           const std::vector<ThinnedSeries::Point>& points, int64_t spins, bool zeroLine) {
-  const double plotWidth = kWidth - kLeft - kRight;
-  int64_t low = 0, high = 0;
-  if (!points.empty()) {
-    low = high = points.front().y;
-    for (const auto& p : points) {
-      low = std::min(low, p.y);
-      high = std::max(high, p.y);
+// Round values from `low` to `high` for about `count` ticks: steps of 1, 2 or
+// 5 times a power of ten.
+std::vector<int64_t> ticks(int64_t low, int64_t high, int count) {
+  const double range = static_cast<double>(high) - static_cast<double>(low);
+  int64_t step = 1;
+  while (static_cast<double>(step) * count < range && step <= INT64_MAX / 10) {
+    if (static_cast<double>(step) * 2 * count >= range) {
+      step *= 2;
+      break;
     }
+    if (static_cast<double>(step) * 5 * count >= range) {
+      step *= 5;
+      break;
+    }
+    step *= 10;
   }
-  if (zeroLine) {
-    low = std::min<int64_t>(low, 0);
-    high = std::max<int64_t>(high, 0);
+  std::vector<int64_t> out;
+  // The first multiple of the step at or above low.
+  int64_t v = low / step * step;
+  if (v < low) v += step;
+  for (; v <= high; v += step) {
+    out.push_back(v);
+    if (high - v < step) break;  // the next step would pass high, or overflow
+  }
+  return out;
+}
+
+// Maps spins and values onto one panel.
+struct Frame {
+  double top, height;
+  int64_t spins, low, high;
+
+  double x(int64_t spin) const {
+    return kLeft + (spins <= 1 ? 0.0
+                               : kPlotWidth * static_cast<double>(spin - 1) /
+                                     static_cast<double>(spins - 1));
+  }
+  double y(int64_t value) const {
+    return top + height * (static_cast<double>(high) - static_cast<double>(value)) /
+                     (static_cast<double>(high) - static_cast<double>(low));
+  }
+};
+
+Frame frameFor(const std::vector<ThinnedSeries::Point>& points, int64_t spins, double top,
+               double height, bool withZero) {
+  int64_t low = withZero || points.empty() ? 0 : points.front().y;
+  int64_t high = low;
+  for (const auto& p : points) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
   }
   if (low == high) {
     low -= 1;
     high += 1;
   }
-  const auto xOf = [&](int64_t x) {
-    return kLeft + (spins <= 1
-                        ? 0.0
-                        : plotWidth * static_cast<double>(x - 1) / static_cast<double>(spins - 1));
-  };
-  const auto yOf = [&](int64_t y) {
-    return top + kPanelHeight * static_cast<double>(high - y) / static_cast<double>(high - low);
-  };
+  return {top, height, spins, low, high};
+}
 
-  out << "<text x=\"" << fixed(kLeft) << "\" y=\"" << fixed(top - 10)
-      << "\" font-size=\"15\" font-weight=\"bold\">" << title << "</text>\n";
-  out << "<rect x=\"" << fixed(kLeft) << "\" y=\"" << fixed(top) << "\" width=\""
-      << fixed(plotWidth) << "\" height=\"" << fixed(kPanelHeight)
-      << "\" fill=\"#fafafa\" stroke=\"#888888\"/>\n";
-  for (const int64_t v : {high, low}) {
-    out << "<text x=\"" << fixed(kLeft - 8) << "\" y=\"" << fixed(yOf(v) + 4)
-        << "\" font-size=\"12\" text-anchor=\"end\">" << v << "</text>\n";
+// Digits in groups of three, parted by a thin space: "-1 000 000".
+std::string grouped(int64_t v) {
+  const std::string digits = std::to_string(v);
+  const size_t first = v < 0 ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  for (size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) out += "\u2009";
+    out += digits[i];
   }
-  if (zeroLine && low < 0 && high > 0) {
-    out << "<line x1=\"" << fixed(kLeft) << "\" y1=\"" << fixed(yOf(0)) << "\" x2=\""
-        << fixed(kLeft + plotWidth) << "\" y2=\"" << fixed(yOf(0))
-        << "\" stroke=\"#888888\" stroke-dasharray=\"4 4\"/>\n";
-    out << "<text x=\"" << fixed(kLeft - 8) << "\" y=\"" << fixed(yOf(0) + 4)
-        << "\" font-size=\"12\" text-anchor=\"end\">0</text>\n";
+  return out;
+}
+
+std::string times(int64_t n) {
+  return n == 1 ? "once" : std::to_string(n) + " times";
+}
+
+void text(std::ostream& out, double x, double y, int size, const char* anchor,
+          const std::string& body, const char* extra = "") {
+  out << "<text x=\"" << fixed(x) << "\" y=\"" << fixed(y) << "\" font-size=\"" << size << '"';
+  if (anchor[0] != '\0') out << " text-anchor=\"" << anchor << '"';
+  out << extra << '>' << body << "</text>\n";
+}
+
+void line(std::ostream& out, double x1, double y1, double x2, double y2, const char* color,
+          const char* extra = "") {
+  out << "<line x1=\"" << fixed(x1) << "\" y1=\"" << fixed(y1) << "\" x2=\"" << fixed(x2)
+      << "\" y2=\"" << fixed(y2) << "\" stroke=\"" << color << '"' << extra << "/>\n";
+}
+
+// The panel's frame, its value axis with ticks and grid lines, its spin axis
+// with ticks, and the series.
+void panel(std::ostream& out, const Frame& f, const char* valueLabel, const char* color,
+           const std::vector<ThinnedSeries::Point>& points, const std::vector<int64_t>& marks) {
+  out << "<rect x=\"" << fixed(kLeft) << "\" y=\"" << fixed(f.top) << "\" width=\""
+      << fixed(kPlotWidth) << "\" height=\"" << fixed(f.height) << "\" fill=\"#fafafa\" stroke=\""
+      << kGrey << "\"/>\n";
+  // Under the series, so that the series stays readable.
+  for (const int64_t spin : marks)
+    line(out, f.x(spin), f.top, f.x(spin), f.top + f.height, kTableEndColor,
+         " stroke-opacity=\"0.6\"");
+  const int valueTicks = f.height > 200 ? 8 : 4;
+  for (const int64_t v : ticks(f.low, f.high, valueTicks)) {
+    if (v != 0) line(out, kLeft, f.y(v), kLeft + kPlotWidth, f.y(v), "#e4e4e4");
+    line(out, kLeft - 5, f.y(v), kLeft, f.y(v), kGrey);
+    text(out, kLeft - 8, f.y(v) + 4, 12, "end", grouped(v));
   }
+  if (f.low < 0 && f.high > 0)
+    line(out, kLeft, f.y(0), kLeft + kPlotWidth, f.y(0), kGrey, " stroke-dasharray=\"4 4\"");
+  const double bottom = f.top + f.height;
+  for (const int64_t spin : ticks(1, std::max<int64_t>(f.spins, 1), 10)) {
+    line(out, f.x(spin), bottom, f.x(spin), bottom + 5, kGrey);
+    text(out, f.x(spin), bottom + 18, 12, "middle", grouped(spin));
+  }
+  // The value axis's name, along it.
+  const double middle = f.top + f.height / 2;
+  out << "<text x=\"0\" y=\"0\" font-size=\"13\" text-anchor=\"middle\" transform=\"translate("
+      << fixed(22) << ' ' << fixed(middle) << ") rotate(-90)\">" << valueLabel << "</text>\n";
   out << "<polyline fill=\"none\" stroke=\"" << color << "\" stroke-width=\"1.5\" points=\"";
   bool first = true;
   for (const auto& p : points) {
     if (!first) out << ' ';
     first = false;
-    out << fixed(xOf(p.x)) << ',' << fixed(yOf(p.y));
+    out << fixed(f.x(p.x)) << ',' << fixed(f.y(p.y));
   }
   out << "\"/>\n";
 }
@@ -129,19 +227,32 @@ void Plot::writeSvg(std::ostream& out) const {
       << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight
       << "\" font-family=\"Liberation Sans, Arial, sans-serif\">\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  const double second = kTop + kPanelHeight + kGap;
-  panel(out,
-        "Net result (every live bet costs its bet on each lit number; a hit returns 36 times the "
-        "bet)",
-        "#1f5fbf", kTop, net_.points(), spins_, true);
-  panel(out, "Balance_Amount", "#2e8b3e", second, balance_.points(), spins_, false);
-  const double axis = second + kPanelHeight + 20;
-  out << "<text x=\"" << fixed(kLeft) << "\" y=\"" << fixed(axis)
-      << "\" font-size=\"12\">1</text>\n";
-  out << "<text x=\"" << fixed(kWidth - kRight) << "\" y=\"" << fixed(axis)
-      << "\" font-size=\"12\" text-anchor=\"end\">" << spins_ << "</text>\n";
-  out << "<text x=\"" << fixed((kLeft + kWidth - kRight) / 2) << "\" y=\"" << fixed(axis + 16)
-      << "\" font-size=\"13\" text-anchor=\"middle\">spins entered</text>\n";
+
+  const auto netPoints = net_.points();
+  const Frame net = frameFor(netPoints, spins_, kNetTop, kNetHeight, true);
+  text(out, kLeft, 24, 17, "", "Net result at the table", " font-weight=\"bold\"");
+  const std::string legend =
+      "every live bet costs its bet on each lit number; a hit returns 36 times the bet";
+  text(out, kLeft, 42, 12, "", legend);
+  if (tableEnds_.count() > 0)
+    text(out, kLeft, 58, 12, "",
+         "red lines: a progression table ran out (" + times(tableEnds_.count()) +
+             "), and the bets started over from their first row",
+         " fill=\"#b01c1c\"");
+  panel(out, net, "net result", "#1f5fbf", netPoints, tableEnds_.spins());
+
+  // Only "Sequential 3.2" debits the stakes from the program's balance.
+  const char* balanceTitle =
+      debitedSpins_ == 0        ? "Balance_Amount, the program's balance: stakes are not debited"
+      : debitedSpins_ == spins_ ? "Balance_Amount, the program's balance: in \"Sequential 3.2\" "
+                                  "the stakes are debited"
+                                : "Balance_Amount, the program's balance: stakes are debited "
+                                  "only in \"Sequential 3.2\"";
+  text(out, kLeft, kBalanceTop - 12, 14, "", balanceTitle, " font-weight=\"bold\"");
+  const auto balancePoints = balance_.points();
+  panel(out, frameFor(balancePoints, spins_, kBalanceTop, kBalanceHeight, false), "balance",
+        "#2e8b3e", balancePoints, {});
+  text(out, kLeft + kPlotWidth / 2, kHeight - 12, 13, "middle", "spins entered");
   out << "</svg>\n";
 }
 

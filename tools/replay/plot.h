@@ -1,5 +1,6 @@
-// The chart of a session: the net result and Balance_Amount after every spin
-// entered, as an SVG picture with one panel per series.
+// The chart of a session: the net result after every spin entered, the main
+// panel, with every end of a progression table marked; below it the
+// program's own Balance_Amount, titled for what it counts.
 //
 // However long the session, the chart holds a bounded number of points: the
 // spins are gathered into buckets, and each bucket keeps the lowest and the
@@ -7,6 +8,7 @@
 // is lost. When the buckets run out, neighbours merge in pairs.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -40,16 +42,40 @@ class ThinnedSeries {
   Point last_{0, 0};
 };
 
+// Spins with a mark, kept to a bounded number: marks closer than a bucket of
+// spins share one, the buckets widening as the session grows.
+class MarkedSpins {
+ public:
+  explicit MarkedSpins(size_t maxMarks = 2000) : maxMarks_(std::max<size_t>(maxMarks, 1)) {}
+  // Spins come in increasing order.
+  void add(int64_t spin);
+  // The first spin marked in each bucket that holds a mark.
+  const std::vector<int64_t>& spins() const { return spins_; }
+  int64_t count() const { return count_; }
+
+ private:
+  size_t maxMarks_;
+  int64_t width_ = 1;
+  int64_t count_ = 0;
+  std::vector<int64_t> spins_;
+};
+
 class Plot {
  public:
-  // After each spin entered: the net result and Balance_Amount at that point.
-  void add(int64_t net, int64_t balance);
+  // After each spin entered: the net result and Balance_Amount at that
+  // point, and whether the spin was played in "Sequential 3.2", where the
+  // engine debits the stakes from Balance_Amount.
+  void add(int64_t net, int64_t balance, bool stakesDebited);
+  // A progression or stake table ran out at the latest spin.
+  void markTableEnd();
   void writeSvg(std::ostream& out) const;
 
  private:
   int64_t spins_ = 0;
+  int64_t debitedSpins_ = 0;
   ThinnedSeries net_;
   ThinnedSeries balance_;
+  MarkedSpins tableEnds_;
 };
 
 }  // namespace kelvora::replay

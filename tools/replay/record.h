@@ -1,5 +1,6 @@
 // The JSONL record of one event: one compact JSON object on one line, with
-// the keys in a fixed order, written when the event is done.
+// the keys in a fixed order, written when the event is done. The record of a
+// spin that was scored ends with three more: cost, paid and net.
 #pragma once
 
 #include <string>

@@ -49,21 +49,48 @@ std::string settingNames() {
   return out;
 }
 
+// A line that starts with a digit holds numbers only: one or several,
+// separated by commas or blanks, as other trackers export them.
+bool isNumberLine(std::string_view line) {
+  return !line.empty() && line.front() >= '0' && line.front() <= '9';
+}
+
+// Takes the next number off the front of `numbers`, the rest of a number
+// line; false at the line's end. Blanks around a comma, and one comma at the
+// end of the line, are allowed; two commas with nothing between are not.
+bool nextNumber(std::string_view& numbers, std::string_view& number) {
+  if (numbers.empty()) return false;
+  size_t end = 0;
+  while (end < numbers.size() && !isSpace(numbers[end]) && numbers[end] != ',') ++end;
+  number = numbers.substr(0, end);
+  numbers = trim(numbers.substr(end));
+  if (!numbers.empty() && numbers.front() == ',') {
+    numbers = trim(numbers.substr(1));
+    if (!numbers.empty() && numbers.front() == ',')
+      throw ScriptError("two commas with no number between them, after " + quoted(number));
+  }
+  return true;
+}
+
+Event spinEvent(std::string_view number) {
+  const std::optional<uint64_t> n = parseWholeNumber(number, kNumbers - 1);
+  if (!n)
+    throw ScriptError(quoted(number) + " is not a spin: a spin is a number from 0 to 36 " +
+                      "in plain decimal (several on a line are separated by commas or spaces)");
+  Event event;
+  event.input = number;
+  event.kind = EventKind::Spin;
+  event.value = static_cast<int>(*n);
+  return event;
+}
+
 Event parseLine(std::string_view input, const SettingRules& rules) {
   Event event;
   event.input = input;
   std::string_view rest;
   const std::string_view word = firstWord(input, rest);
 
-  if (word.front() >= '0' && word.front() <= '9') {
-    const std::optional<uint64_t> n = parseWholeNumber(word, kNumbers - 1);
-    if (!rest.empty() || !n)
-      throw ScriptError(quoted(input) + " is not a spin: a spin is a number from 0 to 36 " +
-                        "in plain decimal, alone on its line");
-    event.kind = EventKind::Spin;
-    event.value = static_cast<int>(*n);
-    return event;
-  }
+  if (isNumberLine(input)) return spinEvent(input);
   if (word == "undo" || word == "reset") {
     if (!rest.empty()) throw ScriptError(quoted(word) + " takes nothing after it");
     event.kind = word == "undo" ? EventKind::Undo : EventKind::Reset;
@@ -189,6 +216,14 @@ Script parseScript(std::string text, const Engine& engine) {
   std::string_view line;
   while (nextEventLine(all, begin, lineNumber, line)) {
     try {
+      if (isNumberLine(line)) {
+        std::string_view number;
+        while (nextNumber(line, number)) {
+          spinEvent(number);
+          ++script.size_;
+        }
+        continue;
+      }
       parseLine(line, *script.rules_);
       ++script.size_;
     } catch (const ScriptError& e) {
@@ -216,13 +251,24 @@ Script::Iterator::Iterator(const Script& script, size_t next) : script_(&script)
 }
 
 Script::Iterator& Script::Iterator::operator++() {
-  std::string_view line;
-  if (!script_->text_ || !nextEventLine(*script_->text_, next_, lineNumber_, line)) {
-    next_ = std::string_view::npos;
-    return *this;
+  // Every line was checked when the script was read, so nothing here fails.
+  std::string_view number;
+  if (nextNumber(numbers_, number)) {
+    event_ = spinEvent(number);
+  } else {
+    std::string_view line;
+    if (!script_->text_ || !nextEventLine(*script_->text_, next_, lineNumber_, line)) {
+      next_ = std::string_view::npos;
+      return *this;
+    }
+    if (isNumberLine(line)) {
+      numbers_ = line;
+      nextNumber(numbers_, number);
+      event_ = spinEvent(number);
+    } else {
+      event_ = parseLine(line, *script_->rules_);
+    }
   }
-  // Every line was checked when the script was read, so this cannot fail.
-  event_ = parseLine(line, *script_->rules_);
   event_.line = lineNumber_;
   return *this;
 }

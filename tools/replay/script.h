@@ -1,7 +1,8 @@
 // The session script: one event a line, read and checked in full before any
 // event runs, so that a bad line stops the program with nothing done.
 //
-//   N                  a click on the cell of N (0 to 36, plain decimal)
+//   N                  a click on the cell of N (0 to 36, plain decimal);
+//                      a line may hold several, separated by commas or blanks
 //   undo | reset       a click on Undo | on "Reset" (Reset_Bets)
 //   save PATH          the numbers log export, PATH chosen in the dialog
 //   set CONTROL VALUE  the user changes a setting (see settings())
@@ -102,14 +103,17 @@ class Script {
     const Event& operator*() const { return event_; }
     const Event* operator->() const { return &event_; }
     Iterator& operator++();
-    bool operator==(const Iterator& other) const { return next_ == other.next_; }
+    bool operator==(const Iterator& other) const {
+      return next_ == other.next_ && numbers_.size() == other.numbers_.size();
+    }
 
    private:
     friend class Script;
     Iterator(const Script& script, size_t next);
 
     const Script* script_;
-    size_t next_;  // where the text after the current event starts; npos at the end
+    size_t next_;               // where the text after the current line starts; npos at the end
+    std::string_view numbers_;  // the numbers still to come on the current line
     int64_t lineNumber_ = 0;
     Event event_;
   };

@@ -28,6 +28,7 @@ void Session::errorReported(const std::string& message, ErrorKind kind) {
          at = shown.find(path, at + cut.size()))
       shown.replace(at, path.size(), cut);
   }
+  if (kind == ErrorKind::TableEnd) outcome_.tableEnd = true;
   if (!outcome_.failed) {
     outcome_.failed = true;
     outcome_.error = shown;
@@ -37,6 +38,10 @@ void Session::errorReported(const std::string& message, ErrorKind kind) {
 
 std::optional<std::string> Session::chooseSaveFile(SaveDialog&) {
   return savePath_;
+}
+
+void Session::spinScored(const ScoredSpin& spin) {
+  outcome_.scored = spin;
 }
 
 void Session::applyAtStart(const Event& change) {
@@ -50,6 +55,8 @@ const Outcome& Session::run(const Event& event) {
   line_ = event.line;
   outcome_.failed = false;
   outcome_.error.clear();
+  outcome_.tableEnd = false;
+  outcome_.scored.reset();
 
   const int64_t startMs = clock_.nowMs();
   outcome_.acted = act(event);

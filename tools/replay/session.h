@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -24,7 +25,9 @@ struct Outcome {
   bool acted = false;  // the control took the input (hidden or disabled ones do not)
   int64_t doneMs = 0;
   bool failed = false;
-  std::string error;  // the first error raised while the event was done
+  std::string error;                 // the first error raised while the event was done
+  bool tableEnd = false;             // a progression or stake table ran out during the event
+  std::optional<ScoredSpin> scored;  // the spin the event scored, if it scored one
 };
 
 class Session : private EngineHost {
@@ -56,6 +59,7 @@ class Session : private EngineHost {
   // dialog answers with the path of the event's `save`.
   void errorReported(const std::string& message, ErrorKind kind) override;
   std::optional<std::string> chooseSaveFile(SaveDialog& dialog) override;
+  void spinScored(const ScoredSpin& spin) override;
 
   bool act(const Event& event);
   // Lets the ticks of a lighting run fall due until the run ends.

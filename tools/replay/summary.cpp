@@ -28,6 +28,12 @@ std::string missRun(int64_t bets) {
   return std::to_string(bets) + " live bets in a row";
 }
 
+// "once", "N times".
+std::string times(int64_t count) {
+  if (count == 1) return "once";
+  return std::to_string(count) + " times";
+}
+
 }  // namespace
 
 void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine) {
@@ -36,20 +42,48 @@ void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine
   if (event.kind == EventKind::Spin && outcome.acted) ++spinsEntered_;
   // A spin taken back never happened at the table.
   if (event.kind == EventKind::Undo && outcome.acted && spinsEntered_ > 0) --spinsEntered_;
+  if (outcome.scored && outcome.scored->live) {
+    const int lit = outcome.scored->litCount;
+    fewestLit_ = liveBetsSeen_ == 0 ? lit : std::min(fewestLit_, lit);
+    mostLit_ = std::max(mostLit_, lit);
+    numbersLit_ += lit;
+    ++liveBetsSeen_;
+  }
   highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
   highestRow_ = std::max(highestRow_, engine.Progression_Step);
   highestBet_ = std::max(highestBet_, readBet(engine));
 }
 
-void Tally::error(const std::string& message, int64_t line) {
+void Tally::error(const std::string& message, ErrorKind kind, int64_t line) {
+  if (kind == ErrorKind::TableEnd) {
+    if (tableEnds_++ == 0) firstTableEndLine_ = line;
+    return;
+  }
   ++errorsMet_;
-  for (ErrorKind& kind : errorKinds_) {
-    if (kind.message == message) {
-      ++kind.count;
+  for (ErrorCount& counted : errorKinds_) {
+    if (counted.message == message) {
+      ++counted.count;
       return;
     }
   }
   if (errorKinds_.size() < kErrorKindsKept) errorKinds_.push_back({message, 1, line});
+}
+
+std::string Tally::place(int64_t line) const {
+  if (line == 0) return "in the settings given at the start";
+  return positionWord_ + ' ' + std::to_string(line);
+}
+
+// The hit rate a fair wheel gives the live bets: the numbers lit on each, out
+// of 37, on average.
+std::string Tally::fairHitRate() const {
+  if (liveBetsSeen_ == 0 || (fewestLit_ == 18 && mostLit_ == 18)) return "18/37 = 48.65%";
+  const std::string rate = percent(numbersLit_, 37 * liveBetsSeen_);
+  if (fewestLit_ == mostLit_) return std::to_string(fewestLit_) + "/37 = " + rate;
+  char mean[32];
+  std::snprintf(mean, sizeof mean, "%.2f",
+                static_cast<double>(numbersLit_) / static_cast<double>(liveBetsSeen_));
+  return "on average " + std::string(mean) + " of 37 numbers lit = " + rate;
 }
 
 void Tally::write(std::ostream& out, const Engine& engine) const {
@@ -71,7 +105,7 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   row("Live bets") << bets.liveBets() << '\n';
   row("Hits on live bets") << bets.hits();
   if (bets.liveBets() > 0) out << "  " << percent(bets.hits(), bets.liveBets());
-  out << "  (a fair wheel: 18/37 = 48.65%)\n";
+  out << "  (a fair wheel: " << fairHitRate() << ")\n";
   row("Longest run of misses") << missRun(bets.longestMissRun());
   // Loss_Streak starts at -1 and counts from the first spin scored.
   const int32_t lossStreak = std::max(highestLossStreak_, engine.Loss_Streak);
@@ -81,21 +115,29 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   row("Highest bet shown") << std::max(highestBet_, readBet(engine)) << '\n';
   row("Final Balance_Amount") << engine.Balance_Amount << '\n';
   row("Final Balance_Peak") << engine.Balance_Peak << '\n';
+  if (tableEnds_ == 0)
+    out << "End of table never reached";
+  else
+    out << "End of table reached " << times(tableEnds_);
+  if (tableEnds_ == 1)
+    out << "  (at " << place(firstTableEndLine_)
+        << "; the bets then started over from their first row)";
+  if (tableEnds_ > 1)
+    out << "  (first at " << place(firstTableEndLine_)
+        << "; each time the bets started over from their first row)";
+  out << '\n';
   row("Errors met") << errorsMet_ << '\n';
-  for (const ErrorKind& kind : errorKinds_) {
+  for (const ErrorCount& kind : errorKinds_) {
     out << "  " << kind.count << " x " << printable(kind.message) << "  (";
-    if (kind.firstLine > 0)
-      out << "first at " << positionWord_ << ' ' << kind.firstLine << ")\n";
-    else
-      out << "in the settings given at the start)\n";
+    out << (kind.firstLine > 0 ? "first at " : "") << place(kind.firstLine) << ")\n";
   }
   row("Staked on live bets") << bets.staked() << '\n';
   row("Net result") << (bets.netResult() > 0 ? "+" : "") << bets.netResult() << '\n';
-  out << "\nThe balances are the program's own: a hit credits 36 times the stake, and only\n"
-         "\"Sequential 3.2\" debits the stakes of its sequence. The net result is what the\n"
-         "bets would have won or lost at the table, in every game mode: every live bet costs\n"
-         "its bet on each lit number, a hit returns 36 times the bet. A spin taken back\n"
-         "(undo) is not counted.\n";
+  out << "\nThe balances are the program's own: a hit credits 36 times the stake, and the\n"
+         "stakes are debited only in \"Sequential 3.2\". The net result is what the bets\n"
+         "would have won or lost at the table, in every game mode: every live bet costs its\n"
+         "bet on each lit number, a hit returns 36 times the bet. A spin taken back (undo)\n"
+         "is not counted.\n";
 }
 
 }  // namespace kelvora::replay

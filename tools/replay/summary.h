@@ -1,9 +1,9 @@
 // The summary for people: what the spins and bets of a session came to.
 //
 // The program's balances credit 36 times the stake on every hit and debit
-// stakes only in "Sequential 3.2", so the summary also gives the engine's true
-// account of the bets (BetTally): every live bet costs its bet on each lit
-// number, and a hit returns 36 times the bet.
+// the stakes only in "Sequential 3.2", so the summary also gives the engine's
+// true account of the bets (BetTally): every live bet costs its bet on each
+// lit number, and a hit returns 36 times the bet.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,9 @@ class Tally {
  public:
   // Counts one event once it is done.
   void add(const Event& event, const Outcome& outcome, const Engine& engine);
-  // Counts one error the engine raised while the event on `line` was under way.
-  void error(const std::string& message, int64_t line);
+  // Counts one error the engine raised while the event on `line` was under
+  // way; the end of a progression or stake table is counted apart.
+  void error(const std::string& message, ErrorKind kind, int64_t line);
 
   void write(std::ostream& out, const Engine& engine) const;
   // How an event's place is named in the listing of errors: "line" or "spin".
@@ -28,13 +29,18 @@ class Tally {
 
   int64_t spinsEntered() const { return spinsEntered_; }
   int64_t errorsMet() const { return errorsMet_; }
+  int64_t tableEnds() const { return tableEnds_; }
 
  private:
-  struct ErrorKind {
+  struct ErrorCount {
     std::string message;
     int64_t count = 0;
     int64_t firstLine = 0;
   };
+  // Where the event on `line` was: "line 7", "spin 7", or the settings at the start.
+  std::string place(int64_t line) const;
+  std::string fairHitRate() const;
+
   // Distinct messages kept for the listing; further ones are only counted.
   static constexpr size_t kErrorKindsKept = 20;
 
@@ -45,7 +51,14 @@ class Tally {
   int32_t highestRow_ = 0;
   int64_t highestBet_ = 0;
   int64_t errorsMet_ = 0;
-  std::vector<ErrorKind> errorKinds_;
+  int64_t tableEnds_ = 0;
+  int64_t firstTableEndLine_ = 0;
+  // The numbers lit on the live bets, for a fair wheel's hit rate.
+  int64_t liveBetsSeen_ = 0;
+  int64_t numbersLit_ = 0;
+  int fewestLit_ = 0;
+  int mostLit_ = 0;
+  std::vector<ErrorCount> errorKinds_;
   std::string positionWord_ = "line";
 };
 
