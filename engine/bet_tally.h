@@ -25,6 +25,9 @@ class BetTally {
     if (spin.live) {
       const int64_t cost = spin.cost();
       ++next.liveBets_;
+      next.numbersLit_ += spin.litCount;
+      next.fewestLit_ = liveBets_ == 0 ? spin.litCount : std::min(fewestLit_, spin.litCount);
+      next.mostLit_ = std::max(mostLit_, spin.litCount);
       next.staked_ = moneyPlus(staked_, cost, "the amount staked");
       next.netResult_ =
           moneyPlus(moneyMinus(netResult_, cost, "the net result"), spin.paid(), "the net result");
@@ -44,6 +47,11 @@ class BetTally {
   // Live bets missed since the last hit, and the longest such run so far.
   int64_t missesInARow() const { return missRun_; }
   int64_t longestMissRun() const { return longestMissRun_; }
+  // The numbers lit on the live bets: in all, and the fewest and most on one
+  // (a fair wheel hits numbersLit / 37 of the live bets, on average).
+  int64_t numbersLit() const { return numbersLit_; }
+  int fewestLit() const { return fewestLit_; }
+  int mostLit() const { return mostLit_; }
   int64_t staked() const { return staked_; }
   // Won minus staked, in the units of the bet.
   int64_t netResult() const { return netResult_; }
@@ -56,6 +64,9 @@ class BetTally {
   int64_t hits_ = 0;
   int64_t missRun_ = 0;
   int64_t longestMissRun_ = 0;
+  int64_t numbersLit_ = 0;
+  int fewestLit_ = 0;
+  int mostLit_ = 0;
   int64_t staked_ = 0;
   int64_t netResult_ = 0;
 };

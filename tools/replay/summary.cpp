@@ -42,13 +42,6 @@ void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine
   if (event.kind == EventKind::Spin && outcome.acted) ++spinsEntered_;
   // A spin taken back never happened at the table.
   if (event.kind == EventKind::Undo && outcome.acted && spinsEntered_ > 0) --spinsEntered_;
-  if (outcome.scored && outcome.scored->live) {
-    const int lit = outcome.scored->litCount;
-    fewestLit_ = liveBetsSeen_ == 0 ? lit : std::min(fewestLit_, lit);
-    mostLit_ = std::max(mostLit_, lit);
-    numbersLit_ += lit;
-    ++liveBetsSeen_;
-  }
   highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
   highestRow_ = std::max(highestRow_, engine.Progression_Step);
   highestBet_ = std::max(highestBet_, readBet(engine));
@@ -74,15 +67,15 @@ std::string Tally::place(int64_t line) const {
   return positionWord_ + ' ' + std::to_string(line);
 }
 
-// The hit rate a fair wheel gives the live bets: the numbers lit on each, out
-// of 37, on average.
-std::string Tally::fairHitRate() const {
-  if (liveBetsSeen_ == 0 || (fewestLit_ == 18 && mostLit_ == 18)) return "18/37 = 48.65%";
-  const std::string rate = percent(numbersLit_, 37 * liveBetsSeen_);
-  if (fewestLit_ == mostLit_) return std::to_string(fewestLit_) + "/37 = " + rate;
+// The numbers lit on each live bet, out of 37, on average.
+std::string Tally::fairHitRate(const BetTally& bets) {
+  if (bets.liveBets() == 0 || (bets.fewestLit() == 18 && bets.mostLit() == 18))
+    return "18/37 = 48.65%";
+  const std::string rate = percent(bets.numbersLit(), 37 * bets.liveBets());
+  if (bets.fewestLit() == bets.mostLit()) return std::to_string(bets.fewestLit()) + "/37 = " + rate;
   char mean[32];
   std::snprintf(mean, sizeof mean, "%.2f",
-                static_cast<double>(numbersLit_) / static_cast<double>(liveBetsSeen_));
+                static_cast<double>(bets.numbersLit()) / static_cast<double>(bets.liveBets()));
   return "on average " + std::string(mean) + " of 37 numbers lit = " + rate;
 }
 
@@ -105,7 +98,7 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   row("Live bets") << bets.liveBets() << '\n';
   row("Hits on live bets") << bets.hits();
   if (bets.liveBets() > 0) out << "  " << percent(bets.hits(), bets.liveBets());
-  out << "  (a fair wheel: " << fairHitRate() << ")\n";
+  out << "  (a fair wheel: " << fairHitRate(bets) << ")\n";
   row("Longest run of misses") << missRun(bets.longestMissRun());
   // Loss_Streak starts at -1 and counts from the first spin scored.
   const int32_t lossStreak = std::max(highestLossStreak_, engine.Loss_Streak);

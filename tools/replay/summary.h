@@ -39,7 +39,8 @@ class Tally {
   };
   // Where the event on `line` was: "line 7", "spin 7", or the settings at the start.
   std::string place(int64_t line) const;
-  std::string fairHitRate() const;
+  // The hit rate a fair wheel gives the live bets that stand.
+  static std::string fairHitRate(const BetTally& bets);
 
   // Distinct messages kept for the listing; further ones are only counted.
   static constexpr size_t kErrorKindsKept = 20;
@@ -53,11 +54,6 @@ class Tally {
   int64_t errorsMet_ = 0;
   int64_t tableEnds_ = 0;
   int64_t firstTableEndLine_ = 0;
-  // The numbers lit on the live bets, for a fair wheel's hit rate.
-  int64_t liveBetsSeen_ = 0;
-  int64_t numbersLit_ = 0;
-  int fewestLit_ = 0;
-  int mostLit_ = 0;
   std::vector<ErrorCount> errorKinds_;
   std::string positionWord_ = "line";
 };
