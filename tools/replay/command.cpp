@@ -1,9 +1,5 @@
 #include "tools/replay/command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,6 +11,7 @@
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/script.h"
+#include "tools/replay/script_file.h"
 #include "tools/replay/session.h"
 #include "tools/replay/summary.h"
 #include "tools/replay/wheel.h"
@@ -120,36 +117,6 @@ std::vector<Event> readStartChanges(const Options& options, const Engine& engine
   return changes;
 }
 
-[[noreturn]] void cannotRead(const std::string& path, int error) {
-  throw Refused{"cannot read " + excerpt(path) + ": " + std::strerror(error)};
-}
-
-// The whole file at `path`. A folder, a missing file or any failed read is
-// refused with the system's reason.
-std::string readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) cannotRead(path, errno);
-  std::string text;
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    text.reserve(static_cast<size_t>(status.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int error = errno;
-      ::close(fd);
-      cannotRead(path, error);
-    }
-  }
-  ::close(fd);
-  return text;
-}
-
 // A --random run whose spins would come after the year 9999 is refused like a script.
 void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs) {
   if (spins == 0 || (pauseMs == 0 && startMs <= kLatestMs)) return;
@@ -168,7 +135,7 @@ Script readScript(const Options& options, std::istream& in, const Engine& engine
     text.assign(std::istreambuf_iterator<char>(in), {});
     if (in.bad()) throw Refused{"cannot read standard input"};
   } else {
-    text = readFile(options.scriptPath);
+    text = readScriptFile(options.scriptPath);
   }
   try {
     return parseScript(std::move(text), engine);

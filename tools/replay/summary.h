@@ -28,6 +28,8 @@ class Tally {
 
   int64_t spinsEntered() const { return spinsEntered_; }
   int64_t errorsMet() const { return errorsMet_; }
+  // The highest bet shown, as the summary gives it.
+  int64_t highestBetShown(const Engine& engine) const;
 
  private:
   struct ErrorKind {
