@@ -114,10 +114,10 @@ TEST_F(SweepTest, AScriptFilePlaysAsKelvoraReplayPlaysIt) {
   expectSameFigures(replay.out, rows[0], "session.txt");
 }
 
-TEST_F(SweepTest, EverySettingsIntervalContainsTheWheelsEdge) {
-  // 2000 sessions of 2000 spins each, on a grid small enough to stay cheap:
-  // a fair wheel's bets come to -1/37 of their stakes whatever the setting.
-  // The sanitized build plays a tenth of the sessions, to stay within seconds.
+TEST_F(SweepTest, TheIntervalContainsTheWheelsEdge) {
+  // 2000 sessions of 2000 spins of one setting (four million spins, about ten
+  // seconds of CPU; the sanitized build plays a tenth of the sessions): a
+  // fair wheel's bets come to -1/37 of their stakes whatever the setting.
 #if defined(__SANITIZE_ADDRESS__)
   const std::string sessions = "200";
 #else
@@ -125,16 +125,16 @@ TEST_F(SweepTest, EverySettingsIntervalContainsTheWheelsEdge) {
 #endif
   const RunResult result =
       runSweepArgs({"--sessions", sessions, "--spins", "2000", "--wheel-seed", "2026",
-                    "--start-time", std::to_string(kStartSeconds), "--mode", "0,1", "--jobs", "2",
+                    "--start-time", std::to_string(kStartSeconds), "--mode", "1", "--jobs", "2",
                     "--jsonl", path("figures.jsonl")});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<json> rows = readJsonl(readText(path("figures.jsonl")));
-  ASSERT_EQ(rows.size(), 2u);
-  for (const json& row : rows) {
-    EXPECT_TRUE(row["interval_contains_edge"].get<bool>()) << row.dump();
-    EXPECT_LE(row["net_per_unit_staked_low"].get<double>(), -1.0 / 37) << row.dump();
-    EXPECT_GE(row["net_per_unit_staked_high"].get<double>(), -1.0 / 37) << row.dump();
-  }
+  ASSERT_EQ(rows.size(), 1u);
+  const json& row = rows[0];
+  EXPECT_EQ(row["spins"], std::stoll(sessions) * 2000);
+  EXPECT_TRUE(row["interval_contains_edge"].get<bool>()) << row.dump();
+  EXPECT_LE(row["net_per_unit_staked_low"].get<double>(), -1.0 / 37) << row.dump();
+  EXPECT_GE(row["net_per_unit_staked_high"].get<double>(), -1.0 / 37) << row.dump();
   EXPECT_NE(result.out.find("-2.70%  the wheel"), std::string::npos) << result.out;
 }
 

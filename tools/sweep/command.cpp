@@ -106,12 +106,17 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   auto app = std::make_unique<CLI::App>(
       "Plays every setting of a grid on the same sessions (saved logs or scripts, or random\n"
       "sessions of a fair wheel) and reports, side by side, what each won, needed and risked,\n"
-      "against the wheel's edge of -2.70%.",
+      "against the wheel's edge of -2.70%.\n\n"
+      "Each setting option takes a LIST of values: 0,1,3 or ranges 2-5 or all (the systems and\n"
+      "sequential drop-downs by item text). An option not given keeps the control's start value.\n"
+      "Every combination is one setting, at most " +
+          std::to_string(kMaxSettings) + "; the Sequential 3.2 settings multiply that mode only.",
       "kelvora-sweep");
   app->set_help_flag("");
   app->add_flag("-h,--help", o.help, "show this help");
   app->add_option("FILE", o.files,
-                  "a script or saved numbers log, played in full for every setting");
+                  "a script or saved numbers log, played in full for every setting")
+      ->type_name("");
   auto axisOption = [&](size_t k, std::string description) {
     const replay::Setting& setting = kSettings[k];
     if (setting.form == replay::ValueForm::ItemText) {
@@ -142,22 +147,28 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_option_function<uint64_t>(
          "--sessions", [&o](uint64_t v) { o.sessions = v; },
          "K random sessions of the fair wheel instead of files")
+      ->type_name("K")
       ->check(CLI::Range(uint64_t{1}, kMaxSessionsInAll));
   app->add_option_function<uint64_t>(
          "--spins", [&o](uint64_t v) { o.spins = v; }, "M spins in each random session")
+      ->type_name("M")
       ->check(CLI::Range(uint64_t{0}, replay::kMaxRandomSpins));
   app->add_option_function<uint64_t>(
-      "--wheel-seed", [&o](uint64_t v) { o.wheelSeed = v; },
-      "S, the seed the sessions' seeds are drawn from (default 0)");
+         "--wheel-seed", [&o](uint64_t v) { o.wheelSeed = v; },
+         "S, the seed the sessions' seeds are drawn from (default 0)")
+      ->type_name("S");
   app->add_option_function<uint64_t>(
          "--seed-of", [&o](uint64_t v) { o.seedOf = v; },
          "print how to replay random session k alone with kelvora-replay, and stop")
+      ->type_name("k")
       ->check(CLI::Range(uint64_t{1}, std::numeric_limits<uint64_t>::max()));
   app->add_option_function<int64_t>(
          "--start-time", [&o](int64_t v) { o.startSeconds = v; },
          "start every session at T seconds since 1970 (default: now)")
+      ->type_name("T")
       ->check(CLI::Range(int64_t{0}, replay::kMaxStartSeconds));
   app->add_option("--pause", o.pauseMs, "ms from one event's end to the next (default 1000)")
+      ->type_name("MS")
       ->check(CLI::Range(int64_t{0}, replay::kMaxPauseMs));
   app->add_option("--sort", o.sort, "sort the table by FIELD (default net_per_unit_staked)")
       ->type_name("FIELD");
@@ -173,6 +184,7 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
          "draw each setting's interval and spread of net results as SVG")
       ->type_name("FILE.svg");
   app->add_option("--jobs", o.jobs, "sessions played at once (default: the machine's cores)")
+      ->type_name("N")
       ->check(CLI::Range(1, kMaxJobs));
   app->add_option_function<std::string>(
          "--shard", [&o](const std::string& v) { o.shard = v; },

@@ -347,7 +347,7 @@ std::string svgText(const Grid& grid, const std::vector<Row>& rows, const std::s
   out += "<text x=\"8\" y=\"16\" font-size=\"12\">" + escapeXml(heading) + "</text>\n";
   out += "<text x=\"" + num(kUnitLeft) + "\" y=\"40\">Net per unit staked, 95% interval</text>\n";
   out += "<text x=\"" + num(kNetLeft) +
-         "\" y=\"40\">Net result per session: 5th-95th percentile, quartiles, median</text>\n";
+         "\" y=\"40\">Net result a session: 5-95th pct., quartiles, median</text>\n";
   const double bottom = kTop + kRowHeight * static_cast<double>(shown);
   // The references: the wheel's edge, and no gain or loss.
   out += "<line x1=\"" + num(unitX(kWheelEdge)) + "\" y1=\"" + num(kTop - 12) + "\" x2=\"" +
@@ -378,6 +378,11 @@ std::string svgText(const Grid& grid, const std::vector<Row>& rows, const std::s
     out += "<rect x=\"" + num(boxLeft) + "\" y=\"" + num(y - 5) + "\" width=\"" +
            num(std::max(netX(static_cast<double>(f.netP75)) - boxLeft, 1.0)) +
            "\" height=\"10\" fill=\"#aed6f1\" stroke=\"#2c3e50\"/>\n";
+    // What the wheel's edge takes from a session's stake on average.
+    const double expected = netX(kWheelEdge * static_cast<double>(f.staked) /
+                                 static_cast<double>(std::max<int64_t>(f.sessions, 1)));
+    out += "<line x1=\"" + num(expected) + "\" y1=\"" + num(y - 7) + "\" x2=\"" + num(expected) +
+           "\" y2=\"" + num(y + 7) + "\" stroke=\"#c0392b\"/>\n";
     const double median = netX(static_cast<double>(f.netMedian));
     out += "<line x1=\"" + num(median) + "\" y1=\"" + num(y - 5) + "\" x2=\"" + num(median) +
            "\" y2=\"" + num(y + 5) + "\" stroke=\"#2c3e50\" stroke-width=\"2\"/>\n";
@@ -386,7 +391,8 @@ std::string svgText(const Grid& grid, const std::vector<Row>& rows, const std::s
                                                std::to_string(rows.size()) + " settings as sorted. "
                                          : "";
   note += "* the interval does not contain the wheel's edge. Net results from " + fixed(netLow, 0) +
-          " to " + fixed(netHigh, 0) + "; the grey line is 0.";
+          " to " + fixed(netHigh, 0) +
+          "; the grey line is 0, a red tick the wheel's edge times the mean stake.";
   out += "<text x=\"8\" y=\"" + num(bottom + 24) + "\">" + escapeXml(note) + "</text>\n";
   out += "</svg>\n";
   return out;
