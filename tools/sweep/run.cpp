@@ -81,6 +81,11 @@ SessionFigures playTask(const Plan& plan, uint64_t task) {
 void playTasks(const Plan& plan, uint64_t first, uint64_t end, int jobs,
                const std::function<void(uint64_t, const SessionFigures&)>& sink) {
   if (first >= end) return;
+  if (jobs == 1) {
+    // One job needs no threads at all.
+    for (uint64_t task = first; task < end; ++task) sink(task, playTask(plan, task));
+    return;
+  }
   using Result = std::pair<uint64_t, SessionFigures>;
   uint64_t next = first;
   tbb::task_arena arena(jobs);
