@@ -165,7 +165,9 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
   EXPECT_EQ(reportBytes(two, path("two")), expected);
 
   // Three shards as an array job under GNU Parallel, merged in any order.
-  std::string command = "parallel --will-cite --halt now,fail=1 -j 2 '" KELVORA_SWEEP "'";
+  // GNU Parallel keeps its files under HOME: the scratch folder stands in for it.
+  std::string command = "HOME='" + dir_.string() + "' TMPDIR='" + dir_.string() +
+                        "' parallel --will-cite --halt now,fail=1 -j 2 '" KELVORA_SWEEP "'";
   for (const std::string& arg : run) command += " '" + arg + "'";
   command += " --jobs 1 --shard {}/3 --part '" + path("part") + "{}.jsonl' ::: 1 2 3";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
