@@ -129,17 +129,6 @@ std::vector<Event> readStartChanges(const Options& options, const Engine& engine
 }
 
 // A --random run whose spins would come after the year 9999 is refused like a script.
-void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs) {
-  if (spins == 0 || (pauseMs == 0 && startMs <= kLatestMs)) return;
-  // How many spins fit: the first at the start, each later one a pause on.
-  const uint64_t last =
-      startMs > kLatestMs ? 0 : static_cast<uint64_t>((kLatestMs - startMs) / pauseMs) + 1;
-  if (spins > last)
-    throw Refused{"--random: spin " + std::to_string(last + 1) +
-                  " would come after the year 9999 (the start time and the pauses add up past " +
-                  "9999-12-31 23:59:59.999 UTC)"};
-}
-
 Script readScript(const Options& options, std::istream& in, const Engine& engine) {
   std::string text;
   try {
@@ -232,7 +221,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   try {
     startChanges = readStartChanges(options, session.engine());
     if (options.randomSpins) {
-      checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs);
+      checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs, "--random");
     } else {
       script = readScript(options, in, session.engine());
       checkTimeline(script, startMs, options.pauseMs);

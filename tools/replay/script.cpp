@@ -233,6 +233,18 @@ Script parseScript(std::string text, const Engine& engine) {
   return script;
 }
 
+void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs,
+                         std::string_view option) {
+  if (spins == 0 || (pauseMs == 0 && startMs <= kLatestMs)) return;
+  // How many spins fit: the first at the start, each later one a pause on.
+  const uint64_t last =
+      startMs > kLatestMs ? 0 : static_cast<uint64_t>((kLatestMs - startMs) / pauseMs) + 1;
+  if (spins > last)
+    throw ScriptError(std::string(option) + ": spin " + std::to_string(last + 1) +
+                      " would come after the year 9999 (the start time and the pauses add up "
+                      "past 9999-12-31 23:59:59.999 UTC)");
+}
+
 void checkTimeline(const Script& script, int64_t startMs, int64_t pauseMs) {
   // Every step stays below kLatestMs plus one pause and one wait: far from overflow.
   int64_t doneMs = startMs - pauseMs;

@@ -148,6 +148,9 @@ inline constexpr int64_t kLatestMs = 253'402'300'799'999;
 // within an hour of virtual time, so they cannot carry the clock anywhere
 // near the end of its 64-bit range.
 void checkTimeline(const Script& script, int64_t startMs, int64_t pauseMs);
+// The same for `spins` random spins, one a pause after another: throws
+// ScriptError("OPTION: spin K would come after the year 9999 ...").
+void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs, std::string_view option);
 
 // Reads the value of a setting as the script does (for the command line's
 // options). Throws ScriptError with the bare reason.

@@ -79,6 +79,10 @@ std::string Tally::fairHitRate(const BetTally& bets) {
   return "on average " + std::string(mean) + " of 37 numbers lit = " + rate;
 }
 
+int64_t Tally::highestBetShown(const Engine& engine) const {
+  return std::max(highestBet_, readBet(engine));
+}
+
 void Tally::write(std::ostream& out, const Engine& engine) const {
   // A label padded to one column, then the figure.
   auto row = [&out](const char* label) -> std::ostream& {
@@ -105,7 +109,7 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   if (lossStreak >= 0) out << " (Loss_Streak reached " << lossStreak << ")";
   out << '\n';
   row("Highest progression row") << highestRow_ << '\n';
-  row("Highest bet shown") << std::max(highestBet_, readBet(engine)) << '\n';
+  row("Highest bet shown") << highestBetShown(engine) << '\n';
   row("Final Balance_Amount") << engine.Balance_Amount << '\n';
   row("Final Balance_Peak") << engine.Balance_Peak << '\n';
   if (tableEnds_ == 0)

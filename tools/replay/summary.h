@@ -30,6 +30,8 @@ class Tally {
   int64_t spinsEntered() const { return spinsEntered_; }
   int64_t errorsMet() const { return errorsMet_; }
   int64_t tableEnds() const { return tableEnds_; }
+  // The highest bet shown, as the summary gives it.
+  int64_t highestBetShown(const Engine& engine) const;
 
  private:
   struct ErrorCount {

@@ -38,4 +38,12 @@ class FairWheel {
   uint64_t state_;
 };
 
+// The wheel seed of the k-th session (k from 1) of a run of many sessions
+// seeded with `seed`: the k-th value of the same generator started at `seed`,
+// so that one session can be replayed alone with --wheel-seed and its value.
+inline uint64_t sessionSeed(uint64_t seed, uint64_t k) {
+  FairWheel wheel(seed + (k - 1) * 0x9E3779B97F4A7C15u);
+  return wheel.next();
+}
+
 }  // namespace kelvora::replay

@@ -1,0 +1,89 @@
+#include "tools/sweep/figures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace kelvora::sweep {
+namespace {
+
+TEST(SessionFigures, DrawdownIsTheDeepestFallBelowTheRunningPeak) {
+  struct Case {
+    const char* name;
+    std::vector<int64_t> nets;  // the net result after each live bet
+    int64_t drawdown;
+  };
+  const Case cases[] = {
+      {"no bets", {}, 0},
+      {"only gains", {3, 4, 9}, 0},
+      {"losses from the start count from 0", {-5, -10, 3, -4}, 10},
+      {"a later peak", {2, 5, 1, 6, -3}, 9},
+      {"back above the peak", {-7, 8, 2}, 7},
+  };
+  for (const Case& c : cases) {
+    SessionFigures figures;
+    for (int64_t net : c.nets) figures.follow(net);
+    EXPECT_EQ(figures.drawdown, c.drawdown) << c.name;
+  }
+}
+
+SessionFigures session(int64_t net, int64_t staked) {
+  SessionFigures f;
+  f.net = net;
+  f.staked = staked;
+  return f;
+}
+
+TEST(SettingAccumulator, PercentilesByNearestRankAndTheShareAhead) {
+  SettingAccumulator acc;
+  for (int64_t net : {20, -10, 5, 0}) acc.add(session(net, 100));
+  const SettingFigures f = acc.finish();
+  EXPECT_EQ(f.sessions, 4);
+  EXPECT_EQ(f.netTotal, 15);
+  EXPECT_DOUBLE_EQ(f.netMean, 3.75);
+  EXPECT_EQ(f.netP5, -10);              // the 1st of 4
+  EXPECT_EQ(f.netP25, -10);             // the 1st
+  EXPECT_EQ(f.netMedian, 0);            // the 2nd
+  EXPECT_EQ(f.netP75, 5);               // the 3rd
+  EXPECT_EQ(f.netP95, 20);              // the 4th
+  EXPECT_DOUBLE_EQ(f.aheadShare, 0.5);  // 0 is not ahead
+  EXPECT_DOUBLE_EQ(f.perUnit, 15.0 / 400);
+}
+
+TEST(SettingAccumulator, IntervalOfTheNetPerUnitStaked) {
+  {
+    // A hit and a miss of 18 numbers at 1: net 0 on 36 staked. Each bet is
+    // 18 off the ratio 0, so the half width is 1.96 * sqrt(2 * 18^2) / 36.
+    SessionFigures f = session(0, 36);
+    f.addBet(18, 18);
+    f.addBet(-18, 18);
+    SettingAccumulator acc;
+    acc.add(f);
+    const SettingFigures s = acc.finish();
+    EXPECT_NEAR(s.perUnitHigh, 1.959963984540054 * std::sqrt(648.0) / 36, 1e-12);
+    EXPECT_NEAR(s.perUnitLow, -s.perUnitHigh, 1e-12);
+    EXPECT_TRUE(s.containsEdge);
+  }
+  {
+    // Every bet lost: no spread at all, and far from the wheel's edge.
+    SessionFigures f = session(-1800, 1800);
+    for (int i = 0; i < 100; ++i) f.addBet(-18, 18);
+    SettingAccumulator acc;
+    acc.add(f);
+    const SettingFigures s = acc.finish();
+    EXPECT_DOUBLE_EQ(s.perUnit, -1.0);
+    EXPECT_DOUBLE_EQ(s.perUnitLow, -1.0);
+    EXPECT_FALSE(s.containsEdge);
+  }
+  {
+    SettingAccumulator acc;
+    acc.add(session(0, 0));
+    const SettingFigures s = acc.finish();
+    EXPECT_TRUE(std::isnan(s.perUnit)) << "nothing staked has no ratio";
+    EXPECT_TRUE(s.containsEdge);
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::sweep

@@ -1,0 +1,84 @@
+// Runs kelvora-sweep (and kelvora-replay) in the test's process, in a scratch
+// folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/replay/command.h"
+#include "tools/sweep/command.h"
+
+namespace kelvora::sweep::testing {
+
+inline constexpr int64_t kStartSeconds = 1'700'000'000;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline RunResult runSweepArgs(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  RunResult result;
+  result.status = runSweep(args, out, err, kStartSeconds + 777, false);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+inline RunResult runReplayArgs(const std::vector<std::string>& args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  RunResult result;
+  result.status = replay::runCommandLine(args, in, out, err, kStartSeconds + 777);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+inline std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void writeText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A scratch folder, also the state and config homes, removed after the test.
+class ScratchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvora-sweep-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ::setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // The names of the files in the scratch folder.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace kelvora::sweep::testing

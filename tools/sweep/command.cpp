@@ -1,0 +1,614 @@
+#include "tools/sweep/command.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "tools/replay/excerpt.h"
+#include "tools/replay/options.h"
+#include "tools/replay/script_text.h"
+#include "tools/replay/session.h"
+#include "tools/replay/wheel.h"
+#include "tools/replay/whole_number.h"
+#include "tools/sweep/grid.h"
+#include "tools/sweep/part.h"
+#include "tools/sweep/report.h"
+#include "tools/sweep/run.h"
+
+namespace kelvora::sweep {
+
+namespace {
+
+constexpr std::string_view kProgram = "kelvora-sweep: ";
+
+constexpr int kDone = 0;
+constexpr int kWriteFailed = 1;
+constexpr int kRefused = 2;
+
+// Each setting keeps one number a session for its percentiles; this many in
+// all keep that within about 400 MB.
+constexpr uint64_t kMaxSessionsInAll = 50'000'000;
+constexpr int kMaxJobs = 256;
+
+// A file that could not be written; the message says which and why.
+struct WriteFailed {
+  std::string message;
+};
+
+struct Options {
+  bool help = false;
+  std::array<std::optional<std::string>, kSettings.size()> axes;
+  std::vector<std::string> files;
+  std::optional<uint64_t> sessions, spins, wheelSeed, seedOf;
+  std::optional<int64_t> startSeconds;
+  int64_t pauseMs = 1000;
+  std::string sort = std::string(kDefaultSort);
+  std::optional<std::string> csv, jsonl, plot, shard, part;
+  bool merge = false;
+  int jobs = 1;
+};
+
+std::string figuresHelp() {
+  return R"(The figures of each setting, over its sessions (the names of the CSV columns
+and JSONL keys):
+  sessions           sessions played: one a FILE, or --sessions K
+  spins              spins entered
+  live_bets          spins scored against a proposal lit as a bet
+  staked             what the live bets cost: each its bet on every lit number
+  net_total          won minus staked over all sessions, a hit returning 36
+                     times the bet (as kelvora-replay's net result)
+  net_mean, net_median, net_p5, net_p25, net_p75, net_p95
+                     a session's net result: the mean, and the P-th percentile
+                     by nearest rank (the ceil(P*K/100)-th smallest of K)
+  net_per_unit_staked
+                     net_total / staked; on a fair wheel it tends to
+                     -1/37 = -2.70% whatever the setting
+  net_per_unit_staked_low, net_per_unit_staked_high
+                     its 95% interval: R +- 1.96 * sqrt(sum (x - R*s)^2) / staked
+                     over every live bet (x its net, s its stake, R the ratio)
+  interval_contains_edge
+                     whether that interval holds -2.70% (the table marks the
+                     settings whose interval does not with *)
+  ahead_share        the share of sessions that ended with a net result above 0
+  deepest_drawdown   the most a session's net result fell below its running
+                     peak (from 0): the bankroll the setting needed
+  highest_bet        the highest bet shown in any session
+  table_end_sessions sessions that hit the end of a progression or stake table
+The table is sorted best first by net_per_unit_staked, or by --sort FIELD
+(any name above or a setting's column; drawdown, highest bet and table ends
+lowest first), with the wheel's -2.70% as a reference line.
+
+Random sessions: session k of --wheel-seed S is the fair wheel of kelvora-replay
+seeded with the k-th value of SplitMix64 started at S, that is
+  state := S + k * 0x9E3779B97F4A7C15 (mod 2^64), mixed as the wheel mixes it.
+--seed-of k prints the kelvora-replay command that plays session k alone:
+  kelvora-replay --random M --wheel-seed SEED --start-time T [--mode I ...]
+
+Shards: --shard I/N --part FILE plays the I-th of N equal slices of the
+sessions (give every shard the same options and --start-time) and writes its
+figures to FILE; --merge FILE... makes the report of the whole run from them.
+
+Exit status: 0 done; 1 a file could not be written (it is removed); 2 a bad
+command line, grid, script or part, with nothing written.)";
+}
+
+std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
+  auto app = std::make_unique<CLI::App>(
+      "Plays every setting of a grid on the same sessions (saved logs or scripts, or random\n"
+      "sessions of a fair wheel) and reports, side by side, what each won, needed and risked,\n"
+      "against the wheel's edge of -2.70%.\n\n"
+      "Each setting option takes a LIST of values: 0,1,3 or ranges 2-5 or all (the systems and\n"
+      "sequential drop-downs by item text). An option not given keeps the control's start value.\n"
+      "Every combination is one setting, at most " +
+          std::to_string(kMaxSettings) + "; the Sequential 3.2 settings multiply that mode only.",
+      "kelvora-sweep");
+  app->set_help_flag("");
+  app->add_flag("-h,--help", o.help, "show this help");
+  app->add_option("FILE", o.files,
+                  "a script or saved numbers log, played in full for every setting")
+      ->type_name("");
+  auto axisOption = [&](size_t k, std::string description) {
+    const replay::Setting& setting = kSettings[k];
+    if (setting.form == replay::ValueForm::ItemText) {
+      std::string items;
+      for (const std::string& item :
+           static_cast<const ComboBox&>(*engine.find(setting.name)).items())
+        items += (items.empty() ? "" : "|") + item;
+      description += " (" + items + ")";
+    } else {
+      const replay::SettingBounds bounds = replay::settingBounds(setting, engine);
+      description += " (" + std::to_string(bounds.min) + "-" + std::to_string(bounds.max) + ")";
+    }
+    app->add_option_function<std::string>(
+           std::string(kAxes[k].option), [&o, k](const std::string& v) { o.axes[k] = v; },
+           description + ", " + std::string(setting.name))
+        ->type_name("LIST");
+  };
+  axisOption(0, "game modes by item number");
+  axisOption(1, "progression systems");
+  axisOption(2, "Safe Levels");
+  axisOption(3, "Fixed Matrix off (0) or on (1)");
+  axisOption(4, "initial bets");
+  axisOption(5, "Sequential 3.2: Reset on");
+  axisOption(6, "Sequential 3.2: Increase till");
+  axisOption(7, "Sequential 3.2: Progression");
+  axisOption(8, "Sequential 3.2: M. Count");
+  axisOption(9, "Sequential 3.2: W. Count");
+  app->add_option_function<uint64_t>(
+         "--sessions", [&o](uint64_t v) { o.sessions = v; },
+         "K random sessions of the fair wheel instead of files")
+      ->type_name("K")
+      ->check(CLI::Range(uint64_t{1}, kMaxSessionsInAll));
+  app->add_option_function<uint64_t>(
+         "--spins", [&o](uint64_t v) { o.spins = v; }, "M spins in each random session")
+      ->type_name("M")
+      ->check(CLI::Range(uint64_t{0}, replay::kMaxRandomSpins));
+  app->add_option_function<uint64_t>(
+         "--wheel-seed", [&o](uint64_t v) { o.wheelSeed = v; },
+         "S, the seed the sessions' seeds are drawn from (default 0)")
+      ->type_name("S");
+  app->add_option_function<uint64_t>(
+         "--seed-of", [&o](uint64_t v) { o.seedOf = v; },
+         "print how to replay random session k alone with kelvora-replay, and stop")
+      ->type_name("k")
+      ->check(CLI::Range(uint64_t{1}, std::numeric_limits<uint64_t>::max()));
+  app->add_option_function<int64_t>(
+         "--start-time", [&o](int64_t v) { o.startSeconds = v; },
+         "start every session at T seconds since 1970 (default: now)")
+      ->type_name("T")
+      ->check(CLI::Range(int64_t{0}, replay::kMaxStartSeconds));
+  app->add_option("--pause", o.pauseMs, "ms from one event's end to the next (default 1000)")
+      ->type_name("MS")
+      ->check(CLI::Range(int64_t{0}, replay::kMaxPauseMs));
+  app->add_option("--sort", o.sort, "sort the table by FIELD (default net_per_unit_staked)")
+      ->type_name("FIELD");
+  app->add_option_function<std::string>(
+         "--csv", [&o](const std::string& v) { o.csv = v; }, "write every figure as CSV")
+      ->type_name("FILE");
+  app->add_option_function<std::string>(
+         "--jsonl", [&o](const std::string& v) { o.jsonl = v; },
+         "write every figure as one JSON object a setting")
+      ->type_name("FILE");
+  app->add_option_function<std::string>(
+         "--plot", [&o](const std::string& v) { o.plot = v; },
+         "draw each setting's interval and spread of net results as SVG")
+      ->type_name("FILE.svg");
+  app->add_option("--jobs", o.jobs, "sessions played at once (default: the machine's cores)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxJobs));
+  app->add_option_function<std::string>(
+         "--shard", [&o](const std::string& v) { o.shard = v; },
+         "play only the I-th of N equal slices of the sessions")
+      ->type_name("I/N");
+  app->add_option_function<std::string>(
+         "--part", [&o](const std::string& v) { o.part = v; },
+         "with --shard: write the slice's figures to FILE")
+      ->type_name("FILE");
+  app->add_flag("--merge", o.merge, "the FILEs are parts written by --shard: report the whole run");
+  app->footer(figuresHelp());
+  return app;
+}
+
+// Throws SweepError for options that do not go together.
+void checkCombination(const Options& o) {
+  auto refuse = [](const std::string& message) { throw SweepError(message); };
+  if (o.merge) {
+    if (o.sessions || o.spins || o.wheelSeed || o.startSeconds || o.shard || o.part || o.seedOf)
+      refuse(
+          "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort)");
+    for (size_t k = 0; k < kAxes.size(); ++k)
+      if (o.axes[k])
+        refuse("--merge takes the grid from the parts, not " + std::string(kAxes[k].option));
+    if (o.files.empty()) refuse("--merge needs the part files");
+    return;
+  }
+  if (o.seedOf) return;
+  if (o.sessions && !o.files.empty()) refuse("give files or --sessions, not both");
+  if (!o.sessions && o.files.empty())
+    refuse("nothing to play: give files, or --sessions K --spins M");
+  if (o.sessions && !o.spins) refuse("--sessions needs --spins");
+  if (!o.sessions && o.spins) refuse("--spins goes with --sessions");
+  if (!o.sessions && o.wheelSeed) refuse("--wheel-seed goes with --sessions");
+  if (o.shard.has_value() != o.part.has_value()) refuse("--shard and --part go together");
+  if (o.shard) {
+    if (o.csv || o.jsonl || o.plot)
+      refuse("a shard writes its part only; --csv, --jsonl and --plot go with --merge");
+    if (!o.startSeconds)
+      refuse("--shard needs --start-time, so that every shard plays the same clock");
+  }
+}
+
+// "I/N" with 1 <= I <= N.
+std::pair<uint64_t, uint64_t> parseShard(const std::string& text) {
+  const size_t slash = text.find('/');
+  std::optional<uint64_t> i, n;
+  if (slash != std::string::npos) {
+    i = replay::parseWholeNumber(std::string_view(text).substr(0, slash), 1'000'000);
+    n = replay::parseWholeNumber(std::string_view(text).substr(slash + 1), 1'000'000);
+  }
+  if (!i || !n || *i < 1 || *i > *n)
+    throw SweepError("--shard takes I/N with 1 <= I <= N <= 1000000, not \"" +
+                     replay::excerpt(text) + "\"");
+  return {*i, *n};
+}
+
+uint64_t fnv1a(std::string_view text) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  return hash;
+}
+
+// What one line of the report says was swept.
+std::string headingOf(const Json& run, size_t settings) {
+  std::string text = std::to_string(settings) + (settings == 1 ? " setting" : " settings");
+  const Json& inputs = run["inputs"];
+  if (inputs.contains("random")) {
+    const Json& r = inputs["random"];
+    text += ", each on " + std::to_string(r["sessions"].get<uint64_t>()) + " random sessions of " +
+            std::to_string(r["spins"].get<uint64_t>()) + " spins (wheel seed " +
+            std::to_string(r["wheel_seed"].get<uint64_t>()) + ")";
+  } else {
+    const Json& files = inputs["files"];
+    text += ", each on " + std::to_string(files.size()) + (files.size() == 1 ? " file" : " files");
+    std::string names;
+    for (size_t i = 0; i < files.size() && i < 3; ++i)
+      names += (i ? ", " : "") + replay::excerpt(files[i]["path"].get<std::string>());
+    if (files.size() > 3) names += ", ...";
+    text += " (" + names + ")";
+  }
+  text += "; start time " + std::to_string(run["start_time"].get<int64_t>()) + ", pause " +
+          std::to_string(run["pause"].get<int64_t>()) + " ms";
+  return text;
+}
+
+// A file the program writes, removed again if it cannot be written whole.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path) : path_(std::move(path)) {
+    file_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!file_) {
+      // Not opened, so not ours to remove.
+      const int error = errno;
+      throw WriteFailed{"cannot create " + replay::excerpt(path_) + ": " + std::strerror(error)};
+    }
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (file_.is_open()) {
+      file_.close();
+      ::unlink(path_.c_str());
+    }
+  }
+
+  void write(std::string_view text) {
+    file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file_) fail("cannot write");
+  }
+  void close() {
+    file_.close();
+    if (!file_) fail("cannot write");
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what) {
+    const int error = errno;
+    const std::string message = std::string(what) + " " + replay::excerpt(path_) +
+                                (error != 0 ? std::string(": ") + std::strerror(error) : "");
+    if (file_.is_open()) file_.close();
+    ::unlink(path_.c_str());
+    throw WriteFailed{message};
+  }
+
+  std::string path_;
+  std::ofstream file_;
+};
+
+// The report's files, created before the work starts so that a path that
+// cannot be written is known at once.
+struct ReportFiles {
+  std::unique_ptr<OutputFile> csv, jsonl, plot;
+
+  void open(const Options& o) {
+    if (o.csv) csv = std::make_unique<OutputFile>(*o.csv);
+    if (o.jsonl) jsonl = std::make_unique<OutputFile>(*o.jsonl);
+    if (o.plot) plot = std::make_unique<OutputFile>(*o.plot);
+  }
+  void write(const Grid& grid, const std::vector<Row>& rows, const std::string& heading) {
+    if (csv) finish(*csv, csvText(grid, rows));
+    if (jsonl) finish(*jsonl, jsonlText(grid, rows));
+    if (plot) finish(*plot, svgText(grid, rows, heading));
+  }
+  static void finish(OutputFile& file, const std::string& text) {
+    file.write(text);
+    file.close();
+  }
+};
+
+// The bar on standard error: settings and sessions done, and the time left.
+class Progress {
+ public:
+  Progress(std::ostream& err, bool on, uint64_t tasks, uint64_t sessions)
+      : err_(err), on_(on), tasks_(tasks), sessions_(sessions) {}
+  ~Progress() {
+    if (drawn_) err_ << "\r\033[K" << std::flush;
+  }
+
+  void done(uint64_t count) {
+    if (!on_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - last_ < std::chrono::milliseconds(200) && count != tasks_) return;
+    last_ = now;
+    drawn_ = true;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const auto left = static_cast<int64_t>(elapsed * static_cast<double>(tasks_ - count) /
+                                           static_cast<double>(std::max<uint64_t>(count, 1)));
+    constexpr int kWidth = 24;
+    const auto filled = static_cast<int>(kWidth * count / std::max<uint64_t>(tasks_, 1));
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "\r[%.*s%.*s] settings %llu/%llu, sessions %llu/%llu, %lld:%02lld left\033[K",
+                  filled, "########################", kWidth - filled, "------------------------",
+                  static_cast<unsigned long long>(count / sessions_),
+                  static_cast<unsigned long long>(tasks_ / sessions_),
+                  static_cast<unsigned long long>(count), static_cast<unsigned long long>(tasks_),
+                  static_cast<long long>(left / 60), static_cast<long long>(left % 60));
+    err_ << line << std::flush;
+  }
+
+ private:
+  std::ostream& err_;
+  bool on_;
+  uint64_t tasks_, sessions_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
+};
+
+std::vector<Row> finishRows(std::vector<SettingAccumulator>& settings, const Grid& grid,
+                            const std::string& sort) {
+  std::vector<Row> rows;
+  rows.reserve(settings.size());
+  for (size_t i = 0; i < settings.size(); ++i) rows.push_back({i, settings[i].finish()});
+  sortRows(rows, grid, sort);
+  return rows;
+}
+
+Json gridJson(const Grid& grid) {
+  Json values = Json::array();
+  for (const std::vector<int>& axis : grid.values()) values.push_back(axis);
+  return values;
+}
+
+Grid gridFromJson(const Json& values, const Engine& engine) {
+  std::array<std::vector<int>, kSettings.size()> axes;
+  if (!values.is_array() || values.size() != axes.size())
+    throw SweepError("a grid of another shape");
+  for (size_t k = 0; k < axes.size(); ++k) axes[k] = values[k].get<std::vector<int>>();
+  return Grid::fromValues(axes, engine);
+}
+
+int merge(const Options& o, std::ostream& out, const Engine& engine) {
+  struct Part {
+    std::string path;
+    std::unique_ptr<std::ifstream> in;
+    PartHeader header;
+  };
+  std::vector<Part> parts;
+  for (const std::string& path : o.files) {
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*in)
+      throw SweepError("cannot read " + replay::excerpt(path) + ": " + std::strerror(errno));
+    PartHeader header = readPartHeader(*in, path);
+    parts.push_back({path, std::move(in), std::move(header)});
+  }
+  const Part& first = parts.front();
+  const std::string run = first.header.run.dump();
+  std::map<uint64_t, const Part*> byShard;
+  for (const Part& part : parts) {
+    const Slice& slice = part.header.slice;
+    const std::string place = replay::excerpt(part.path) + ": shard " +
+                              std::to_string(slice.shard) + "/" + std::to_string(slice.shards);
+    if (part.header.run.dump() != run)
+      throw SweepError(place + " is of another run than " + replay::excerpt(first.path));
+    if (slice.shards != first.header.slice.shards)
+      throw SweepError(place + " is one of " + std::to_string(slice.shards) + " shards, " +
+                       replay::excerpt(first.path) + " one of " +
+                       std::to_string(first.header.slice.shards));
+    if (!byShard.emplace(slice.shard, &part).second)
+      throw SweepError(place + " is given twice (also " +
+                       replay::excerpt(byShard[slice.shard]->path) + ")");
+  }
+  const uint64_t shards = first.header.slice.shards;
+  for (uint64_t i = 1; i <= shards; ++i)
+    if (!byShard.count(i))
+      throw SweepError("shard " + std::to_string(i) + "/" + std::to_string(shards) +
+                       " is missing from the parts given");
+
+  const Json& runJson = first.header.run;
+  std::optional<Grid> grid;
+  uint64_t sessions = 0;
+  try {
+    grid = gridFromJson(runJson.at("grid"), engine);
+    const Json& inputs = runJson.at("inputs");
+    sessions = inputs.contains("random") ? inputs["random"].at("sessions").get<uint64_t>()
+                                         : inputs.at("files").size();
+    (void)headingOf(runJson, grid->size());
+  } catch (const std::exception& e) {
+    throw SweepError(replay::excerpt(first.path) + ": line 1: a run that cannot be read (" +
+                     e.what() + ")");
+  }
+  if (sessions == 0)
+    throw SweepError(replay::excerpt(first.path) + ": line 1: a run of no sessions");
+  const uint64_t tasks = grid->size() * sessions;
+  std::vector<SettingAccumulator> settings(grid->size());
+  for (const auto& [shard, part] : byShard) {
+    const Slice expected = sliceOf(shard, shards, tasks);
+    const Slice& slice = part->header.slice;
+    if (slice.first != expected.first || slice.end != expected.end)
+      throw SweepError(replay::excerpt(part->path) +
+                       ": line 1: a slice that is not its shard's part of the run");
+    readPartRecords(*part->in, part->path, slice, [&](uint64_t task, const SessionFigures& f) {
+      settings[static_cast<size_t>(task / sessions)].add(f);
+    });
+  }
+  const std::vector<Row> rows = finishRows(settings, *grid, o.sort);
+  const std::string heading = headingOf(runJson, grid->size());
+  ReportFiles files;
+  files.open(o);
+  files.write(*grid, rows, heading);
+  out << tableText(*grid, rows, o.sort, heading);
+  return kDone;
+}
+
+}  // namespace
+
+int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             int64_t nowSeconds, bool progress) {
+  replay::Session probe(0, 0);
+  const Engine& engine = probe.engine();
+  Options o;
+  o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+  const std::unique_ptr<CLI::App> app = makeApp(o, engine);
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app->parse(reversed);
+    if (o.help) {
+      out << app->help();
+      return kDone;
+    }
+    if (!isField(o.sort))
+      throw SweepError("--sort takes a figure's or a setting's name, not \"" +
+                       replay::excerpt(o.sort) + "\"");
+    checkCombination(o);
+  } catch (const CLI::ParseError& e) {
+    err << kProgram << e.what() << "\nTry 'kelvora-sweep --help'.\n";
+    return kRefused;
+  } catch (const SweepError& e) {
+    err << kProgram << e.what() << "\nTry 'kelvora-sweep --help'.\n";
+    return kRefused;
+  }
+
+  try {
+    if (o.seedOf) {
+      out << "kelvora-replay --random " << (o.spins ? std::to_string(*o.spins) : "M")
+          << " --wheel-seed " << replay::sessionSeed(o.wheelSeed.value_or(0), *o.seedOf);
+      if (o.startSeconds) out << " --start-time " << *o.startSeconds;
+      if (o.pauseMs != 1000) out << " --pause " << o.pauseMs;
+      for (size_t k = 0; k < 5; ++k)
+        if (o.axes[k]) out << ' ' << kAxes[k].option << ' ' << *o.axes[k];
+      out << '\n';
+      return kDone;
+    }
+    if (o.merge) return merge(o, out, engine);
+
+    const Grid grid = Grid::parse(o.axes, engine);
+    const int64_t startSeconds = o.startSeconds.value_or(nowSeconds);
+    const int64_t startMs = startSeconds * 1000;
+    Inputs inputs;
+    Json run;
+    run["grid"] = gridJson(grid);
+    if (o.sessions) {
+      inputs.randomSessions = *o.sessions;
+      inputs.spins = *o.spins;
+      inputs.wheelSeed = o.wheelSeed.value_or(0);
+      replay::checkRandomTimeline(inputs.spins, startMs, o.pauseMs, "--spins");
+      run["inputs"]["random"] = {{"sessions", inputs.randomSessions},
+                                 {"spins", inputs.spins},
+                                 {"wheel_seed", inputs.wheelSeed}};
+    } else {
+      run["inputs"]["files"] = Json::array();
+      for (const std::string& path : o.files) {
+        std::string text;
+        try {
+          text = replay::readScriptFile(path);
+        } catch (const replay::CannotRead& e) {
+          throw SweepError(e.what());
+        }
+        const uint64_t hash = fnv1a(text);
+        const size_t size = text.size();
+        try {
+          inputs.scripts.push_back(replay::parseScript(std::move(text), engine));
+          replay::checkTimeline(inputs.scripts.back(), startMs, o.pauseMs);
+        } catch (const replay::ScriptError& e) {
+          throw SweepError(replay::excerpt(path) + ": " + e.what());
+        }
+        inputs.paths.push_back(path);
+        run["inputs"]["files"].push_back({{"path", path}, {"bytes", size}, {"fnv1a", hash}});
+      }
+    }
+    run["start_time"] = startSeconds;
+    run["pause"] = o.pauseMs;
+    const Plan plan{grid, inputs, startMs, o.pauseMs};
+    if (grid.size() * plan.sessions() > kMaxSessionsInAll)
+      throw SweepError("the grid's " + std::to_string(grid.size()) + " settings on " +
+                       std::to_string(plan.sessions()) + " sessions make " +
+                       std::to_string(grid.size() * plan.sessions()) +
+                       " sessions in all; a sweep plays at most " +
+                       std::to_string(kMaxSessionsInAll));
+    Slice slice{1, 1, 0, plan.tasks()};
+    if (o.shard) {
+      const auto [shard, shards] = parseShard(*o.shard);
+      slice = sliceOf(shard, shards, plan.tasks());
+    }
+
+    // From here on the input is sound: files are written.
+    Progress bar(err, progress, slice.end - slice.first, plan.sessions());
+    if (o.part) {
+      OutputFile part(*o.part);
+      std::string buffer = partHeader(run, slice);
+      playTasks(plan, slice.first, slice.end, o.jobs,
+                [&](uint64_t task, const SessionFigures& figures) {
+                  appendSessionRecord(buffer, task, figures);
+                  if (buffer.size() >= 1 << 16) {
+                    part.write(buffer);
+                    buffer.clear();
+                  }
+                  bar.done(task + 1 - slice.first);
+                });
+      part.write(buffer);
+      part.close();
+      return kDone;
+    }
+    ReportFiles files;
+    files.open(o);
+    std::vector<SettingAccumulator> settings(grid.size());
+    playTasks(plan, 0, plan.tasks(), o.jobs, [&](uint64_t task, const SessionFigures& figures) {
+      settings[static_cast<size_t>(task / plan.sessions())].add(figures);
+      bar.done(task + 1);
+    });
+    const std::vector<Row> rows = finishRows(settings, grid, o.sort);
+    const std::string heading = headingOf(run, grid.size());
+    files.write(grid, rows, heading);
+    out << tableText(grid, rows, o.sort, heading);
+    out.flush();
+    if (!out) {
+      err << kProgram << "cannot write the report\n";
+      return kWriteFailed;
+    }
+    return kDone;
+  } catch (const SweepError& e) {
+    err << kProgram << e.what() << '\n';
+    return kRefused;
+  } catch (const replay::ScriptError& e) {
+    err << kProgram << e.what() << '\n';
+    return kRefused;
+  } catch (const WriteFailed& e) {
+    err << kProgram << e.message << '\n';
+    return kWriteFailed;
+  }
+}
+
+}  // namespace kelvora::sweep

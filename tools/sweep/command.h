@@ -1,0 +1,20 @@
+// kelvora-sweep as a function: the command line in, the report and its files
+// out, the exit status back. main() only hands it the real streams.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kelvora::sweep {
+
+// `args` without the program's name; `nowSeconds` stands in for the current
+// time when no --start-time is given; `progress` draws the progress bar on
+// `err` (main: when standard error is a terminal). Returns 0, 1 (a file could
+// not be written; it is removed) or 2 (a bad command line, grid, script or
+// part, with nothing written).
+int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             int64_t nowSeconds, bool progress);
+
+}  // namespace kelvora::sweep

@@ -1,0 +1,113 @@
+#include "tools/sweep/run.h"
+
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+
+#include <array>
+#include <utility>
+
+#include "tools/replay/session.h"
+#include "tools/replay/summary.h"
+#include "tools/replay/wheel.h"
+
+namespace kelvora::sweep {
+
+namespace {
+
+using replay::Event;
+
+// Plays the events `each` hands out on a session of setting `setting`.
+template <typename ForEachEvent>
+SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
+  replay::Session session(plan.startMs, plan.pauseMs);
+  SessionFigures figures;
+  session.setErrorListener([&figures](const std::string&, ErrorKind kind, int64_t) {
+    if (kind == ErrorKind::TableEnd) ++figures.tableEnds;
+  });
+  for (const Event& change : plan.grid.changes(setting)) session.applyAtStart(change);
+
+  replay::Tally tally;
+  const Engine& engine = session.engine();
+  const BetTally& bets = engine.tally();
+  int64_t liveBets = bets.liveBets(), staked = bets.staked(), net = bets.netResult();
+  each([&](const Event& event) {
+    tally.add(event, session.run(event), engine);
+    if (bets.liveBets() == liveBets) return;
+    figures.addBet(bets.netResult() - net, bets.staked() - staked);
+    liveBets = bets.liveBets();
+    staked = bets.staked();
+    net = bets.netResult();
+    figures.follow(net);
+  });
+  figures.spins = tally.spinsEntered();
+  figures.liveBets = bets.liveBets();
+  figures.staked = bets.staked();
+  figures.net = bets.netResult();
+  figures.highestBet = tally.highestBetShown(engine);
+  return figures;
+}
+
+}  // namespace
+
+SessionFigures playTask(const Plan& plan, uint64_t task) {
+  const uint64_t sessions = plan.sessions();
+  const auto setting = static_cast<size_t>(task / sessions);
+  const uint64_t k = task % sessions;
+  if (!plan.inputs.random()) {
+    const replay::Script& script = plan.inputs.scripts[k];
+    return play(plan, setting, [&script](auto&& playEvent) {
+      for (const Event& event : script) playEvent(event);
+    });
+  }
+  static const auto kNumberTexts = [] {
+    std::array<std::string, kNumbers> texts;
+    for (int n = 0; n < kNumbers; ++n) texts[static_cast<size_t>(n)] = std::to_string(n);
+    return texts;
+  }();
+  const uint64_t spins = plan.inputs.spins;
+  replay::FairWheel wheel(replay::sessionSeed(plan.inputs.wheelSeed, k + 1));
+  return play(plan, setting, [&](auto&& playEvent) {
+    Event event;
+    event.kind = replay::EventKind::Spin;
+    for (uint64_t i = 1; i <= spins; ++i) {
+      event.line = static_cast<int64_t>(i);
+      event.value = wheel.spin();
+      event.input = kNumberTexts[static_cast<size_t>(event.value)];
+      playEvent(event);
+    }
+  });
+}
+
+void playTasks(const Plan& plan, uint64_t first, uint64_t end, int jobs,
+               const std::function<void(uint64_t, const SessionFigures&)>& sink) {
+  if (first >= end) return;
+  if (jobs == 1) {
+    // One job needs no threads at all.
+    for (uint64_t task = first; task < end; ++task) sink(task, playTask(plan, task));
+    return;
+  }
+  using Result = std::pair<uint64_t, SessionFigures>;
+  uint64_t next = first;
+  tbb::task_arena arena(jobs);
+  arena.execute([&] {
+    tbb::parallel_pipeline(
+        static_cast<size_t>(jobs) * 4,
+        tbb::make_filter<void, uint64_t>(tbb::filter_mode::serial_in_order,
+                                         [&](tbb::flow_control& control) -> uint64_t {
+                                           if (next == end) {
+                                             control.stop();
+                                             return 0;
+                                           }
+                                           return next++;
+                                         }) &
+            tbb::make_filter<uint64_t, Result>(tbb::filter_mode::parallel,
+                                               [&plan](uint64_t task) {
+                                                 return Result{task, playTask(plan, task)};
+                                               }) &
+            tbb::make_filter<Result, void>(
+                tbb::filter_mode::serial_in_order,
+                [&sink](const Result& result) { sink(result.first, result.second); }));
+  });
+}
+
+}  // namespace kelvora::sweep

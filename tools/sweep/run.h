@@ -1,0 +1,50 @@
+// Playing the sessions of a sweep: every setting of the grid on every input,
+// on as many threads as asked, the results handed on in a fixed order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/replay/script.h"
+#include "tools/sweep/figures.h"
+#include "tools/sweep/grid.h"
+
+namespace kelvora::sweep {
+
+// The sessions each setting plays: the scripts given (one session each), or
+// random sessions of the fair wheel, session k seeded with
+// replay::sessionSeed(wheelSeed, k).
+struct Inputs {
+  std::vector<std::string> paths;
+  std::vector<replay::Script> scripts;
+  uint64_t randomSessions = 0;
+  uint64_t spins = 0;
+  uint64_t wheelSeed = 0;
+
+  bool random() const { return scripts.empty() && randomSessions > 0; }
+  uint64_t sessions() const { return random() ? randomSessions : scripts.size(); }
+};
+
+// What every session shares. Task t is session t % sessions of setting
+// t / sessions.
+struct Plan {
+  const Grid& grid;
+  const Inputs& inputs;
+  int64_t startMs;
+  int64_t pauseMs;
+
+  uint64_t sessions() const { return inputs.sessions(); }
+  uint64_t tasks() const { return grid.size() * sessions(); }
+};
+
+SessionFigures playTask(const Plan& plan, uint64_t task);
+
+// Plays tasks [first, end) on `jobs` threads and hands each result to `sink`
+// in the order of the tasks, on one thread at a time. Only a few results per
+// thread are held at once.
+void playTasks(const Plan& plan, uint64_t first, uint64_t end, int jobs,
+               const std::function<void(uint64_t task, const SessionFigures&)>& sink);
+
+}  // namespace kelvora::sweep
