@@ -17,6 +17,10 @@ bool FileOutput::sync(int descriptor) {
   return ::fsync(descriptor) == 0;
 }
 
+void FileOutput::save(const std::string& path, std::string_view bytes) {
+  saveFile(path, bytes, *this);
+}
+
 bool StandardFileOutput::write(std::FILE* file, std::string_view bytes) {
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
     return false;

@@ -19,6 +19,10 @@ class FileOutput {
   virtual bool write(std::FILE* file, std::string_view bytes) = 0;
   // Flushes the open file or folder `descriptor` to the disk (fsync); false if that failed.
   virtual bool sync(int descriptor);
+  // Saves `bytes` as the file at `path` (saveFile below, with these steps).
+  // A session played again from its journal answers from the journal instead
+  // and never writes the user's file a second time.
+  virtual void save(const std::string& path, std::string_view bytes);
 };
 
 class StandardFileOutput : public FileOutput {

@@ -10,7 +10,9 @@
 #include <iterator>
 #include <memory>
 
+#include "session/journal.h"
 #include "tools/replay/excerpt.h"
+#include "tools/replay/journal_replay.h"
 #include "tools/replay/options.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
@@ -162,7 +164,7 @@ void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs) {
                   "9999-12-31 23:59:59.999 UTC)"};
 }
 
-Script readScript(const Options& options, std::istream& in, const Engine& engine) {
+std::string readScriptText(const Options& options, std::istream& in) {
   std::string text;
   if (options.scriptPath == "-") {
     text.assign(std::istreambuf_iterator<char>(in), {});
@@ -170,6 +172,10 @@ Script readScript(const Options& options, std::istream& in, const Engine& engine
   } else {
     text = readFile(options.scriptPath);
   }
+  return text;
+}
+
+Script readScript(std::string text, const Engine& engine) {
   try {
     return parseScript(std::move(text), engine);
   } catch (const ScriptError& e) {
@@ -222,7 +228,10 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     if (options.randomSpins) {
       checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs);
     } else {
-      script = readScript(options, in, session.engine());
+      std::string text = readScriptText(options, in);
+      // A session journal, told by its first line, replays with its own times.
+      if (kelvora::session::looksLikeJournal(text)) return replayJournal(text, options, out, err);
+      script = readScript(std::move(text), session.engine());
       checkTimeline(script, startMs, options.pauseMs);
     }
   } catch (const ScriptError& e) {
