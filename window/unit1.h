@@ -30,6 +30,12 @@ QT_END_NAMESPACE
 namespace kelvora {
 class Engine;
 class Scheduler;
+namespace session {
+class HandoverScheduler;
+class JournalPlayer;
+class JournalWriter;
+struct JournalLine;
+}  // namespace session
 }  // namespace kelvora
 
 class Artwork;
@@ -75,6 +81,21 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // F1: the version, a short guide and where the README is.
   void showAbout();
 
+  // Starts keeping the session in a journal (see session/journal.h). When the
+  // newest earlier session has spins and was not ended with "New session",
+  // first asks whether to resume it; Resume plays its journal through the
+  // engine on virtual time, with no lighting shown, and goes on with it.
+  void beginSession();
+  // Answers the resume question without showing it (tests): true resumes.
+  using ResumeAnswer = std::function<bool(const QString& question)>;
+  void setResumeAnswer(ResumeAnswer answer) { resumeAnswer_ = std::move(answer); }
+  // Shows what the player must know about the journal (it cannot be kept,
+  // the old one cannot be resumed); tests take the text instead.
+  using NoticeShower = std::function<void(const QString& text)>;
+  void setNoticeShower(NoticeShower shower) { noticeShower_ = std::move(shower); }
+  // The journal being written, or empty when the session is not being kept.
+  std::string journalPath() const;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -86,6 +107,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void controlChanged(const kelvora::Control& control, kelvora::Property property) override;
   void errorReported(const std::string& message, kelvora::ErrorKind kind) override;
   void eventDone() override;
+  void inputTaken(const kelvora::UserInput& input, int64_t nowMs) override;
+  void tickTaken(const kelvora::Timer& timer, int64_t nowMs) override;
 
   void createCommands();
   void createViews();
@@ -98,8 +121,23 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   TypedNumber::Outcome enterTyped(int number);
   // A fresh engine with the player's settings, and fresh views of it.
   void startOver();
+  // A fresh engine on the form's clock, with no views yet.
+  void makeEngine();
+  // Views of the engine as it stands, and the window's own parts put in step.
+  void showEngine();
+  // The journal: a line kept before its input's effect; a new journal for a
+  // new session; the old session played back.
+  void keep(const kelvora::session::JournalLine& line);
+  void openJournal();
+  void endJournal();
+  // True if the player chose to resume the session of the journal at `path`.
+  bool offerResume(const std::string& path);
+  void notice(const QString& text);
+  class JournaledSave;
 
   kelvora::Scheduler& scheduler_;
+  // The engine's time: the live scheduler, or virtual time while a session is rebuilt.
+  std::unique_ptr<kelvora::session::HandoverScheduler> clock_;
   std::unique_ptr<Artwork> artwork_;
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
@@ -124,4 +162,14 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool savingLog_ = false;
   bool logChosen_ = false;
   bool logFailed_ = false;
+
+  std::unique_ptr<kelvora::session::JournalWriter> journal_;
+  // While a journal is played back: it answers the save dialog.
+  kelvora::session::JournalPlayer* player_ = nullptr;
+  // While a session is rebuilt: the views, the status line and errors wait.
+  bool rebuilding_ = false;
+  // beginSession was called: each new session gets a journal.
+  bool journaling_ = false;
+  ResumeAnswer resumeAnswer_;
+  NoticeShower noticeShower_;
 };
