@@ -56,7 +56,9 @@ class StandardFileOutput : public FileOutput {
 // temporary files (Linux's O_TMPFILE: ext4, XFS, Btrfs, tmpfs), except in
 // the instant between naming the new file and renaming it over an existing
 // one; elsewhere a `.kelvora-XXXXXXXX.tmp` file in the folder. Each save picks
-// a fresh random name, so such leftovers never block a later save.
+// a fresh random name, so such leftovers never block a later save, and each
+// save first removes the ones earlier saves left in its folder (a save holds
+// a lock on its new file, so one under way is never taken for a leftover).
 void saveFile(const std::string& path, std::string_view bytes, FileOutput& output);
 
 }  // namespace kelvora
