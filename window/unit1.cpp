@@ -235,12 +235,15 @@ void TForm1::createCommands() {
       [this] { QMetaObject::invokeMethod(this, &TForm1::startNewSession, Qt::QueuedConnection); });
   QAction* about = command("AboutKelvora", QStringLiteral("About Kelvora"),
                            QKeySequence(Qt::Key_F1), [this] { showAbout(); });
+  QAction* chart = command("SessionChart", QStringLiteral("Session chart\u2026"), QKeySequence(),
+                           [this] { showSessionChart(); });
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ContextMenu"));
   menu_->setPalette(palette());  // a popup window of its own: it would not take them
   menu_->addAction(undoAction_);
   menu_->addAction(save);
+  menu_->addAction(chart);
   menu_->addSeparator();
   menu_->addAction(newSession);
   menu_->addAction(about);
@@ -386,6 +389,11 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
 }
 
 void TForm1::eventDone() {
+  if (spinTaken_) {
+    spinTaken_ = false;
+    chartPoints_.push_back({engine_->tally().netResult(), engine_->Balance_Amount});
+    if (chart_ && !rebuilding_) chart_->refresh();
+  }
   if (rebuilding_) return;
   status_->refresh(*engine_);
 }
@@ -478,6 +486,8 @@ void TForm1::makeEngine() {
   engine_ = std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this));
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
+  chartPoints_.clear();
+  if (chart_) chart_->refresh();
 }
 
 void TForm1::showEngine() {
@@ -521,7 +531,9 @@ void TForm1::keep(const session::JournalLine& line) {
 }
 
 void TForm1::inputTaken(const kelvora::UserInput& input, int64_t nowMs) {
-  keep(session::inputLine(input, nowMs));
+  const session::JournalLine line = session::inputLine(input, nowMs);
+  if (line.spunNumber() >= 0) spinTaken_ = true;
+  keep(line);
 }
 
 void TForm1::tickTaken(const kelvora::Timer& timer, int64_t nowMs) {
@@ -578,18 +590,13 @@ void TForm1::beginSession() {
         std::any_of(journal.lines.begin(), journal.lines.end(),
                     [](const session::JournalLine& l) { return l.spunNumber() >= 0; });
     if (!spun) continue;
-    if (offerResume(*it)) return;
+    if (offerResume(*it, journal)) return;
     break;
   }
   openJournal();
 }
 
-bool TForm1::offerResume(const std::string& path) {
-  std::string why;
-  const std::optional<std::string> text = session::readWholeFile(path, why);
-  if (!text) return false;
-  const session::Journal journal = session::readJournal(*text);
-
+bool TForm1::offerResume(const std::string& path, const session::Journal& journal) {
   // Played on virtual time into a fresh engine with no views.
   typed_->clear();
   clock_->useVirtual(journal.startMs);
@@ -672,6 +679,15 @@ bool TForm1::offerResume(const std::string& path) {
   clock_->useLive();
   showEngine();
   return true;
+}
+
+void TForm1::showSessionChart() {
+  if (!chart_) {
+    chart_ = new SessionChart(this);
+    chart_->setPoints(&chartPoints_);
+  }
+  chart_->show();
+  chart_->raise();
 }
 
 void TForm1::showAbout() {

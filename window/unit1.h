@@ -17,8 +17,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/host.h"
+#include "window/sessionchart.h"
 #include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE
@@ -34,6 +36,7 @@ namespace session {
 class HandoverScheduler;
 class JournalPlayer;
 class JournalWriter;
+struct Journal;
 struct JournalLine;
 }  // namespace session
 }  // namespace kelvora
@@ -80,6 +83,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void startNewSession();
   // F1: the version, a short guide and where the README is.
   void showAbout();
+  // "Session chart…": the net result and Balance_Amount over the spins of the
+  // session, in a small window of its own that follows every spin.
+  void showSessionChart();
 
   // Starts keeping the session in a journal (see session/journal.h). When the
   // newest earlier session has spins and was not ended with "New session",
@@ -130,8 +136,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void keep(const kelvora::session::JournalLine& line);
   void openJournal();
   void endJournal();
-  // True if the player chose to resume the session of the journal at `path`.
-  bool offerResume(const std::string& path);
+  // Plays the journal read from `path` and asks whether to resume it; true
+  // when the session is settled (resumed, or ended and a new one begun).
+  bool offerResume(const std::string& path, const kelvora::session::Journal& journal);
   void notice(const QString& text);
   class JournaledSave;
 
@@ -166,6 +173,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<kelvora::session::JournalWriter> journal_;
   // While a journal is played back: it answers the save dialog.
   kelvora::session::JournalPlayer* player_ = nullptr;
+  // The session's figures after each spin, for the chart; a spin was taken
+  // in the event under way.
+  std::vector<SessionChart::Point> chartPoints_;
+  bool spinTaken_ = false;
+  SessionChart* chart_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;
   // beginSession was called: each new session gets a journal.

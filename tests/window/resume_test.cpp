@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "session/journal_file.h"
 #include "tests/session/engine_state.h"
+#include "window/sessionchart.h"
 #include "window/statusline.h"
 #include "window/unit1.h"
 
@@ -206,6 +207,26 @@ TEST_F(Resume, AJournalItCannotReadIsLeftAsItIs) {
   EXPECT_EQ(readAll(journals[0]), text);
   EXPECT_NE(second->journalPath(), "");
   EXPECT_EQ(second->engine().Spin_Count, 0);
+}
+
+TEST_F(Resume, TheSessionChartFollowsEverySpinAndComesBackWithTheSession) {
+  int64_t net = 0;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    first->showSessionChart();
+    auto* chart = first->findChild<SessionChart*>("SessionChart");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    play(*first, 6);
+    EXPECT_EQ(chart->spinsShown(), 6);
+    net = first->engine().tally().netResult();
+    EXPECT_NE(net, 0);
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  second->showSessionChart();
+  auto* chart = second->findChild<SessionChart*>("SessionChart");
+  EXPECT_EQ(chart->spinsShown(), 6);
+  EXPECT_EQ(second->engine().tally().netResult(), net);
 }
 
 }  // namespace
