@@ -98,7 +98,7 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
   }
   const session::Journal journal = session::readJournal(text);
   if (!journal.problem.empty()) {
-    err << kProgram << journal.problem << '\n';
+    err << kProgram << printable(journal.problem) << '\n';
     return 2;
   }
   // Played once to see that every line fits, before anything is written.
@@ -106,7 +106,7 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
     JournalRun check(journal.lines);
     while (!check.player().atEnd()) {
       if (!check.player().playNext()) {
-        err << kProgram << check.player().problem() << '\n';
+        err << kProgram << printable(check.player().problem()) << '\n';
         return 2;
       }
     }
