@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "session/journal_file.h"
 #include "tests/session/engine_state.h"
+#include "tests/window/form_fixture.h"
 #include "window/sessionchart.h"
 #include "window/statusline.h"
 #include "window/unit1.h"
@@ -171,6 +172,23 @@ TEST_F(Resume, NewSessionEndsTheOldOneForGood) {
   second.reset();
   newForm(true);
   EXPECT_EQ(questions.size(), 1);  // not asked again
+}
+
+TEST_F(Resume, NewSessionFromTheMenuEndsTheJournalAndStartsAnother) {
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 3);
+    const std::string old = first->journalPath();
+    answeringMessageBoxes([&] { first->startNewSession(); }, QMessageBox::Discard);
+    EXPECT_EQ(first->engine().NumbersList.count(), 0);
+    EXPECT_NE(first->journalPath(), old);
+    EXPECT_NE(first->journalPath(), "");
+    const std::string text = readAll(old);
+    EXPECT_NE(text.find(" end #"), std::string::npos);
+    EXPECT_EQ(text.find(" end #"), text.rfind('\n', text.size() - 2) + 14);
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  EXPECT_TRUE(questions.isEmpty());
 }
 
 TEST_F(Resume, AFolderThatTakesNothingSaysSoOnceAndPlayGoesOn) {
