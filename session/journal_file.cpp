@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,14 @@ std::vector<std::string> journalsIn(const std::string& folder) {
   return paths;
 }
 
+bool journalInUse(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool inUse = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return inUse;
+}
+
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
@@ -147,6 +156,7 @@ void pruneJournals(const std::string& folder, size_t keep, const std::string& cu
     if (end == std::string_view::npos) continue;
     const Journal first = readJournal(text.substr(0, end + 1));
     if (first.format == 0 || !first.problem.empty()) continue;
+    if (journalInUse(path)) continue;
     if (::unlink(path.c_str()) == 0) --excess;
   }
 }
@@ -168,6 +178,8 @@ std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, 
       if (errno == EEXIST && attempt < 1000) continue;
       throw std::runtime_error(reason("cannot create", path, errno));
     }
+    // Held while the session runs: a second window leaves this journal alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     std::unique_ptr<JournalWriter> writer(new JournalWriter(fd, std::move(path)));
     if (!writer->append(headerLine(startMs))) {
       const std::string why = writer->error();
@@ -182,6 +194,10 @@ std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, 
 std::unique_ptr<JournalWriter> JournalWriter::reopen(const std::string& path, size_t wholeBytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) throw std::runtime_error(reason("cannot open", path, errno));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    throw std::runtime_error("the journal " + path + " is in use by another Kelvora window");
+  }
   struct stat status {};
   if (::fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) > wholeBytes &&
       ::ftruncate(fd, static_cast<off_t>(wholeBytes)) != 0) {

@@ -32,6 +32,10 @@ std::vector<std::string> journalsIn(const std::string& folder);
 // never one whose first line this program does not read as a journal's.
 void pruneJournals(const std::string& folder, size_t keep, const std::string& current);
 
+// True while another program's session writes the journal at `path` (a
+// writer holds a lock on its journal for as long as it is open).
+bool journalInUse(const std::string& path);
+
 // Reads a whole file; nullopt (with the reason in `why`) if it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why);
 

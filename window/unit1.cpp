@@ -570,6 +570,8 @@ void TForm1::beginSession() {
   // The newest session with a spin; sessions left with none (the window
   // opened and closed) are passed over.
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
+    // Another window's session under way is its own.
+    if (session::journalInUse(*it)) continue;
     std::string why;
     const std::optional<std::string> text = session::readWholeFile(*it, why);
     if (!text) {

@@ -191,6 +191,15 @@ TEST_F(Resume, NewSessionFromTheMenuEndsTheJournalAndStartsAnother) {
   EXPECT_TRUE(questions.isEmpty());
 }
 
+TEST_F(Resume, ASessionUnderWayInAnotherWindowIsLeftToIt) {
+  std::unique_ptr<TForm1> first = newForm(true);
+  play(*first, 3);
+  std::unique_ptr<TForm1> second = newForm(true);
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_NE(second->journalPath(), first->journalPath());
+  EXPECT_NE(second->journalPath(), "");
+}
+
 TEST_F(Resume, AFolderThatTakesNothingSaysSoOnceAndPlayGoesOn) {
   std::ofstream(scratch_ + "/state") << "a file where the folder would be";
   std::unique_ptr<TForm1> form = newForm(true);
