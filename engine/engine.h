@@ -401,6 +401,8 @@ class Engine : private ControlSink {
   // error raised meanwhile is handed back to be reported after the first.
   // After a table end, the bets start over from the first row.
   std::optional<std::string> recoverFromError(ErrorKind kind);
+  // Tells the host of a user's input about to run.
+  void tellInput(const UserInput& input);
   // The end of every event: the status refresh when it follows events, then the host.
   void finishEvent();
   // The random source as every drawing tick uses it: reseeded with the

@@ -78,6 +78,7 @@ void Engine::controlChanged(const Control& control, Property property) {
 }
 
 void Engine::timerElapsed(Timer& timer) {
+  host_.tickTaken(timer, scheduler_.nowMs());
   runEvent(timer.onTimer);
 }
 
@@ -90,8 +91,13 @@ void Engine::setStatusRefresh(StatusRefresh mode) {
 
 bool Engine::userClick(PushButton& button) {
   if (!button.visible() || !button.enabled()) return false;
+  tellInput({UserInput::Kind::Click, &button, 0});
   runEvent([&button] { button.Click(); });
   return true;
+}
+
+void Engine::tellInput(const UserInput& input) {
+  host_.inputTaken(input, scheduler_.nowMs());
 }
 
 bool Engine::userClickNumber(int number) {
@@ -106,8 +112,9 @@ namespace {
 // as one event.
 template <typename C, typename V, typename Get, typename Set>
 bool userChange(Engine& engine, C& control, V value, Get get, Set set,
-                const std::function<void()>* onChange) {
+                const std::function<void()>* onChange, const std::function<void()>& tell) {
   if (!control.enabled()) return false;
+  tell();
   const auto before = get(control);
   bool changed = false;
   engine.runEvent([&] {
@@ -124,26 +131,38 @@ bool Engine::userSelect(ComboBox& box, int itemIndex) {
   if (itemIndex < 0 || itemIndex >= static_cast<int>(box.items().size())) return false;
   return userChange(
       *this, box, itemIndex, [](const ComboBox& c) { return c.itemIndex(); },
-      [](ComboBox& c, int v) { c.setItemIndex(v); }, &box.onChange);
+      [](ComboBox& c, int v) { c.setItemIndex(v); }, &box.onChange,
+      [&] {
+        tellInput({UserInput::Kind::Select, &box, itemIndex});
+      });
 }
 
 bool Engine::userSetPosition(TrackBar& bar, int position) {
   return userChange(
       *this, bar, position, [](const TrackBar& c) { return c.position(); },
-      [](TrackBar& c, int v) { c.setPosition(v); }, &bar.onChange);
+      [](TrackBar& c, int v) { c.setPosition(v); }, &bar.onChange,
+      [&] {
+        tellInput({UserInput::Kind::Position, &bar, position});
+      });
 }
 
 bool Engine::userSetChecked(CheckBox& box, bool checked) {
   // A check box has no change handler: the new value is the whole event.
   return userChange(
       *this, box, checked, [](const CheckBox& c) { return c.checked(); },
-      [](CheckBox& c, bool v) { c.setChecked(v); }, nullptr);
+      [](CheckBox& c, bool v) { c.setChecked(v); }, nullptr,
+      [&] {
+        tellInput({UserInput::Kind::Check, &box, checked ? 1 : 0});
+      });
 }
 
 bool Engine::userSetValue(SpinEdit& edit, int value) {
   return userChange(
       *this, edit, value, [](const SpinEdit& c) { return c.value(); },
-      [](SpinEdit& c, int v) { c.setValue(v); }, &edit.onChange);
+      [](SpinEdit& c, int v) { c.setValue(v); }, &edit.onChange,
+      [&] {
+        tellInput({UserInput::Kind::Value, &edit, value});
+      });
 }
 
 }  // namespace kelvora

@@ -1,9 +1,12 @@
 #include "engine/file_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <optional>
 #include <random>
@@ -15,6 +18,10 @@ namespace kelvora {
 
 bool FileOutput::sync(int descriptor) {
   return ::fsync(descriptor) == 0;
+}
+
+void FileOutput::save(const std::string& path, std::string_view bytes) {
+  saveFile(path, bytes, *this);
 }
 
 bool StandardFileOutput::write(std::FILE* file, std::string_view bytes) {
@@ -104,6 +111,40 @@ std::string randomName() {
   return name + ".tmp";
 }
 
+bool isTempName(std::string_view name) {
+  constexpr std::string_view kStart = ".kelvora-", kEnd = ".tmp";
+  if (name.size() != kStart.size() + 8 + kEnd.size() || !name.starts_with(kStart) ||
+      !name.ends_with(kEnd))
+    return false;
+  for (char c : name.substr(kStart.size(), 8))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Removes the new files that earlier saves into `folder` left when they were
+// killed: only names of their shape, only regular files, and only ones no
+// save is writing (a save holds a lock on its new file until it is done).
+void removeLeftovers(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isTempName(entry->d_name)) continue;
+    const Descriptor fd(
+        ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {
+    }, named{};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the same file under that name, now that it is locked.
+    if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+      continue;
+    ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 // The new file of a save, in the target's folder. Unnamed (O_TMPFILE) where
 // the system offers it; otherwise under a fresh random name, so that files
 // left by a killed save neither pile up nor stand in the way.
@@ -126,7 +167,11 @@ std::string procPath(const Descriptor& fd) {
 std::optional<NewFile> createNewFile(const std::string& folder, int& error) {
   if (canLinkUnnamedFiles()) {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return NewFile{Descriptor(fd), ""};
+    if (fd >= 0) {
+      // Locked while the save runs, so that no other save takes it for a leftover.
+      ::flock(fd, LOCK_EX);
+      return NewFile{Descriptor(fd), ""};
+    }
     error = errno;
     // Only a file system without unnamed files goes on to a named one.
     if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return std::nullopt;
@@ -135,7 +180,10 @@ std::optional<NewFile> createNewFile(const std::string& folder, int& error) {
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string name = inFolder(folder, randomName());
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return NewFile{Descriptor(fd), std::move(name)};
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX);
+      return NewFile{Descriptor(fd), std::move(name)};
+    }
     error = errno;
   }
   return std::nullopt;
@@ -219,6 +267,7 @@ void saveFile(const std::string& path, std::string_view bytes, FileOutput& outpu
     writeInPlace(path, existing, bytes, output);
   };
 
+  removeLeftovers(folder);
   int error = 0;
   std::optional<NewFile> file = createNewFile(folder, error);
   if (!file) return inPlaceOrFail(error);

@@ -33,6 +33,10 @@ class FileOutput {
   virtual bool write(std::FILE* file, std::string_view bytes) = 0;
   // Flushes the open file or folder `descriptor` to the disk (fsync); false if that failed.
   virtual bool sync(int descriptor);
+  // Saves `bytes` as the file at `path` (saveFile below, with these steps).
+  // A session played again from its journal answers from the journal instead
+  // and never writes the user's file a second time.
+  virtual void save(const std::string& path, std::string_view bytes);
 };
 
 class StandardFileOutput : public FileOutput {
@@ -66,7 +70,9 @@ class StandardFileOutput : public FileOutput {
 // temporary files (Linux's O_TMPFILE: ext4, XFS, Btrfs, tmpfs), except in
 // the instant between naming the new file and renaming it over an existing
 // one; elsewhere a `.kelvora-XXXXXXXX.tmp` file in the folder. Each save picks
-// a fresh random name, so such leftovers never block a later save.
+// a fresh random name, so such leftovers never block a later save, and each
+// save first removes the ones earlier saves left in its folder (a save holds
+// a lock on its new file, so one under way is never taken for a leftover).
 void saveFile(const std::string& path, std::string_view bytes, FileOutput& output);
 
 }  // namespace kelvora

@@ -46,6 +46,16 @@ struct ScoredSpin {
   int64_t paid() const { return live && hit ? moneyTimes(36, bet, "the net result") : 0; }
 };
 
+// A user's input that the engine is about to act on: the control takes input
+// at that moment. `value` is the item index, position, 0 or 1, or the value
+// given (nothing for a click).
+struct UserInput {
+  enum class Kind { Click, Select, Position, Check, Value };
+  Kind kind = Kind::Click;
+  const Control* control = nullptr;
+  int value = 0;
+};
+
 class EngineHost {
  public:
   virtual ~EngineHost() = default;
@@ -63,6 +73,11 @@ class EngineHost {
   virtual void spinScored(const ScoredSpin&) {}
   // One event (a user's input, a timer tick) is done, error or not.
   virtual void eventDone() {}
+  // A user's input or a timer's tick is about to run, at `nowMs` of the
+  // scheduler: told before anything of it happens, so that a journal can
+  // keep it first.
+  virtual void inputTaken(const UserInput&, int64_t /*nowMs*/) {}
+  virtual void tickTaken(const Timer&, int64_t /*nowMs*/) {}
 
   // A host that wants nothing.
   static EngineHost& none();

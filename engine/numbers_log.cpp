@@ -34,7 +34,7 @@ void Engine::SpeedButton2Click() {
     text += NumbersList.line(i);
     text += "\r\n";
   }
-  saveFile(path, text, *fileOutput_);
+  fileOutput_->save(path, text);
 }
 
 }  // namespace kelvora

@@ -62,6 +62,17 @@ bool VirtualScheduler::runNext(int64_t limit) {
   return true;
 }
 
+bool VirtualScheduler::tick(Timer& timer, int64_t atMs) {
+  for (Entry& e : armed_) {
+    if (e.timer != &timer) continue;
+    now_ = atMs;
+    e.due = atMs + std::max(timer.interval(), 1);
+    fire(timer);
+    return true;
+  }
+  return false;
+}
+
 void VirtualScheduler::advanceTo(int64_t ms) {
   while (runNext(ms)) {
   }

@@ -31,6 +31,8 @@ class Scheduler {
  protected:
   // Runs a due timer's tick.
   static void fire(Timer& timer);
+  // Lets `other` drop what it keeps for a timer it ran for this scheduler.
+  static void forgetIn(Scheduler& other, Timer& timer) { other.forget(timer); }
   // The timer is going: drop whatever is kept for it (it is already stopped).
   virtual void forget(Timer&) {}
 
@@ -60,6 +62,14 @@ class VirtualScheduler : public Scheduler {
   // The moment of the next tick, or -1 when no timer is enabled.
   int64_t nextDue() const;
   bool isArmed(const Timer& timer) const;
+
+  // A session played from its record, whose ticks come from the record and
+  // not from the schedule. jumpTo moves the time and runs nothing; tick runs
+  // the tick of an enabled timer at `atMs` (due or not), the time moving
+  // there, and the timer is next due one period on. False, with nothing
+  // run, for a timer that is not enabled.
+  void jumpTo(int64_t ms) { now_ = ms; }
+  bool tick(Timer& timer, int64_t atMs);
 
  private:
   struct Entry {

@@ -12,6 +12,7 @@ int main(int argc, char* argv[]) {
   try {
     QtScheduler scheduler;
     TForm1 form1(scheduler);
+    form1.beginSession();
     form1.show();
     app.exec();
   } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,10 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "session/handover_scheduler.h"
+#include "session/journal.h"
+#include "session/journal_file.h"
+#include "session/journal_player.h"
 #include "window/artwork.h"
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
@@ -34,6 +39,7 @@
 using kelvora::Control;
 using kelvora::ControlKind;
 using kelvora::Engine;
+namespace session = kelvora::session;
 
 namespace {
 
@@ -69,8 +75,8 @@ const QString kGuide = QStringLiteral(
     "numbers entered to a text file (the numbers log).\n"
     "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
     "Escape clears.\n"
-    "10. Closing the window keeps nothing: save the numbers log first (Ctrl+S, or "
-    "right-click for the menu).\n\n"
+    "10. Closing the window keeps the session: the next start offers to resume it. "
+    "\"New session\" (right-click for the menu) ends it; Ctrl+S saves the numbers log.\n\n"
     "More in the README: README.md in Kelvora's source folder, or "
     "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
 
@@ -124,11 +130,35 @@ std::vector<int> cellButtonOrder() {
 
 }  // namespace
 
+// The numbers log's save as ever, with its failure kept in the journal before
+// the error's effect runs (it stops a lighting run), so that playing the
+// journal again fails the save at the same moment without writing anything.
+class TForm1::JournaledSave : public kelvora::StandardFileOutput {
+ public:
+  explicit JournaledSave(TForm1& form) : form_(form) {}
+  void save(const std::string& path, std::string_view bytes) override {
+    try {
+      FileOutput::save(path, bytes);
+    } catch (const std::exception& error) {
+      session::JournalLine line;
+      line.ms = form_.clock_->nowMs();
+      line.kind = session::LineKind::SaveError;
+      line.text = error.what();
+      form_.keep(line);
+      throw;
+    }
+  }
+
+ private:
+  TForm1& form_;
+};
+
 TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent),
       scheduler_(scheduler),
+      clock_(std::make_unique<session::HandoverScheduler>(scheduler)),
       artwork_(std::make_unique<Artwork>()),
-      engine_(std::make_unique<Engine>(scheduler, static_cast<EngineHost&>(*this))) {
+      engine_(std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this))) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kTitle);
   setAccessibleName(kTitle);
@@ -158,6 +188,7 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   // change only inside events, so the window shows the same without waking
   // 100 times a second.
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
+  engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   createViews();
   setTabCycle();
 
@@ -205,6 +236,8 @@ void TForm1::createCommands() {
       [this] { QMetaObject::invokeMethod(this, &TForm1::startNewSession, Qt::QueuedConnection); });
   QAction* about = command("AboutKelvora", QStringLiteral("About Kelvora"),
                            QKeySequence(Qt::Key_F1), [this] { showAbout(); });
+  QAction* chart = command("SessionChart", QStringLiteral("Session chart\u2026"), QKeySequence(),
+                           [this] { showSessionChart(); });
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ContextMenu"));
@@ -212,6 +245,7 @@ void TForm1::createCommands() {
   menu_->setToolTipsVisible(true);  // why the undo is greyed while the lights run
   menu_->addAction(undoAction_);
   menu_->addAction(save);
+  menu_->addAction(chart);
   menu_->addSeparator();
   menu_->addAction(newSession);
   menu_->addAction(about);
@@ -339,6 +373,7 @@ void TForm1::setTabCycle() {
 }
 
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
+  if (rebuilding_) return;  // the views are made once the session is rebuilt
   const auto found = views_.find(&control);
   if (found != views_.end()) found->second->refresh(property);
   const Engine& e = *engine_;
@@ -367,6 +402,12 @@ void TForm1::followUndoOffer() {
 }
 
 void TForm1::eventDone() {
+  if (spinTaken_) {
+    spinTaken_ = false;
+    chartPoints_.push_back({engine_->tally().netResult(), engine_->Balance_Amount});
+    if (chart_ && !rebuilding_) chart_->refresh();
+  }
+  if (rebuilding_) return;
   status_->refresh(*engine_);
 }
 
@@ -379,6 +420,8 @@ void TForm1::fitClientArea() {
 }
 
 void TForm1::errorReported(const std::string& message, kelvora::ErrorKind kind) {
+  // A rebuilt session's errors were shown when they happened.
+  if (rebuilding_) return;
   if (savingLog_) logFailed_ = true;
   // Shown once the event that failed has unwound and the engine has unlocked
   // the window; errors that come meanwhile wait for the box before. The end
@@ -438,22 +481,228 @@ void TForm1::startNewSession() {
 
 void TForm1::startOver() {
   const PlayerSettings settings = PlayerSettings::of(*engine_);
+  endJournal();
   typed_->clear();
+  makeEngine();
+  if (clock_->onVirtual()) clock_->useLive();
+  openJournal();
+  showEngine();
+  settings.applyTo(*engine_);
+  status_->refresh(*engine_);
+}
+
+void TForm1::makeEngine() {
   cellPictures_.clear();
   views_.clear();
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
-  engine_ = std::make_unique<Engine>(scheduler_, static_cast<EngineHost&>(*this));
+  engine_ = std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this));
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
+  engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
+  chartPoints_.clear();
+  if (chart_) chart_->refresh();
+}
+
+void TForm1::showEngine() {
   createViews();
   // Above the new views, as they were above the old ones.
   status_->raise();
   typed_->raise();
   setTabCycle();
   followUndoOffer();
-  settings.applyTo(*engine_);
   fitClientArea();
   status_->refresh(*engine_);
+}
+
+std::string TForm1::journalPath() const {
+  return journal_ && !journal_->failed() ? journal_->path() : std::string();
+}
+
+void TForm1::notice(const QString& text) {
+  if (noticeShower_) {
+    noticeShower_(text);
+    return;
+  }
+  // Once the window is up and the event under way has unwound.
+  QMetaObject::invokeMethod(
+      this,
+      [this, text] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("JournalNotice"));
+        box.exec();
+      },
+      Qt::QueuedConnection);
+}
+
+void TForm1::keep(const session::JournalLine& line) {
+  if (!journal_ || journal_->failed()) return;
+  if (!journal_->append(line))
+    notice(QStringLiteral("This session is no longer being kept: a crash or a close from now on "
+                          "would lose what follows.\n\nThe journal %1")
+               .arg(qs(journal_->error())));
+}
+
+void TForm1::inputTaken(const kelvora::UserInput& input, int64_t nowMs) {
+  const session::JournalLine line = session::inputLine(input, nowMs);
+  if (line.spunNumber() >= 0) spinTaken_ = true;
+  keep(line);
+}
+
+void TForm1::tickTaken(const kelvora::Timer& timer, int64_t nowMs) {
+  keep(session::tickLine(timer, nowMs));
+}
+
+void TForm1::openJournal() {
+  journal_.reset();
+  if (!journaling_) return;
+  const std::string folder = session::sessionsFolder();
+  try {
+    journal_ = session::JournalWriter::create(folder, clock_->nowMs());
+  } catch (const std::exception& error) {
+    notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
+                          "(the numbers log can still be saved with Ctrl+S).\n\nKelvora %1")
+               .arg(qs(error.what())));
+    return;
+  }
+  session::pruneJournals(folder, session::kJournalsKept, journal_->path());
+}
+
+void TForm1::endJournal() {
+  if (!journal_) return;
+  session::JournalLine line;
+  line.ms = clock_->nowMs();
+  line.kind = session::LineKind::End;
+  keep(line);
+  journal_.reset();
+}
+
+void TForm1::beginSession() {
+  journaling_ = true;
+  const std::vector<std::string> journals = session::journalsIn(session::sessionsFolder());
+  // The newest session with a spin; sessions left with none (the window
+  // opened and closed) are passed over.
+  for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
+    // Another window's session under way is its own.
+    if (session::journalInUse(*it)) continue;
+    std::string why;
+    const std::optional<std::string> text = session::readWholeFile(*it, why);
+    if (!text) {
+      notice(QStringLiteral("The last session cannot be resumed: its journal %1 cannot be read "
+                            "(%2). It is left as it is.")
+                 .arg(qs(*it), qs(why)));
+      break;
+    }
+    const session::Journal journal = session::readJournal(*text);
+    if (!journal.problem.empty()) {
+      notice(QStringLiteral("The last session cannot be resumed: its journal %1 does not read "
+                            "(%2). It is left as it is.")
+                 .arg(qs(*it), qs(journal.problem)));
+      break;
+    }
+    if (journal.ended()) break;
+    const bool spun =
+        std::any_of(journal.lines.begin(), journal.lines.end(),
+                    [](const session::JournalLine& l) { return l.spunNumber() >= 0; });
+    if (!spun) continue;
+    if (offerResume(*it, journal)) return;
+    break;
+  }
+  openJournal();
+}
+
+bool TForm1::offerResume(const std::string& path, const session::Journal& journal) {
+  // Played on virtual time into a fresh engine with no views.
+  typed_->clear();
+  clock_->useVirtual(journal.startMs);
+  makeEngine();
+  rebuilding_ = true;
+  std::string problem;
+  {
+    session::JournalPlayer player(*engine_, clock_->virtualClock(), journal.lines);
+    player_ = &player;
+    while (!player.atEnd() && player.playNext()) {
+    }
+    problem = player.problem();
+    player_ = nullptr;
+  }
+  engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
+  rebuilding_ = false;
+  const int spins = engine_->NumbersList.count();
+  const PlayerSettings settings = PlayerSettings::of(*engine_);
+
+  const QString when = QDateTime::fromMSecsSinceEpoch(journal.startMs)
+                           .toLocalTime()
+                           .toString(QStringLiteral("d MMMM yyyy, HH:mm"));
+  bool resume = false;
+  if (!problem.empty()) {
+    notice(QStringLiteral("The session of %1 cannot be resumed: its journal %2 does not fit this "
+                          "program (%3). It is left as it is.")
+               .arg(when, qs(path), qs(problem)));
+  } else if (spins > 0) {
+    const QString question =
+        QStringLiteral("Resume the session of %1 (%2 spins)?").arg(when).arg(spins);
+    if (resumeAnswer_) {
+      resume = resumeAnswer_(question);
+    } else {
+      QMessageBox ask(QMessageBox::Question, kTitle, question, QMessageBox::NoButton, this);
+      ask.setObjectName(QStringLiteral("ResumeQuestion"));
+      QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
+      ask.addButton(QStringLiteral("New session"), QMessageBox::RejectRole);
+      ask.setDefaultButton(yes);
+      ask.exec();
+      resume = ask.clickedButton() == yes;
+    }
+  }
+
+  if (!resume) {
+    // The old session ends (so it is not offered again) unless its journal
+    // is not one to write to; the new one starts as "New session" does,
+    // keeping the settings of the old one.
+    if (problem.empty()) {
+      try {
+        journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
+      } catch (const std::exception&) {
+        journal_.reset();
+      }
+    }
+    endJournal();
+    makeEngine();
+    clock_->useLive();
+    openJournal();
+    showEngine();
+    settings.applyTo(*engine_);
+    status_->refresh(*engine_);
+    return true;
+  }
+
+  try {
+    journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
+  } catch (const std::exception& error) {
+    notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
+                          "from here on.\n\nKelvora %1")
+               .arg(qs(error.what())));
+  }
+  // A lighting run under way when the session stopped ends as it would have,
+  // its ticks kept in the journal; the views wait for its end.
+  rebuilding_ = true;
+  kelvora::VirtualScheduler& time = clock_->virtualClock();
+  const int64_t limit = time.nowMs() + 3'600'000;
+  while (time.nextDue() >= 0 && time.runNext(limit)) {
+  }
+  rebuilding_ = false;
+  clock_->useLive();
+  showEngine();
+  return true;
+}
+
+void TForm1::showSessionChart() {
+  if (!chart_) {
+    chart_ = new SessionChart(this);
+    chart_->setPoints(&chartPoints_);
+  }
+  chart_->show();
+  chart_->raise();
 }
 
 void TForm1::showAbout() {
@@ -493,9 +742,16 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
+  if (player_) return player_->answerSaveDialog();
   const std::optional<std::string> chosen =
       fileChooser_ ? fileChooser_(dialog) : showSaveDialog(dialog);
   if (savingLog_) logChosen_ = chosen && !chosen->empty();
+  // The answer is kept before the save it starts.
+  session::JournalLine line;
+  line.ms = clock_->nowMs();
+  line.kind = session::LineKind::Chose;
+  line.text = chosen.value_or(std::string());
+  keep(line);
   return chosen;
 }
 

@@ -17,8 +17,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/host.h"
+#include "window/sessionchart.h"
 #include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE
@@ -30,6 +32,13 @@ QT_END_NAMESPACE
 namespace kelvora {
 class Engine;
 class Scheduler;
+namespace session {
+class HandoverScheduler;
+class JournalPlayer;
+class JournalWriter;
+struct Journal;
+struct JournalLine;
+}  // namespace session
 }  // namespace kelvora
 
 class Artwork;
@@ -74,6 +83,24 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void startNewSession();
   // F1: the version, a short guide and where the README is.
   void showAbout();
+  // "Session chart…": the net result and Balance_Amount over the spins of the
+  // session, in a small window of its own that follows every spin.
+  void showSessionChart();
+
+  // Starts keeping the session in a journal (see session/journal.h). When the
+  // newest earlier session has spins and was not ended with "New session",
+  // first asks whether to resume it; Resume plays its journal through the
+  // engine on virtual time, with no lighting shown, and goes on with it.
+  void beginSession();
+  // Answers the resume question without showing it (tests): true resumes.
+  using ResumeAnswer = std::function<bool(const QString& question)>;
+  void setResumeAnswer(ResumeAnswer answer) { resumeAnswer_ = std::move(answer); }
+  // Shows what the player must know about the journal (it cannot be kept,
+  // the old one cannot be resumed); tests take the text instead.
+  using NoticeShower = std::function<void(const QString& text)>;
+  void setNoticeShower(NoticeShower shower) { noticeShower_ = std::move(shower); }
+  // The journal being written, or empty when the session is not being kept.
+  std::string journalPath() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -86,6 +113,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void controlChanged(const kelvora::Control& control, kelvora::Property property) override;
   void errorReported(const std::string& message, kelvora::ErrorKind kind) override;
   void eventDone() override;
+  void inputTaken(const kelvora::UserInput& input, int64_t nowMs) override;
+  void tickTaken(const kelvora::Timer& timer, int64_t nowMs) override;
 
   void createCommands();
   // The undo command follows the engine's offer of undo and says why it waits.
@@ -100,8 +129,24 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   TypedNumber::Outcome enterTyped(int number);
   // A fresh engine with the player's settings, and fresh views of it.
   void startOver();
+  // A fresh engine on the form's clock, with no views yet.
+  void makeEngine();
+  // Views of the engine as it stands, and the window's own parts put in step.
+  void showEngine();
+  // The journal: a line kept before its input's effect; a new journal for a
+  // new session; the old session played back.
+  void keep(const kelvora::session::JournalLine& line);
+  void openJournal();
+  void endJournal();
+  // Plays the journal read from `path` and asks whether to resume it; true
+  // when the session is settled (resumed, or ended and a new one begun).
+  bool offerResume(const std::string& path, const kelvora::session::Journal& journal);
+  void notice(const QString& text);
+  class JournaledSave;
 
   kelvora::Scheduler& scheduler_;
+  // The engine's time: the live scheduler, or virtual time while a session is rebuilt.
+  std::unique_ptr<kelvora::session::HandoverScheduler> clock_;
   std::unique_ptr<Artwork> artwork_;
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
@@ -126,4 +171,19 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool savingLog_ = false;
   bool logChosen_ = false;
   bool logFailed_ = false;
+
+  std::unique_ptr<kelvora::session::JournalWriter> journal_;
+  // While a journal is played back: it answers the save dialog.
+  kelvora::session::JournalPlayer* player_ = nullptr;
+  // The session's figures after each spin, for the chart; a spin was taken
+  // in the event under way.
+  std::vector<SessionChart::Point> chartPoints_;
+  bool spinTaken_ = false;
+  SessionChart* chart_ = nullptr;
+  // While a session is rebuilt: the views, the status line and errors wait.
+  bool rebuilding_ = false;
+  // beginSession was called: each new session gets a journal.
+  bool journaling_ = false;
+  ResumeAnswer resumeAnswer_;
+  NoticeShower noticeShower_;
 };

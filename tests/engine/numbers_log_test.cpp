@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -389,6 +390,32 @@ TEST_F(NumbersLog, FilesLeftByEarlierSavesNeverBlockASave) {
   saveAs(at("log.txt"));
   EXPECT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(readFile(at("log.txt")), "32\r\n");
+}
+
+TEST_F(NumbersLog, ASaveRemovesOnlyTheLeftoversNoSaveIsWriting) {
+  // Leftovers of killed saves go; a save under way (its file locked), other
+  // names, a folder and a link of the same shape stay.
+  const std::string leftover = at(".kelvora-Ab3dE6gH.tmp");
+  const std::string writing = at(".kelvora-Zz9yX8wV.tmp");
+  const std::vector<std::string> kept = {at(".kelvora-short.tmp"), at("x.kelvora-Ab3dE6gH.tmp"),
+                                         at(".kelvora-Ab3dE6gH.txt"), writing};
+  for (const std::string& path : kept) writeFile(path, "7\r\n");
+  writeFile(leftover, "7\r\n");
+  fs::create_directory(at(".kelvora-folder00.tmp"));
+  fs::create_symlink(leftover, at(".kelvora-linkto00.tmp"));
+  const int held = open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  spin(32);
+  saveAs(at("log.txt"));
+  close(held);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(readFile(at("log.txt")), "32\r\n");
+  EXPECT_FALSE(fs::exists(leftover));
+  for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::is_directory(at(".kelvora-folder00.tmp")));
+  EXPECT_TRUE(fs::is_symlink(at(".kelvora-linkto00.tmp")));
 }
 
 // True where the folder's file system has unnamed temporary files.

@@ -10,7 +10,9 @@
 
 #include "engine/file_output.h"
 
+#include "session/journal.h"
 #include "tools/replay/excerpt.h"
+#include "tools/replay/journal_replay.h"
 #include "tools/replay/options.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
@@ -128,14 +130,18 @@ std::vector<Event> readStartChanges(const Options& options, const Engine& engine
   return changes;
 }
 
-// A --random run whose spins would come after the year 9999 is refused like a script.
-Script readScript(const Options& options, std::istream& in, const Engine& engine) {
+// The script's text, from its file or standard input; refused when it cannot be read.
+std::string readScriptText(const Options& options, std::istream& in) {
   std::string text;
   try {
     text = options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath);
   } catch (const CannotRead& e) {
     throw Refused{e.what()};
   }
+  return text;
+}
+
+Script readScript(std::string text, const Engine& engine) {
   try {
     return parseScript(std::move(text), engine);
   } catch (const ScriptError& e) {
@@ -223,7 +229,10 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     if (options.randomSpins) {
       checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs, "--random");
     } else {
-      script = readScript(options, in, session.engine());
+      std::string text = readScriptText(options, in);
+      // A session journal, told by its first line, replays with its own times.
+      if (kelvora::session::looksLikeJournal(text)) return replayJournal(text, options, out, err);
+      script = readScript(std::move(text), session.engine());
       checkTimeline(script, startMs, options.pauseMs);
     }
   } catch (const ScriptError& e) {

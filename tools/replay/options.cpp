@@ -283,6 +283,10 @@ a lighting run is done at the tick that ends it; wait MS is done MS later).
 A session whose events would run past the year 9999 (counting the start
 time, the pauses and the waits) is refused like a bad line.
 
+A session journal (a file whose first line starts "kelvora-journal", kept by
+the window in $XDG_STATE_HOME/kelvora/sessions) is replayed with the times and
+settings it holds: one record for each input, as the window's engine had it.
+
 Options:
   --jsonl            one JSON object per event instead of the summary, keys in
                      this order: line, input, time, Spin_Count, Loss_Streak,

@@ -1,0 +1,95 @@
+// The session journal: what keeping one input costs (a line written whole and
+// flushed to the disk, in the folder given by KELVORA_BENCH_DIR, default the
+// system's temporary folder), and how long rebuilding a 10,000-spin session
+// from its journal takes (read, checked, played on the engine on virtual
+// time, as the window's resume does before it makes its views).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "session/journal.h"
+#include "session/journal_file.h"
+#include "session/journal_player.h"
+#include "tools/replay/wheel.h"
+
+namespace {
+
+using namespace kelvora;
+using namespace kelvora::session;
+
+constexpr int64_t kStartMs = 1'700'000'000'000;
+
+std::string scratchFolder() {
+  const char* base = std::getenv("KELVORA_BENCH_DIR");
+  std::string pattern =
+      (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
+      "kelvora-bench-XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+void KeepOneInput(benchmark::State& state) {
+  const std::string folder = scratchFolder();
+  if (folder.empty()) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  {
+    const std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
+    JournalLine line;
+    line.ms = kStartMs;
+    line.name = "FlatButton17";
+    for (auto _ : state) {
+      ++line.ms;
+      if (!writer->append(line)) state.SkipWithError(writer->error().c_str());
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(KeepOneInput)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A session of `spins` fair-wheel spins a second after each run ends, kept as
+// the window keeps it.
+std::string journalOf(int spins) {
+  struct Keeper : EngineHost {
+    std::string text = headerLine(kStartMs);
+    void inputTaken(const UserInput& input, int64_t ms) override {
+      text += formatLine(inputLine(input, ms));
+    }
+    void tickTaken(const Timer& timer, int64_t ms) override {
+      text += formatLine(tickLine(timer, ms));
+    }
+  } keeper;
+  VirtualScheduler clock(kStartMs);
+  Engine engine(clock, keeper);
+  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+  replay::FairWheel wheel(1);
+  for (int i = 0; i < spins; ++i) {
+    engine.userClickNumber(wheel.spin());
+    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 3'600'000)) {
+    }
+    clock.advanceBy(1000);
+  }
+  return keeper.text;
+}
+
+void ResumeSession(benchmark::State& state) {
+  const std::string text = journalOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const Journal journal = readJournal(text);
+    VirtualScheduler clock(journal.startMs);
+    Engine engine(clock);
+    engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+    JournalPlayer player(engine, clock, journal.lines);
+    while (!player.atEnd() && player.playNext()) {
+    }
+    if (!player.atEnd()) state.SkipWithError(player.problem().c_str());
+    benchmark::DoNotOptimize(engine.Spin_Count);
+  }
+  state.counters["journal_MiB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(ResumeSession)->Arg(10'000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace

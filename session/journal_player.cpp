@@ -1,0 +1,110 @@
+#include "session/journal_player.h"
+
+namespace kelvora::session {
+
+class JournalPlayer::ReplayedSave : public FileOutput {
+ public:
+  explicit ReplayedSave(JournalPlayer& player) : player_(player) {}
+  bool write(std::FILE*, std::string_view) override { return false; }
+  void save(const std::string&, std::string_view) override { player_.answerSave(); }
+
+ private:
+  JournalPlayer& player_;
+};
+
+JournalPlayer::JournalPlayer(Engine& engine, VirtualScheduler& clock,
+                             const std::vector<JournalLine>& lines)
+    : engine_(engine), clock_(clock), lines_(lines) {
+  engine_.setFileOutput(std::make_unique<ReplayedSave>(*this));
+}
+
+JournalPlayer::~JournalPlayer() {
+  engine_.setFileOutput(nullptr);
+}
+
+bool JournalPlayer::fail(const JournalLine& line, const std::string& why) {
+  problem_ = "line " + std::to_string(line.number) + ": " + why;
+  return false;
+}
+
+std::optional<std::string> JournalPlayer::answerSaveDialog() {
+  if (atEnd() || lines_[next_].kind != LineKind::Chose) return std::nullopt;
+  return lines_[next_++].text;
+}
+
+void JournalPlayer::answerSave() {
+  if (atEnd() || lines_[next_].kind != LineKind::SaveError) return;
+  throw EngineError(lines_[next_++].text);
+}
+
+bool JournalPlayer::playNext() {
+  if (atEnd()) return false;
+  const JournalLine& line = lines_[next_];
+  if (line.kind == LineKind::Tick) {
+    Control* control = engine_.find(line.name);
+    if (!control || control->kind() != ControlKind::Timer)
+      return fail(line, "no timer named " + line.name);
+    // The tick runs at once: the cursor moves first, so that what it asks
+    // of the journal comes from the lines after it.
+    ++next_;
+    if (!clock_.tick(static_cast<Timer&>(*control), line.ms)) {
+      --next_;
+      return fail(line, "the timer " + line.name + " is not running then");
+    }
+    return true;
+  }
+  if (line.kind == LineKind::End) {
+    ++next_;
+    return true;
+  }
+  if (!line.isInput()) return fail(line, "a save's answer with no save under way");
+
+  Control* control = engine_.find(line.name);
+  auto kindIs = [&](ControlKind kind) { return control && control->kind() == kind; };
+  auto refuse = [&] { return fail(line, line.name + " takes no such input then"); };
+  switch (line.kind) {
+    case LineKind::Click:
+      if (!kindIs(ControlKind::Button) || !control->visible() || !control->enabled())
+        return refuse();
+      break;
+    case LineKind::Select:
+      if (!kindIs(ControlKind::ComboBox) || !control->enabled() || line.value < 0 ||
+          line.value >= static_cast<int>(static_cast<ComboBox*>(control)->items().size()))
+        return refuse();
+      break;
+    case LineKind::Position:
+      if (!kindIs(ControlKind::TrackBar) || !control->enabled()) return refuse();
+      break;
+    case LineKind::Check:
+      if (!kindIs(ControlKind::CheckBox) || !control->enabled() || line.value < 0 || line.value > 1)
+        return refuse();
+      break;
+    case LineKind::Value:
+      if (!kindIs(ControlKind::SpinEdit) || !control->enabled()) return refuse();
+      break;
+    default:
+      return refuse();
+  }
+  clock_.jumpTo(line.ms);
+  ++next_;
+  switch (line.kind) {
+    case LineKind::Click:
+      engine_.userClick(static_cast<PushButton&>(*control));
+      break;
+    case LineKind::Select:
+      engine_.userSelect(static_cast<ComboBox&>(*control), line.value);
+      break;
+    case LineKind::Position:
+      engine_.userSetPosition(static_cast<TrackBar&>(*control), line.value);
+      break;
+    case LineKind::Check:
+      engine_.userSetChecked(static_cast<CheckBox&>(*control), line.value != 0);
+      break;
+    default:
+      engine_.userSetValue(static_cast<SpinEdit&>(*control), line.value);
+      break;
+  }
+  return true;
+}
+
+}  // namespace kelvora::session

@@ -1,0 +1,52 @@
+// Plays a journal's lines on an engine and virtual time: each input as the
+// user's hand gave it, each tick of the timer it names at the time it holds,
+// a save answered from the journal, never by writing the user's file again.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "session/journal.h"
+
+namespace kelvora::session {
+
+class JournalPlayer {
+ public:
+  // Installs on `engine` a file output that answers its saves from the
+  // journal; the engine must run on `clock`. The lines must outlive the player.
+  JournalPlayer(Engine& engine, VirtualScheduler& clock, const std::vector<JournalLine>& lines);
+  ~JournalPlayer();
+  JournalPlayer(const JournalPlayer&) = delete;
+  JournalPlayer& operator=(const JournalPlayer&) = delete;
+
+  // Plays the next line (with the save's answers that follow its click). False,
+  // with problem() saying "line K: …", when the line does not fit the engine
+  // as it stands (a control that takes no input then, a timer not running):
+  // nothing of it was played.
+  bool playNext();
+  bool atEnd() const { return next_ >= lines_.size(); }
+  // The line that playNext plays next.
+  size_t next() const { return next_; }
+  const std::string& problem() const { return problem_; }
+
+  // The engine's host asks this for the save dialog's answer while a line
+  // plays: the path the journal holds, or nothing (cancelled).
+  std::optional<std::string> answerSaveDialog();
+
+ private:
+  class ReplayedSave;
+  bool fail(const JournalLine& line, const std::string& why);
+  // Throws the journal's failure of the save under way, if it holds one.
+  void answerSave();
+
+  Engine& engine_;
+  VirtualScheduler& clock_;
+  const std::vector<JournalLine>& lines_;
+  size_t next_ = 0;
+  std::string problem_;
+};
+
+}  // namespace kelvora::session

@@ -1,0 +1,463 @@
+// The session journal: a session driven on late timers, journaled, then
+// replayed by kelvora-replay with the same records; journals cut short or
+// spoilt; the folder and its files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "session/journal.h"
+#include "session/journal_file.h"
+#include "session/journal_player.h"
+#include "tests/replay/replay_fixture.h"
+#include "tests/session/engine_state.h"
+#include "tools/replay/journal_replay.h"
+#include "tools/replay/record.h"
+
+namespace kelvora::session {
+namespace {
+
+constexpr int64_t kStartMs = 1'700'000'000'000;
+
+// A scratch folder of the test's own, removed after it. In memory where the
+// system offers it: every journal line is flushed to the disk.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = base / "kelvora-journal-XXXXXX";
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Timers that tick late by a varying few milliseconds, as real timers do, so
+// that the ticks fall at times no virtual schedule would give.
+class LateScheduler : public Scheduler {
+ public:
+  explicit LateScheduler(int64_t startMs) : now_(startMs) {}
+  int64_t nowMs() const override { return now_; }
+  void start(Timer& timer) override {
+    stop(timer);
+    armed_.push_back({&timer, now_ + std::max(timer.interval(), 1) + late(), order_++});
+  }
+  void stop(Timer& timer) override {
+    std::erase_if(armed_, [&](const Entry& e) { return e.timer == &timer; });
+  }
+  void advanceTo(int64_t ms) {
+    for (;;) {
+      Entry* next = nullptr;
+      for (Entry& e : armed_)
+        if (e.due <= ms &&
+            (!next || e.due < next->due || (e.due == next->due && e.order < next->order)))
+          next = &e;
+      if (!next) break;
+      now_ = next->due;
+      Timer& timer = *next->timer;
+      next->due += std::max(timer.interval(), 1) + late();
+      fire(timer);
+    }
+    now_ = std::max(now_, ms);
+  }
+
+ private:
+  struct Entry {
+    Timer* timer;
+    int64_t due;
+    uint64_t order;
+  };
+  int64_t late() {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<int64_t>((state_ >> 33) % 9);  // 0 to 8 ms
+  }
+  int64_t now_;
+  uint64_t order_ = 0;
+  uint64_t state_ = 7;
+  std::vector<Entry> armed_;
+};
+
+// The window's part, as the engine's host: every input and tick kept in the
+// journal before it runs, the save's answer and failure too; and beside it
+// the record of every input, taken just before the next one.
+class JournalingHost : public EngineHost {
+ public:
+  JournalingHost(JournalWriter& writer, const Scheduler& clock) : writer_(writer), clock_(clock) {}
+  void attach(const Engine& engine) { engine_ = &engine; }
+
+  void inputTaken(const UserInput& input, int64_t ms) override {
+    takeRecord();
+    pending_ = put(inputLine(input, ms));
+    pendingPath_.clear();
+    outcome_ = {};
+  }
+  void tickTaken(const Timer& timer, int64_t ms) override { put(tickLine(timer, ms)); }
+  void errorReported(const std::string& message, ErrorKind) override {
+    if (outcome_.failed) return;
+    outcome_.failed = true;
+    outcome_.error = message;
+  }
+  std::optional<std::string> chooseSaveFile(SaveDialog&) override {
+    JournalLine line;
+    line.ms = clock_.nowMs();
+    line.kind = LineKind::Chose;
+    line.text = savePath;
+    put(line);
+    pendingPath_ = savePath;
+    return savePath;
+  }
+  void saveFailed(const std::string& message) {
+    JournalLine line;
+    line.ms = clock_.nowMs();
+    line.kind = LineKind::SaveError;
+    line.text = message;
+    put(line);
+  }
+
+  // The record of the input under way, once what followed it has run.
+  void takeRecord() {
+    if (!pending_) return;
+    outcome_.acted = true;
+    outcome_.doneMs = lastMs_;
+    const std::string input = lineInput(*pending_);
+    replay::appendRecord(records, replay::journalEvent(*pending_, input, pendingPath_), outcome_,
+                         *engine_);
+    pending_.reset();
+  }
+
+  std::string savePath;
+  std::string records;
+
+ private:
+  JournalLine put(JournalLine line) {
+    line.number = ++lines_;
+    lastMs_ = line.ms;
+    EXPECT_TRUE(writer_.append(line)) << writer_.error();
+    return line;
+  }
+
+  JournalWriter& writer_;
+  const Scheduler& clock_;
+  const Engine* engine_ = nullptr;
+  int64_t lines_ = 1;  // the header
+  int64_t lastMs_ = kStartMs;
+  std::optional<JournalLine> pending_;
+  std::string pendingPath_;
+  replay::Outcome outcome_;
+};
+
+// The save as the window makes it, its failure kept in the journal.
+class JournaledSave : public StandardFileOutput {
+ public:
+  explicit JournaledSave(JournalingHost& host) : host_(host) {}
+  void save(const std::string& path, std::string_view bytes) override {
+    try {
+      FileOutput::save(path, bytes);
+    } catch (const std::exception& error) {
+      host_.saveFailed(error.what());
+      throw;
+    }
+  }
+
+ private:
+  JournalingHost& host_;
+};
+
+// A number the proposal does not hold: every live bet is lost.
+int aMiss(const Engine& engine) {
+  for (int n = 0; n < kNumbers; ++n) {
+    bool proposed = engine.actNumber(n)->visible();
+    for (const std::string& line : engine.Prediction_List.lines())
+      proposed = proposed || line == std::to_string(n);
+    if (!proposed) return n;
+  }
+  return 0;
+}
+
+struct Played {
+  std::string journalPath;
+  std::string records;
+  std::string state;
+};
+
+// A session in one game mode on late timers: the highest initial bet and
+// Martingale, every live bet lost (so the table ends), inputs now and then
+// while a run is under way, an undo, a setting changed, a save that works
+// and one that fails.
+Played playSession(const std::string& folder, int mode, int spins) {
+  std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
+  LateScheduler clock(kStartMs);
+  JournalingHost host(*writer, clock);
+  Engine engine(clock, host);
+  host.attach(engine);
+  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+  engine.setFileOutput(std::make_unique<JournaledSave>(host));
+
+  engine.userSetValue(engine.Initial_Bet, 10000);
+  engine.userSelect(engine.Betting_System, 0);
+  engine.userSelect(engine.Game_Mode, mode);
+  const int64_t gaps[] = {900, 2600, 5000, 1300, 3100};
+  for (int i = 0; i < spins; ++i) {
+    if (i % 4 == 3) {
+      clock.advanceTo(clock.nowMs() + 40);  // while a run may be under way
+    } else {
+      while (engine.inputLocked()) clock.advanceTo(clock.nowMs() + 50);
+      clock.advanceTo(clock.nowMs() + gaps[i % 5] + i);
+    }
+    if (i == 7) {
+      host.savePath = folder + "/log.txt";
+      engine.userClick(engine.SpeedButton2);
+    } else if (i == 9) {
+      host.savePath = folder + "/no such folder/log.txt";
+      engine.userClick(engine.SpeedButton2);
+    } else if (i == spins - 4) {
+      engine.userSetPosition(engine.SafeLevel, 2);
+    } else if (i == spins - 6 || i == spins - 2) {
+      engine.userClick(engine.Undo);
+    } else {
+      engine.userClickNumber(aMiss(engine));
+    }
+  }
+  clock.advanceTo(clock.nowMs() + 10'000);
+  host.takeRecord();
+  return {writer->path(), host.records, testing::engineState(engine)};
+}
+
+// Plays the whole lines of `text` on a fresh engine; the state it leaves.
+std::string playJournal(const Journal& journal, size_t* played = nullptr) {
+  VirtualScheduler clock;
+  struct Answers : EngineHost {
+    JournalPlayer* player = nullptr;
+    std::optional<std::string> chooseSaveFile(SaveDialog&) override {
+      return player->answerSaveDialog();
+    }
+  } host;
+  Engine engine(clock, host);
+  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+  JournalPlayer player(engine, clock, journal.lines);
+  host.player = &player;
+  while (!player.atEnd()) EXPECT_TRUE(player.playNext()) << player.problem();
+  if (played) *played = player.next();
+  return testing::engineState(engine);
+}
+
+class JournalReplay : public ::testing::TestWithParam<int> {};
+
+TEST_P(JournalReplay, GivesTheRecordsOfTheSessionItKept) {
+  ScratchFolder folder;
+  const Played session = playSession(folder.path(), GetParam(), 40);
+  ASSERT_FALSE(session.records.empty());
+  if (GetParam() != 2) {
+    // Martingale ran past its last row among the inputs.
+    EXPECT_NE(session.records.find("is not a valid integer value"), std::string::npos);
+  }
+  EXPECT_NE(session.records.find("Cannot create file"), std::string::npos);
+
+  const replay::testing::RunResult run =
+      replay::testing::runReplay({"--jsonl", session.journalPath});
+  EXPECT_EQ(run.status, 1) << run.err;  // the failed save, as for a script
+  EXPECT_EQ(run.out, session.records);
+
+  // The engine state itself, not only what the records show.
+  const Journal journal = readJournal(readAll(session.journalPath));
+  EXPECT_EQ(journal.problem, "");
+  EXPECT_FALSE(journal.tornTail);
+  EXPECT_EQ(playJournal(journal), session.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameModes, JournalReplay, ::testing::Values(0, 1, 2, 3));
+
+TEST(JournalReplay, NeverWritesTheSavedFileAgain) {
+  ScratchFolder folder;
+  const Played session = playSession(folder.path(), 0, 10);
+  const std::string log = folder.path() + "/log.txt";
+  ASSERT_TRUE(std::filesystem::exists(log));
+  std::filesystem::remove(log);
+  replay::testing::runReplay({session.journalPath});
+  playJournal(readJournal(readAll(session.journalPath)));
+  EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST(JournalCut, AtEveryByteResumesToTheWholeLinesBeforeTheCut) {
+  ScratchFolder folder;
+  const std::string text = readAll(playSession(folder.path(), 0, 6).journalPath);
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    const std::string_view prefix = std::string_view(text).substr(0, cut);
+    const Journal journal = readJournal(prefix);
+    ASSERT_EQ(journal.problem, "") << cut;
+    const size_t wholeLines = static_cast<size_t>(std::count(prefix.begin(), prefix.end(), '\n'));
+    EXPECT_EQ(journal.lines.size(), wholeLines > 0 ? wholeLines - 1 : 0) << cut;
+    EXPECT_EQ(journal.tornTail, cut == 0 || text[cut - 1] != '\n') << cut;
+    EXPECT_EQ(journal.wholeBytes, prefix.rfind('\n') + 1) << cut;
+    size_t played = 0;
+    playJournal(journal, &played);
+    EXPECT_EQ(played, journal.lines.size()) << cut;
+  }
+}
+
+TEST(JournalRead, RefusesWhatItCannotTrust) {
+  const std::string header = headerLine(kStartMs);
+  JournalLine spin;
+  spin.ms = kStartMs + 5;
+  spin.name = "FlatButton7";
+  const std::string good = formatLine(spin);
+  std::string spoilt = good;
+  spoilt[15] = '8';  // the time changed, the check not
+  std::string newer = "kelvora-journal 2 9.0 1 #00000000\n";
+  {
+    // A newer format with a right check: the reason names both formats.
+    const std::string body = "kelvora-journal 2 9.0 1";
+    uint32_t hash = 2166136261u;
+    for (char c : body) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char check[16];
+    std::snprintf(check, sizeof check, "%08x", hash);
+    newer = body + " #" + check + "\n";
+  }
+  struct Case {
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {header + spoilt + good, "line 2: the line is damaged (its check does not match)"},
+      {newer + good,
+       "line 1: the journal's format 2 (Kelvora 9.0) is newer than this program reads (1)"},
+      {"7\n12\n", "line 1: the line is damaged (its check does not match)"},
+      {good + good, "line 1: not a Kelvora session journal"},
+  };
+  for (const Case& c : cases) {
+    const Journal journal = readJournal(c.text);
+    EXPECT_EQ(journal.problem, c.problem) << c.text;
+  }
+  // A spoilt last line is a torn one: left out, the rest kept.
+  const Journal torn = readJournal(header + good + spoilt);
+  EXPECT_EQ(torn.problem, "");
+  EXPECT_TRUE(torn.tornTail);
+  EXPECT_EQ(torn.lines.size(), 1u);
+}
+
+TEST(JournalRead, KeepsEveryByteOfAPathAndAMessage) {
+  JournalLine line;
+  line.ms = 1;
+  line.kind = LineKind::Chose;
+  line.text = std::string("/tmp/a b\\c #12345678\n\t\x7f\xc3\xa9", 23);
+  const Journal journal = readJournal(headerLine(0) + formatLine(line));
+  ASSERT_EQ(journal.problem, "");
+  ASSERT_EQ(journal.lines.size(), 1u);
+  EXPECT_EQ(journal.lines[0].text, line.text);
+}
+
+TEST(KelvoraReplay, RefusesAJournalThatDoesNotFit) {
+  ScratchFolder folder;
+  const std::string path = playSession(folder.path(), 0, 6).journalPath;
+  const std::string text = readAll(path);
+  JournalLine tick;
+  tick.ms = kStartMs;
+  tick.kind = LineKind::Tick;
+  tick.name = "SquareTimer";
+  struct Case {
+    std::string text;
+    std::string err;
+  } cases[] = {
+      {headerLine(kStartMs) + formatLine(tick),
+       "kelvora-replay: line 2: the timer SquareTimer is not running then\n"},
+      {text.substr(0, text.find('\n') + 20) + "\n" + text.substr(text.find('\n') + 20),
+       "kelvora-replay: line 2: the line is damaged (its check does not match)\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string bad = folder.path() + "/bad.journal";
+    std::ofstream(bad, std::ios::binary) << c.text;
+    const replay::testing::RunResult run = replay::testing::runReplay({"--jsonl", bad});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(JournalFolder, IsPrivateAndNamedByTheStartTime) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.path() + "/state/kelvora/sessions";
+  const std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs + 123);
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(writer->path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(writer->path(), folder + "/session-20231114-221320-123.journal");
+  // A second session in the same millisecond gets a name of its own.
+  EXPECT_NE(JournalWriter::create(folder, kStartMs + 123)->path(), writer->path());
+}
+
+TEST(JournalFolder, ThatCannotBeMadeSaysWhy) {
+  ScratchFolder scratch;
+  const std::string file = scratch.path() + "/a file";
+  std::ofstream(file) << "x";
+  try {
+    JournalWriter::create(file + "/kelvora/sessions", kStartMs);
+    FAIL() << "created under a file";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot create the folder " + file + "/kelvora: Not a directory");
+  }
+}
+
+TEST(JournalFolder, KeepsTheNewestAndEveryJournalItCannotRead) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.path();
+  std::vector<std::string> made;
+  for (int i = 0; i < 6; ++i)
+    made.push_back(JournalWriter::create(folder, kStartMs + i * 1000)->path());
+  // The oldest is of a newer program: never removed.
+  std::ofstream(made[0], std::ios::trunc) << "kelvora-journal 2 9.0 1 #00000000\n";
+  pruneJournals(folder, 3, made[5]);
+  EXPECT_EQ(journalsIn(folder), (std::vector<std::string>{made[0], made[4], made[5]}));
+}
+
+// Sets an environment variable for the test's time, and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(JournalFolder, FollowsXdgStateHome) {
+  {
+    ScopedEnv state("XDG_STATE_HOME", "/scratch/state");
+    EXPECT_EQ(sessionsFolder(), "/scratch/state/kelvora/sessions");
+  }
+  // Not an absolute path: the base-directory rules say to ignore it.
+  ScopedEnv state("XDG_STATE_HOME", "relative");
+  ScopedEnv home("HOME", "/scratch/home");
+  EXPECT_EQ(sessionsFolder(), "/scratch/home/.local/state/kelvora/sessions");
+}
+
+}  // namespace
+}  // namespace kelvora::session

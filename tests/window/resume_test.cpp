@@ -1,0 +1,260 @@
+// The session kept in its journal: a form destroyed without any closing
+// step, and the next one offering to resume it; journals and folders that
+// cannot be used.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "session/journal_file.h"
+#include "tests/session/engine_state.h"
+#include "tests/window/form_fixture.h"
+#include "window/sessionchart.h"
+#include "window/statusline.h"
+#include "window/unit1.h"
+
+namespace kelvora::testing {
+namespace {
+
+constexpr int64_t kStartMs = 1'700'000'000'000;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A number whose cell takes a click and is not lit.
+int aMiss(const Engine& e) {
+  int n = 0;
+  while (n < kNumbers - 1 && (e.actNumber(n)->visible() || !e.flatButton(n)->visible())) ++n;
+  return n;
+}
+
+class Resume : public ::testing::Test {
+ protected:
+  Resume() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvora-resume-XXXXXX").string();
+    scratch_ = ::mkdtemp(pattern.data());
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(scratch_ + "/state"));
+  }
+  ~Resume() override {
+    qputenv("XDG_STATE_HOME", saved_);
+    std::filesystem::remove_all(scratch_);
+  }
+
+  // A form that answers the resume question with `resume` and keeps what it tells.
+  std::unique_ptr<TForm1> newForm(bool resume) {
+    auto form = std::make_unique<TForm1>(*time);
+    form->setResumeAnswer([this, resume](const QString& question) {
+      questions << question;
+      return resume;
+    });
+    form->setNoticeShower([this](const QString& text) { notices << text; });
+    form->beginSession();
+    return form;
+  }
+
+  void finishRun(Engine& engine) {
+    const int64_t limit = time->nowMs() + 10'000;
+    while (engine.inputLocked() && time->runNext(limit)) {
+    }
+  }
+
+  // Spins that miss what is lit, a setting changed, an undo, a pause of a
+  // second or more between inputs.
+  void play(TForm1& form, int spins) {
+    Engine& e = form.engine();
+    for (int i = 0; i < spins; ++i) {
+      ASSERT_TRUE(e.userClickNumber(aMiss(e)));
+      finishRun(e);
+      time->advanceBy(1000 + 37 * i);
+      if (i == 2) {
+        ASSERT_TRUE(e.userSelect(e.Betting_System, 1));
+      }
+    }
+    form.undoLastSpin();
+    time->advanceBy(1500);
+  }
+
+  QString statusOf(TForm1& form) { return form.findChild<StatusLine*>("Status")->text(); }
+  bool undoOffered(TForm1& form) { return form.findChild<QAction*>("UndoLastSpin")->isEnabled(); }
+
+  std::string scratch_;
+  QByteArray saved_ = qgetenv("XDG_STATE_HOME");
+  VirtualScheduler clock{kStartMs};
+  VirtualScheduler* time = &clock;  // the forms' time
+  QStringList questions;
+  QStringList notices;
+};
+
+TEST_F(Resume, AFormDestroyedWithoutClosingComesBackAsItWas) {
+  std::string state, status;
+  bool undo = false;
+  int spins = 0;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    EXPECT_TRUE(questions.isEmpty());  // nothing to resume yet
+    play(*first, 7);
+    state = engineState(first->engine());
+    status = statusOf(*first).toStdString();
+    undo = undoOffered(*first);
+    spins = first->engine().NumbersList.count();
+  }
+  clock.advanceBy(60'000);
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].startsWith("Resume the session of ")) << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].endsWith(QStringLiteral(" (%1 spins)?").arg(spins)))
+      << questions[0].toStdString();
+  EXPECT_EQ(engineState(second->engine()), state);
+  EXPECT_EQ(statusOf(*second).toStdString(), status);
+  EXPECT_EQ(undoOffered(*second), undo);
+  EXPECT_TRUE(notices.isEmpty()) << notices.join("\n").toStdString();
+
+  // Play goes on in the same journal, and is resumed with the rest.
+  const std::string journal = second->journalPath();
+  play(*second, 2);
+  state = engineState(second->engine());
+  second.reset();
+  std::unique_ptr<TForm1> third = newForm(true);
+  EXPECT_EQ(third->journalPath(), journal);
+  EXPECT_EQ(engineState(third->engine()), state);
+}
+
+TEST_F(Resume, ARunUnderWayWhenTheFormWentEndsAsItWouldHave) {
+  // The same inputs on a twin that is never interrupted.
+  std::string expected;
+  VirtualScheduler twinClock{kStartMs};
+  time = &twinClock;
+  {
+    std::unique_ptr<TForm1> twin = newForm(true);
+    play(*twin, 6);
+    ASSERT_TRUE(twin->engine().userClickNumber(aMiss(twin->engine())));
+    finishRun(twin->engine());
+    expected = engineState(twin->engine());
+    twin->engine().userClick(twin->engine().Reset_Bets);
+  }
+  std::filesystem::remove_all(scratch_ + "/state");
+  time = &clock;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 6);
+    ASSERT_TRUE(first->engine().userClickNumber(aMiss(first->engine())));
+    clock.advanceBy(700);  // some of the lights are lit
+    ASSERT_TRUE(first->engine().inputLocked());
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_FALSE(second->engine().inputLocked());
+  EXPECT_EQ(engineState(second->engine()), expected);
+}
+
+TEST_F(Resume, NewSessionEndsTheOldOneForGood) {
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 3);
+  }
+  clock.advanceBy(1000);
+  // A later session with no spin (opened and closed): passed over.
+  session::JournalWriter::create(scratch_ + "/state/kelvora/sessions", clock.nowMs());
+  clock.advanceBy(1000);
+  std::unique_ptr<TForm1> second = newForm(false);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(second->engine().Spin_Count, 0);
+  // Its settings stay, as after "New session".
+  EXPECT_EQ(second->engine().Betting_System.itemIndex(), 1);
+  second.reset();
+  newForm(true);
+  EXPECT_EQ(questions.size(), 1);  // not asked again
+}
+
+TEST_F(Resume, NewSessionFromTheMenuEndsTheJournalAndStartsAnother) {
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 3);
+    const std::string old = first->journalPath();
+    answeringMessageBoxes([&] { first->startNewSession(); }, QMessageBox::Discard);
+    EXPECT_EQ(first->engine().NumbersList.count(), 0);
+    EXPECT_NE(first->journalPath(), old);
+    EXPECT_NE(first->journalPath(), "");
+    const std::string text = readAll(old);
+    EXPECT_NE(text.find(" end #"), std::string::npos);
+    EXPECT_EQ(text.find(" end #"), text.rfind('\n', text.size() - 2) + 14);
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(Resume, ASessionUnderWayInAnotherWindowIsLeftToIt) {
+  std::unique_ptr<TForm1> first = newForm(true);
+  play(*first, 3);
+  std::unique_ptr<TForm1> second = newForm(true);
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_NE(second->journalPath(), first->journalPath());
+  EXPECT_NE(second->journalPath(), "");
+}
+
+TEST_F(Resume, AFolderThatTakesNothingSaysSoOnceAndPlayGoesOn) {
+  std::ofstream(scratch_ + "/state") << "a file where the folder would be";
+  std::unique_ptr<TForm1> form = newForm(true);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].startsWith("This session is not being kept")) << notices[0].toStdString();
+  EXPECT_TRUE(notices[0].contains("Not a directory")) << notices[0].toStdString();
+  EXPECT_EQ(form->journalPath(), "");
+  play(*form, 5);
+  EXPECT_EQ(form->engine().NumbersList.count(), 5);
+  EXPECT_EQ(notices.size(), 1);
+}
+
+TEST_F(Resume, AJournalItCannotReadIsLeftAsItIs) {
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 3);
+  }
+  const std::vector<std::string> journals =
+      session::journalsIn(scratch_ + "/state/kelvora/sessions");
+  ASSERT_EQ(journals.size(), 1u);
+  // A line in the middle spoilt.
+  std::string text = readAll(journals[0]);
+  text[text.find('\n', text.find('\n') + 1) + 3] ^= 1;
+  std::ofstream(journals[0], std::ios::binary | std::ios::trunc) << text;
+
+  std::unique_ptr<TForm1> second = newForm(true);
+  EXPECT_TRUE(questions.isEmpty());
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].startsWith("The last session cannot be resumed"))
+      << notices[0].toStdString();
+  EXPECT_TRUE(notices[0].contains("line 3: the line is damaged")) << notices[0].toStdString();
+  EXPECT_EQ(readAll(journals[0]), text);
+  EXPECT_NE(second->journalPath(), "");
+  EXPECT_EQ(second->engine().Spin_Count, 0);
+}
+
+TEST_F(Resume, TheSessionChartFollowsEverySpinAndComesBackWithTheSession) {
+  int64_t net = 0;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    first->showSessionChart();
+    auto* chart = first->findChild<SessionChart*>("SessionChart");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    play(*first, 6);
+    EXPECT_EQ(chart->spinsShown(), 6);
+    net = first->engine().tally().netResult();
+    EXPECT_NE(net, 0);
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  second->showSessionChart();
+  auto* chart = second->findChild<SessionChart*>("SessionChart");
+  EXPECT_EQ(chart->spinsShown(), 6);
+  EXPECT_EQ(second->engine().tally().netResult(), net);
+}
+
+}  // namespace
+}  // namespace kelvora::testing

@@ -1,0 +1,29 @@
+// kelvora-replay on a session journal: the lines played with the times they
+// hold, one record (or the summary's count) for each input, taken once the
+// ticks that followed it have run, just before the next input.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "session/journal.h"
+#include "tools/replay/options.h"
+#include "tools/replay/session.h"
+
+namespace kelvora::replay {
+
+// The script event a journal's input stands for, as records and the summary
+// count it: a click on a cell is a spin, on Undo an undo, on "Reset" a reset,
+// on Save a save of `savedPath`, a change of a setting a `set`; any other
+// input a wait of nothing. `input` is the text the record quotes.
+Event journalEvent(const session::JournalLine& line, std::string_view input,
+                   std::string_view savedPath);
+
+// Replays the journal `text` (whose first line says it is one); returns the
+// exit status as runCommandLine does: 2, with nothing written, for a journal
+// that does not read or does not fit the engine ("line K: …"), or for an
+// option that a journal's own times and settings leave no room for.
+int replayJournal(const std::string& text, const Options& options, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace kelvora::replay
