@@ -402,9 +402,12 @@ void TForm1::followUndoOffer() {
 }
 
 void TForm1::eventDone() {
-  if (spinTaken_) {
-    spinTaken_ = false;
-    chartPoints_.push_back({engine_->tally().netResult(), engine_->Balance_Amount});
+  // One point a spin that stands: a spin taken back leaves the chart too.
+  const auto spins = static_cast<size_t>(engine_->NumbersList.count());
+  if (chartPoints_.size() != spins) {
+    if (chartPoints_.size() > spins) chartPoints_.resize(spins);
+    if (chartPoints_.size() < spins)
+      chartPoints_.push_back({engine_->tally().netResult(), engine_->Balance_Amount});
     if (chart_ && !rebuilding_) chart_->refresh();
   }
   if (rebuilding_) return;
@@ -544,9 +547,7 @@ void TForm1::keep(const session::JournalLine& line) {
 }
 
 void TForm1::inputTaken(const kelvora::UserInput& input, int64_t nowMs) {
-  const session::JournalLine line = session::inputLine(input, nowMs);
-  if (line.spunNumber() >= 0) spinTaken_ = true;
-  keep(line);
+  keep(session::inputLine(input, nowMs));
 }
 
 void TForm1::tickTaken(const kelvora::Timer& timer, int64_t nowMs) {

@@ -175,10 +175,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<kelvora::session::JournalWriter> journal_;
   // While a journal is played back: it answers the save dialog.
   kelvora::session::JournalPlayer* player_ = nullptr;
-  // The session's figures after each spin, for the chart; a spin was taken
-  // in the event under way.
+  // The session's figures after each spin that stands, for the chart.
   std::vector<SessionChart::Point> chartPoints_;
-  bool spinTaken_ = false;
   SessionChart* chart_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;

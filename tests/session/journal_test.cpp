@@ -110,11 +110,13 @@ class JournalingHost : public EngineHost {
     outcome_ = {};
   }
   void tickTaken(const Timer& timer, int64_t ms) override { put(tickLine(timer, ms)); }
-  void errorReported(const std::string& message, ErrorKind) override {
+  void errorReported(const std::string& message, ErrorKind kind) override {
+    if (kind == ErrorKind::TableEnd) outcome_.tableEnd = true;
     if (outcome_.failed) return;
     outcome_.failed = true;
     outcome_.error = message;
   }
+  void spinScored(const ScoredSpin& spin) override { outcome_.scored = spin; }
   std::optional<std::string> chooseSaveFile(SaveDialog&) override {
     JournalLine line;
     line.ms = clock_.nowMs();

@@ -14,6 +14,7 @@
 #include "tools/replay/excerpt.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/options.h"
+#include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/script.h"
@@ -26,16 +27,6 @@ namespace kelvora::replay {
 
 namespace {
 
-constexpr std::string_view kProgram = "kelvora-replay: ";
-
-// Exit statuses, as the help gives them.
-constexpr int kDone = 0;
-constexpr int kWriteFailed = 1;
-constexpr int kRefused = 2;
-
-// The one game mode in which the engine debits the stakes from Balance_Amount.
-constexpr std::string_view kSequentialMode = "Sequential 3.2";
-
 // A command line or script that is refused before any event runs.
 struct Refused {
   std::string message;
@@ -45,71 +36,19 @@ struct Refused {
 class Replay {
  public:
   Replay(Session& session, const Options& options, std::ostream& out)
-      : session_(session), options_(options), out_(out) {
+      : session_(session), outputs_(options, out) {
     session_.setErrorListener([this](const std::string& message, ErrorKind kind, int64_t line) {
-      tally_.error(message, kind, line);
+      outputs_.error(message, kind, line);
     });
-    if (options.plotPath) plot_ = std::make_unique<Plot>();
   }
 
-  void play(const Event& event) {
-    const Outcome& outcome = session_.run(event);
-    const Engine& engine = session_.engine();
-    tally_.add(event, outcome, engine);
-    if (event.kind == EventKind::Save && outcome.failed) {
-      if (failedSaves_ == 0) firstFailedSave_ = {event.line, outcome.error};
-      ++failedSaves_;
-    }
-    if (plot_) {
-      if (event.kind == EventKind::Spin && outcome.acted)
-        plot_->add(engine.tally().netResult(), engine.Balance_Amount,
-                   engine.Game_Mode.text() == kSequentialMode);
-      if (outcome.tableEnd) plot_->markTableEnd();
-    }
-    if (options_.jsonl) {
-      appendRecord(buffer_, event, outcome, engine);
-      if (buffer_.size() >= 1 << 16) flush();
-    }
-  }
-
-  void finish() {
-    flush();
-    if (!options_.jsonl) tally_.write(out_, session_.engine());
-    out_.flush();
-  }
-
-  void setPositionWord(std::string word) { tally_.setPositionWord(std::move(word)); }
-  const Plot* plot() const { return plot_.get(); }
-
-  // Tells of the saves that failed, if any; true if there were some.
-  bool reportFailedSaves(std::ostream& err) const {
-    if (failedSaves_ == 0) return false;
-    err << kProgram;
-    if (failedSaves_ == 1)
-      err << "the save at line " << firstFailedSave_.line << " failed: ";
-    else
-      err << failedSaves_ << " saves failed, the first at line " << firstFailedSave_.line << ": ";
-    err << printable(firstFailedSave_.message) << '\n';
-    return true;
-  }
+  void play(const Event& event) { outputs_.record(event, session_.run(event), session_.engine()); }
+  void setPositionWord(std::string word) { outputs_.setPositionWord(std::move(word)); }
+  int finish(std::ostream& err) { return outputs_.finish(session_.engine(), err); }
 
  private:
-  void flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
-  }
-
   Session& session_;
-  const Options& options_;
-  std::ostream& out_;
-  Tally tally_;
-  std::unique_ptr<Plot> plot_;
-  std::string buffer_;
-  int64_t failedSaves_ = 0;
-  struct {
-    int64_t line = 0;
-    std::string message;
-  } firstFailedSave_;
+  RunOutputs outputs_;
 };
 
 // The settings given as options, as events made at the start time.
@@ -146,41 +85,6 @@ Script readScript(std::string text, const Engine& engine) {
     return parseScript(std::move(text), engine);
   } catch (const ScriptError& e) {
     throw Refused{e.what()};
-  }
-}
-
-constexpr const char* kNotRegular = "not a regular file";
-
-// Why the chart could not be saved at `path` at all, if so: its folder is
-// missing, or a folder or a device has its name. Anything else is found when
-// it is saved.
-std::optional<std::string> chartCannotGo(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) {
-    if (S_ISREG(status.st_mode)) return std::nullopt;
-    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : kNotRegular;
-  }
-  if (errno != ENOENT) return std::strerror(errno);
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
-  return std::nullopt;
-}
-
-// Saves the chart as the numbers log is saved: a new file, flushed to the
-// disk, takes the chart's name only once it is whole, so an old chart stays
-// as it was until then. False, with the reason told, if it failed.
-bool writeChart(const Plot& plot, const std::string& path, std::ostream& err) {
-  std::ostringstream svg;
-  plot.writeSvg(svg);
-  try {
-    StandardFileOutput output;
-    saveFile(path, svg.view(), output);
-    return true;
-  } catch (const FileError& e) {
-    err << kProgram << "cannot write " << excerpt(path) << ": "
-        << (e.reason() != 0 ? std::strerror(e.reason()) : kNotRegular) << '\n';
-    return false;
   }
 }
 
@@ -260,16 +164,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     playRandom(replay, options);
   else
     for (const Event& event : script) replay.play(event);
-  replay.finish();
-
-  if (replay.plot() && !writeChart(*replay.plot(), *options.plotPath, err)) return kWriteFailed;
-  if (!out) {
-    err << kProgram << "cannot write the output\n";
-    return kWriteFailed;
-  }
-  // A failed save was recorded where it happened and the run went on; the
-  // exit status still says that a file could not be written.
-  return replay.reportFailedSaves(err) ? kWriteFailed : kDone;
+  return replay.finish(err);
 }
 
 }  // namespace kelvora::replay

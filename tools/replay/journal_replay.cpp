@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "session/journal_player.h"
 #include "tools/replay/excerpt.h"
+#include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/summary.h"
@@ -15,8 +15,6 @@
 namespace kelvora::replay {
 
 namespace {
-
-constexpr std::string_view kProgram = "kelvora-replay: ";
 
 // The engine on virtual time, answering the save dialog from the journal.
 class JournalRun : private EngineHost {
@@ -37,16 +35,18 @@ class JournalRun : private EngineHost {
     outcome.doneMs = clock_.nowMs();
     return outcome;
   }
-  std::function<void(const std::string&)> onError;
+  std::function<void(const std::string&, ErrorKind)> onError;
 
  private:
-  void errorReported(const std::string& message, ErrorKind) override {
+  void errorReported(const std::string& message, ErrorKind kind) override {
     if (!outcome_.failed) {
       outcome_.failed = true;
       outcome_.error = message;
     }
-    if (onError) onError(message);
+    if (kind == ErrorKind::TableEnd) outcome_.tableEnd = true;
+    if (onError) onError(message, kind);
   }
+  void spinScored(const ScoredSpin& spin) override { outcome_.scored = spin; }
   std::optional<std::string> chooseSaveFile(SaveDialog&) override {
     return player_.answerSaveDialog();
   }
@@ -90,16 +90,16 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
     if (!change) continue;
     err << kProgram << change->option->option
         << ": a journal holds its own settings; it is replayed as it was\n";
-    return 2;
+    return kRefused;
   }
   if (options.startSeconds) {
     err << kProgram << "--start-time: a journal holds its own times; it is replayed as it was\n";
-    return 2;
+    return kRefused;
   }
   const session::Journal journal = session::readJournal(text);
   if (!journal.problem.empty()) {
     err << kProgram << printable(journal.problem) << '\n';
-    return 2;
+    return kRefused;
   }
   // Played once to see that every line fits, before anything is written.
   {
@@ -107,31 +107,28 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
     while (!check.player().atEnd()) {
       if (!check.player().playNext()) {
         err << kProgram << printable(check.player().problem()) << '\n';
-        return 2;
+        return kRefused;
       }
     }
   }
 
-  std::ofstream plotFile;
-  std::unique_ptr<Plot> plot;
   if (options.plotPath) {
-    plotFile.open(*options.plotPath, std::ios::binary | std::ios::trunc);
-    if (!plotFile) {
-      err << kProgram << "cannot create " << excerpt(*options.plotPath) << ": "
-          << std::strerror(errno) << '\n';
-      return 1;
+    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath)) {
+      err << kProgram << "cannot write " << excerpt(*options.plotPath) << ": " << *reason << '\n';
+      return kWriteFailed;
     }
-    plot = std::make_unique<Plot>();
   }
+  if (journal.tornTail)
+    err << kProgram << "the journal's last line is cut short and was left out\n";
 
   JournalRun run(journal.lines);
-  Tally tally;
+  RunOutputs outputs(options, out);
   int64_t currentLine = 0;
-  run.onError = [&](const std::string& message) { tally.error(message, currentLine); };
-  std::string buffer;
+  run.onError = [&](const std::string& message, ErrorKind kind) {
+    outputs.error(message, kind, currentLine);
+  };
   const std::vector<session::JournalLine>& lines = journal.lines;
   session::JournalPlayer& player = run.player();
-  int64_t failedSaves = 0;
   // Ticks before the first input belong to no record.
   while (!player.atEnd() && !lines[player.next()].isInput()) player.playNext();
   while (!player.atEnd()) {
@@ -146,40 +143,11 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
     while (!player.atEnd() && !lines[player.next()].isInput()) player.playNext();
     const Outcome outcome = run.takeOutcome();
     const std::string input = session::lineInput(line);
-    const Event event = journalEvent(line, input, savedPath);
-    const Engine& engine = run.engine();
-    tally.add(event, outcome, engine);
-    if (event.kind == EventKind::Save && outcome.failed) ++failedSaves;
-    if (plot && event.kind == EventKind::Spin)
-      plot->add(engine.tally().netResult(), engine.Balance_Amount);
-    if (options.jsonl) {
-      appendRecord(buffer, event, outcome, engine);
-      if (buffer.size() >= 1 << 16) {
-        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        buffer.clear();
-      }
-    }
+    // The journal's saves wrote their files when they were made: a failed
+    // one is recorded and, as for scripts, gives status 1.
+    outputs.record(journalEvent(line, input, savedPath), outcome, run.engine());
   }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  if (!options.jsonl) tally.write(out, run.engine());
-  out.flush();
-  if (journal.tornTail)
-    err << kProgram << "the journal's last line is cut short and was left out\n";
-  if (plot) {
-    plot->writeSvg(plotFile);
-    plotFile.close();
-    if (!plotFile) {
-      err << kProgram << "cannot write " << excerpt(*options.plotPath) << '\n';
-      return 1;
-    }
-  }
-  if (!out) {
-    err << kProgram << "cannot write the output\n";
-    return 1;
-  }
-  // The journal's saves wrote their files when they were made; a failed one
-  // is recorded and, as for scripts, gives status 1.
-  return failedSaves > 0 ? 1 : 0;
+  return outputs.finish(run.engine(), err);
 }
 
 }  // namespace kelvora::replay

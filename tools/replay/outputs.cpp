@@ -1,0 +1,106 @@
+#include "tools/replay/outputs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "engine/file_output.h"
+#include "tools/replay/excerpt.h"
+#include "tools/replay/record.h"
+
+namespace kelvora::replay {
+
+namespace {
+
+// The one game mode in which the engine debits the stakes from Balance_Amount.
+constexpr std::string_view kSequentialMode = "Sequential 3.2";
+
+constexpr const char* kNotRegular = "not a regular file";
+
+// Saves the chart as the numbers log is saved: a new file, flushed to the
+// disk, takes the chart's name only once it is whole, so an old chart stays
+// as it was until then. False, with the reason told, if it failed.
+bool writeChart(const Plot& plot, const std::string& path, std::ostream& err) {
+  std::ostringstream svg;
+  plot.writeSvg(svg);
+  try {
+    StandardFileOutput output;
+    saveFile(path, svg.view(), output);
+    return true;
+  } catch (const FileError& e) {
+    err << kProgram << "cannot write " << excerpt(path) << ": "
+        << (e.reason() != 0 ? std::strerror(e.reason()) : kNotRegular) << '\n';
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> chartCannotGo(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    if (S_ISREG(status.st_mode)) return std::nullopt;
+    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : kNotRegular;
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
+
+RunOutputs::RunOutputs(const Options& options, std::ostream& out) : options_(options), out_(out) {
+  if (options.plotPath) plot_ = std::make_unique<Plot>();
+}
+
+void RunOutputs::error(const std::string& message, ErrorKind kind, int64_t line) {
+  tally_.error(message, kind, line);
+}
+
+void RunOutputs::record(const Event& event, const Outcome& outcome, const Engine& engine) {
+  tally_.add(event, outcome, engine);
+  if (event.kind == EventKind::Save && outcome.failed) {
+    if (failedSaves_ == 0) firstFailedSave_ = {event.line, outcome.error};
+    ++failedSaves_;
+  }
+  if (plot_) {
+    if (event.kind == EventKind::Spin && outcome.acted)
+      plot_->add(engine.tally().netResult(), engine.Balance_Amount,
+                 engine.Game_Mode.text() == kSequentialMode);
+    if (outcome.tableEnd) plot_->markTableEnd();
+  }
+  if (options_.jsonl) {
+    appendRecord(buffer_, event, outcome, engine);
+    if (buffer_.size() >= 1 << 16) flush();
+  }
+}
+
+void RunOutputs::flush() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+}
+
+int RunOutputs::finish(const Engine& engine, std::ostream& err) {
+  flush();
+  if (!options_.jsonl) tally_.write(out_, engine);
+  out_.flush();
+  if (plot_ && !writeChart(*plot_, *options_.plotPath, err)) return kWriteFailed;
+  if (!out_) {
+    err << kProgram << "cannot write the output\n";
+    return kWriteFailed;
+  }
+  // A failed save was recorded where it happened and the run went on; the
+  // exit status still says that a file could not be written.
+  if (failedSaves_ == 0) return kDone;
+  err << kProgram;
+  if (failedSaves_ == 1)
+    err << "the save at line " << firstFailedSave_.line << " failed: ";
+  else
+    err << failedSaves_ << " saves failed, the first at line " << firstFailedSave_.line << ": ";
+  err << printable(firstFailedSave_.message) << '\n';
+  return kWriteFailed;
+}
+
+}  // namespace kelvora::replay

@@ -1,0 +1,61 @@
+// What a run of kelvora-replay gives, whatever played it (a script, a fair
+// wheel or a session journal): one record per event or the summary, the
+// chart, and the exit status with the saves that failed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/engine.h"
+#include "tools/replay/options.h"
+#include "tools/replay/plot.h"
+#include "tools/replay/session.h"
+#include "tools/replay/summary.h"
+
+namespace kelvora::replay {
+
+inline constexpr std::string_view kProgram = "kelvora-replay: ";
+
+// Exit statuses, as the help gives them.
+inline constexpr int kDone = 0;
+inline constexpr int kWriteFailed = 1;
+inline constexpr int kRefused = 2;
+
+// Why the chart could not be saved at `path` at all, if so: its folder is
+// missing, or a folder or a device has its name. Anything else is found when
+// it is saved.
+std::optional<std::string> chartCannotGo(const std::string& path);
+
+class RunOutputs {
+ public:
+  RunOutputs(const Options& options, std::ostream& out);
+
+  // An error the engine raised while the event on `line` was under way.
+  void error(const std::string& message, ErrorKind kind, int64_t line);
+  // One event done, with what it did and the engine's state after it.
+  void record(const Event& event, const Outcome& outcome, const Engine& engine);
+  // How an event's place is named in the summary: "line" or "spin".
+  void setPositionWord(std::string word) { tally_.setPositionWord(std::move(word)); }
+
+  // Ends the run: the records' last buffer or the summary, then the chart.
+  // Returns the exit status, with the reason on `err` if it is not kDone.
+  int finish(const Engine& engine, std::ostream& err);
+
+ private:
+  void flush();
+
+  const Options& options_;
+  std::ostream& out_;
+  Tally tally_;
+  std::unique_ptr<Plot> plot_;
+  std::string buffer_;
+  int64_t failedSaves_ = 0;
+  struct {
+    int64_t line = 0;
+    std::string message;
+  } firstFailedSave_;
+};
+
+}  // namespace kelvora::replay
