@@ -18,10 +18,11 @@ PlayerSettings PlayerSettings::of(const kelvora::Engine& e) {
 }
 
 void PlayerSettings::applyTo(kelvora::Engine& e) const {
-  // Fixed Matrix first: "TESSARIN-3" disables it, keeping what it was.
+  // Fixed Matrix and the Betting System before the mode: "TESSARIN-3" and
+  // "Sequential 3.2" disable them, keeping what they were.
   e.userSetChecked(e.Fixed_Matrix, fixedMatrix);
-  e.userSelect(e.Game_Mode, gameMode);
   e.userSelect(e.Betting_System, bettingSystem);
+  e.userSelect(e.Game_Mode, gameMode);
   e.userSetPosition(e.SafeLevel, safeLevel);
   e.userSetValue(e.Initial_Bet, initialBet);
   e.userSelect(e.Mode3_Reset, mode3Reset);

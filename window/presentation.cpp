@@ -59,10 +59,14 @@ PresentationTable presentations(const Engine& e) {
 
   // The bet row.
   add(e.Label18, label(QStringLiteral("Label18"), arial(9)));
-  add(e.Initial_Bet,
-      setting(QStringLiteral("Init. Bet"), arial(9, true),
-              QStringLiteral("Your base bet: every bet shown is a row of the betting system "
-                             "times this amount")));
+  {
+    Presentation initialBet =
+        setting(QStringLiteral("Init. Bet"), arial(9, true),
+                QStringLiteral("Your base bet: every bet shown is a row of the betting system "
+                               "times this amount"));
+    initialBet.money = true;
+    add(e.Initial_Bet, initialBet);
+  }
   {
     // The bet fills the dark slot of the BET box (see assets/background.svg),
     // wide enough for seven digits at full size; longer bets narrow to fit.
@@ -70,6 +74,7 @@ PresentationTable presentations(const Engine& e) {
                              toQColor(kelvora::colors::kSilver), Qt::AlignHCenter, true);
     bet.place = QRect(80, 187, 44, 14);
     bet.readWhole = true;
+    bet.money = true;
     add(e.Bet, bet);
   }
   {
@@ -120,7 +125,9 @@ PresentationTable presentations(const Engine& e) {
     gauge.framed = true;
     add(e.CGauge2, gauge);
   }
-  add(e.ReCalculate, named(QStringLiteral("ReCalculate"), arial(9, true)));
+  add(e.ReCalculate,
+      setting(QStringLiteral("ReCalculate"), arial(9, true),
+              QStringLiteral("Not in use: ReCalculate has no work in this version and stays off")));
 
   // The sequential settings, shown below the settings row in "Sequential 3.2".
   {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <unordered_map>
@@ -49,6 +50,10 @@ constexpr int kPanelMargin = 2;
 const QRect kStatusPlace(70, 45, 256, 14);
 // Where typed digits are shown: right of the history strip, in the header.
 const QRect kTypedPlace(400, 19, 44, 19);
+
+const QString kNoSystemInSequence = QStringLiteral(
+    "Not in \"Sequential 3.2\": that mode climbs a stake table of its own (its "
+    "Progression setting below), so the Betting System has no effect there");
 
 const QString kTableEndText = QStringLiteral(
     "The bet has climbed past the last row of its progression table: there is no "
@@ -161,12 +166,15 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   createViews();
   setTabCycle();
 
-  status_ = new StatusLine(this);
+  status_ = new StatusLine(scheduler_, this);
   status_->setGeometry(kStatusPlace);
   status_->refresh(*engine_);
   typed_ = new TypedNumber(
       scheduler_, [this](int number) { return enterTyped(number); }, this);
   typed_->setGeometry(kTypedPlace);
+  typed_->onTooManyDigits = [this] {
+    status_->showReason(QStringLiteral("Two digits at most: the wheel goes from 0 to 36"));
+  };
   createCommands();
 
   fitClientArea();
@@ -257,9 +265,11 @@ void TForm1::createViews() {
     fallback.font = arial(11);
     createView(*c, found == table.end() ? fallback : found->second);
   }
-  for (int n = 0; n < kelvora::kNumbers; ++n)
+  for (int n = 0; n < kelvora::kNumbers; ++n) {
     cellPictures_.emplace(e.flatButton(n),
                           dynamic_cast<PictureView*>(views_.at(e.cellPicture(n)).get()));
+    goldPictures_.push_back(dynamic_cast<PictureView*>(views_.at(e.actNumber(n)).get()));
+  }
 }
 
 void TForm1::createView(Control& control, const Presentation& look) {
@@ -339,9 +349,11 @@ void TForm1::setTabCycle() {
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
   const auto found = views_.find(&control);
   if (found != views_.end()) found->second->refresh(property);
+  const Engine& e = *engine_;
+  if (property == kelvora::Property::Enabled && &control == &e.Betting_System)
+    explainBettingSystem();
   if (property != kelvora::Property::Visible) return;
 
-  const Engine& e = *engine_;
   if (const auto cell = cellPictures_.find(&control); cell != cellPictures_.end()) {
     cell->second->setDimmed(!control.visible());
   } else if (&control == &e.Undo) {
@@ -353,8 +365,23 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
   }
 }
 
+void TForm1::explainBettingSystem() {
+  // Its tool tip shows while it is disabled, and says why in the one mode
+  // that leaves it off.
+  QWidget& box = views_.at(&engine_->Betting_System)->widget();
+  if (bettingSystemTip_.isEmpty()) bettingSystemTip_ = box.toolTip();
+  box.setToolTip(engine_->Game_Mode.itemIndex() == 2 ? kNoSystemInSequence : bettingSystemTip_);
+}
+
 void TForm1::eventDone() {
   status_->refresh(*engine_);
+  const bool locked = engine_->inputLocked();
+  for (int n = 0; n < kelvora::kNumbers; ++n)
+    goldPictures_[static_cast<size_t>(n)]->setDimmed(!locked && !engine_->flatButton(n)->visible());
+  // A number typed during the run is entered once the run has ended and its
+  // last event has unwound.
+  if (typed_->waiting() && !engine_->inputLocked())
+    QMetaObject::invokeMethod(typed_, &TypedNumber::enterWaiting, Qt::QueuedConnection);
 }
 
 void TForm1::fitClientArea() {
@@ -427,6 +454,7 @@ void TForm1::startOver() {
   const PlayerSettings settings = PlayerSettings::of(*engine_);
   typed_->clear();
   cellPictures_.clear();
+  goldPictures_.clear();
   views_.clear();
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
@@ -454,9 +482,43 @@ void TForm1::showAbout() {
 }
 
 TypedNumber::Outcome TForm1::enterTyped(int number) {
-  if (number >= kelvora::kNumbers) return TypedNumber::Outcome::NoSuchNumber;
-  return engine_->userClickNumber(number) ? TypedNumber::Outcome::Entered
-                                          : TypedNumber::Outcome::CellTakesNoClick;
+  if (number >= kelvora::kNumbers) {
+    status_->showReason(QStringLiteral("No number %1 on the wheel").arg(number));
+    return TypedNumber::Outcome::NoSuchNumber;
+  }
+  if (engine_->inputLocked()) {
+    tellWhyNoClick(number);
+    return TypedNumber::Outcome::Later;
+  }
+  if (engine_->userClickNumber(number)) return TypedNumber::Outcome::Entered;
+  tellWhyNoClick(number);
+  return TypedNumber::Outcome::CellTakesNoClick;
+}
+
+void TForm1::tellWhyNoClick(int number) {
+  // Cells are hidden while the lights run, and after an undo the undone
+  // number's cell until the next run.
+  status_->showReason(
+      engine_->inputLocked()
+          ? QStringLiteral("Wait for the lights to finish")
+          : QStringLiteral("%1 was taken back: enter the right number").arg(number));
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+  // A hidden cell's button takes no click, and the pictures beneath let it
+  // fall through: a click that reaches the window over a cell was refused.
+  if (event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    for (int n = 0; n < kelvora::kNumbers; ++n) {
+      const kelvora::PushButton& cell = *engine_->flatButton(n);
+      const kelvora::Bounds& b = cell.bounds();
+      if (!cell.visible() && QRect(b.left, b.top, b.width, b.height).contains(at)) {
+        tellWhyNoClick(n);
+        break;
+      }
+    }
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/host.h"
 #include "window/typednumber.h"
@@ -78,6 +79,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -94,8 +96,12 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
   void showPendingErrors();
+  // The Betting System's tool tip for the game mode chosen.
+  void explainBettingSystem();
   std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
   TypedNumber::Outcome enterTyped(int number);
+  // Why the cell of `number` takes no click now, in the status line.
+  void tellWhyNoClick(int number);
   // A fresh engine with the player's settings, and fresh views of it.
   void startOver();
 
@@ -107,6 +113,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The plain picture of each cell by the cell's button: dimmed while the
   // button is hidden, when the cell takes no click.
   std::unordered_map<const kelvora::Control*, PictureView*> cellPictures_;
+  // The gold picture of each number: dimmed too when its cell takes no click
+  // outside a run (the number just taken back), at full colour while lit in one.
+  std::vector<PictureView*> goldPictures_;
 
   // The window's own widgets and commands, children of the form.
   StatusLine* status_ = nullptr;
@@ -115,6 +124,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   QMenu* menu_ = nullptr;
 
   FileChooser fileChooser_;
+  QString bettingSystemTip_;
   struct PendingError {
     QString text;
     bool tableEnd = false;

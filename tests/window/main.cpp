@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 
 #include "window/unit1.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // Money is grouped as the locale groups it: the tests read it in one.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   TForm1::prepareApplication(app);
   return RUN_ALL_TESTS();
 }

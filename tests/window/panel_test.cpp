@@ -1,9 +1,11 @@
 // The sequential settings of "Sequential 3.2": shown below the settings row
 // while that mode is chosen, in reach of the player, locked during a run.
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QToolTip>
 #include <string>
 
 #include "tests/window/form_fixture.h"
@@ -23,6 +25,37 @@ class SequentialPanel : public Form {
     mode->setCurrentIndex(item);
   }
 };
+
+// Controls that do nothing say so: the Betting System is off in
+// "Sequential 3.2" (its own stake table climbs there) and back on leaving it,
+// and ReCalculate, never enabled, tells why with a tool tip that shows while
+// it is disabled.
+TEST_F(SequentialPanel, ControlsThatDoNothingAreOffAndSayWhy) {
+  auto* system = view<QComboBox>("Betting_System");
+  const QString usual = system->toolTip();
+  chooseMode(2);
+  EXPECT_FALSE(system->isEnabled());
+  EXPECT_TRUE(system->toolTip().contains(QStringLiteral("Sequential 3.2"))) << "says why";
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  EXPECT_FALSE(system->isEnabled()) << "the end of a run leaves it off";
+  for (int item : {0, 3, 1}) {
+    chooseMode(item);
+    EXPECT_TRUE(system->isEnabled()) << "item " << item;
+    EXPECT_EQ(system->toolTip(), usual) << "item " << item;
+  }
+
+  QWidget* recalculate = view("ReCalculate");
+  EXPECT_FALSE(recalculate->isEnabled());
+  EXPECT_FALSE(recalculate->testAttribute(Qt::WA_TransparentForMouseEvents));
+  const QPoint centre = recalculate->rect().center();
+  QHelpEvent help(QEvent::ToolTip, centre, recalculate->mapToGlobal(centre));
+  QApplication::sendEvent(recalculate, &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), recalculate->toolTip());
+  EXPECT_TRUE(recalculate->toolTip().contains(QStringLiteral("Not in use")));
+  QToolTip::hideText();
+}
 
 TEST_F(SequentialPanel, ShowsBelowTheSettingsRowWhileSequentialIsChosen) {
   const QSize start = form.size();
