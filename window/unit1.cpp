@@ -4,13 +4,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +61,16 @@ const QRect kTypedPlace(400, 19, 44, 19);
 const QString kNoSystemInSequence = QStringLiteral(
     "Not in \"Sequential 3.2\": that mode climbs a stake table of its own (its "
     "Progression setting below), so the Betting System has no effect there");
+
+// The start of the title bar, right of the frame's corner: a window is put
+// back where it was only if this point lies on a screen.
+const QPoint kTitleGrip(40, 10);
+
+// The name a numbers log is first offered under, after when it is saved.
+QString suggestedLogName(int64_t ms) {
+  return QDateTime::fromMSecsSinceEpoch(ms).toString(
+      QStringLiteral("'kelvora-'yyyy-MM-dd-HHmm'.txt'"));
+}
 
 const QString kTableEndText = QStringLiteral(
     "The bet has climbed past the last row of its progression table: there is no "
@@ -188,6 +205,8 @@ void TForm1::prepareApplication(QApplication& app) {
   // the window's font for everything, dialogs included: one font to load.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
+  // The logo in every title bar, the dialogs' included.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/kelvora.png")));
 }
 
 void TForm1::createCommands() {
@@ -207,6 +226,12 @@ void TForm1::createCommands() {
                           QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveNumbersLog(); });
   // Once the menu has closed and the click that opened it has unwound: a new
   // session replaces the widgets, the one clicked among them.
+  onTopAction_ = command("AlwaysOnTop", QStringLiteral("Always on top"), QKeySequence(),
+                         [this](bool on) { setAlwaysOnTop(on); });
+  onTopAction_->setCheckable(true);
+  onTopAction_->setChecked(true);
+  QAction* resetSettings = command("ResetSettings", QStringLiteral("Reset settings"),
+                                   QKeySequence(), [this] { this->resetSettings(); });
   QAction* newSession = command(
       "NewSession", QStringLiteral("New session"), QKeySequence(),
       [this] { QMetaObject::invokeMethod(this, &TForm1::startNewSession, Qt::QueuedConnection); });
@@ -220,6 +245,9 @@ void TForm1::createCommands() {
   menu_->addAction(save);
   menu_->addSeparator();
   menu_->addAction(newSession);
+  menu_->addAction(resetSettings);
+  menu_->addAction(onTopAction_);
+  menu_->addSeparator();
   menu_->addAction(about);
 }
 
@@ -375,6 +403,12 @@ void TForm1::explainBettingSystem() {
 
 void TForm1::eventDone() {
   status_->refresh(*engine_);
+  if (store_) {
+    if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
+      now.writeTo(*store_);
+      stored_ = now;
+    }
+  }
   const bool locked = engine_->inputLocked();
   for (int n = 0; n < kelvora::kNumbers; ++n)
     goldPictures_[static_cast<size_t>(n)]->setDimmed(!locked && !engine_->flatButton(n)->visible());
@@ -471,6 +505,44 @@ void TForm1::startOver() {
   status_->refresh(*engine_);
 }
 
+void TForm1::resetSettings() {
+  // The settings take no change while the lights run.
+  if (engine_->inputLocked()) {
+    status_->showReason(QStringLiteral("Wait for the lights to finish"));
+    return;
+  }
+  PlayerSettings().applyTo(*engine_);
+}
+
+void TForm1::setAlwaysOnTop(bool onTop) {
+  onTopAction_->setChecked(onTop);
+  if (store_) store_->setValue(QStringLiteral("window/alwaysOnTop"), onTop);
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (shown) show();  // a change of the flags hides the window
+}
+
+void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
+  const PlayerSettings wanted = PlayerSettings::readFrom(*store);
+  wanted.applyTo(*engine_);
+  stored_ = wanted;
+  saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
+  const QVariant place = store->value(QStringLiteral("window/position"));
+  const bool onTop = store->value(QStringLiteral("window/alwaysOnTop"), true).toBool();
+  store_ = std::move(store);
+  eventDone();  // what the controls refused is stored as it is
+  setAlwaysOnTop(onTop);
+  // Only onto a screen that is still there.
+  if (place.isValid() && QGuiApplication::screenAt(place.toPoint() + kTitleGrip))
+    move(place.toPoint());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (store_) store_->setValue(QStringLiteral("window/position"), pos());
+  QWidget::closeEvent(event);
+}
+
 void TForm1::showAbout() {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), kGuide, QMessageBox::Ok,
                   this);
@@ -541,10 +613,29 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   menu_->exec(event->globalPos());
 }
 
+QString TForm1::saveFolder() const {
+  if (!saveFolder_.isEmpty()) return saveFolder_;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
+  // The first save of a session is offered in the last folder saved to,
+  // under a name that tells when; later ones under the name chosen.
+  const bool suggested = dialog.fileName.empty();
+  if (suggested)
+    dialog.fileName =
+        QDir(saveFolder()).filePath(suggestedLogName(scheduler_.nowMs())).toStdString();
   const std::optional<std::string> chosen =
       fileChooser_ ? fileChooser_(dialog) : showSaveDialog(dialog);
-  if (savingLog_) logChosen_ = chosen && !chosen->empty();
+  const bool taken = chosen && !chosen->empty();
+  if (taken) {
+    saveFolder_ = QFileInfo(qs(*chosen)).absolutePath();
+    if (store_) store_->setValue(QStringLiteral("window/saveFolder"), saveFolder_);
+  } else if (suggested) {
+    dialog.fileName.clear();
+  }
+  if (savingLog_) logChosen_ = taken;
   return chosen;
 }
 

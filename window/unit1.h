@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "engine/host.h"
+#include "window/playersettings.h"
 #include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
 class QApplication;
 class QMenu;
+class QSettings;
 QT_END_NAMESPACE
 
 namespace kelvora {
@@ -75,11 +77,20 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void startNewSession();
   // F1: the version, a short guide and where the README is.
   void showAbout();
+  // Puts the player's settings back to the values the program starts with.
+  void resetSettings();
+  void setAlwaysOnTop(bool onTop);
+
+  // Remembers the player's settings, the window's place, "Always on top" and
+  // the folder of the last save in `store` from now on, starting from what it
+  // holds (the program's QSettings; a scratch one in tests).
+  void keepSettingsIn(std::unique_ptr<QSettings> store);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -99,6 +110,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The Betting System's tool tip for the game mode chosen.
   void explainBettingSystem();
   std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
+  // The folder the save dialog opens in: the last one saved to, else Documents.
+  QString saveFolder() const;
   TypedNumber::Outcome enterTyped(int number);
   // Why the cell of `number` takes no click now, in the status line.
   void tellWhyNoClick(int number);
@@ -121,9 +134,13 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   StatusLine* status_ = nullptr;
   TypedNumber* typed_ = nullptr;
   QAction* undoAction_ = nullptr;
+  QAction* onTopAction_ = nullptr;
   QMenu* menu_ = nullptr;
 
   FileChooser fileChooser_;
+  std::unique_ptr<QSettings> store_;
+  PlayerSettings stored_;  // what store_ holds
+  QString saveFolder_;
   QString bettingSystemTip_;
   struct PendingError {
     QString text;
