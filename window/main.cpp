@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     QtScheduler scheduler;
     TForm1 form1(scheduler);
     // $XDG_CONFIG_HOME/kelvora/kelvora.conf (~/.config/kelvora/kelvora.conf).
-    form1.keepSettingsIn(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    form1.keepSettingsIn(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                      QStringLiteral("kelvora"),
                                                      QStringLiteral("kelvora")));
     form1.show();

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -536,6 +537,17 @@ void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   // Only onto a screen that is still there.
   if (place.isValid() && QGuiApplication::screenAt(place.toPoint() + kTitleGrip))
     move(place.toPoint());
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+  // The carbon weave of the background picture goes on where the picture
+  // ends (below it, under the sequential settings): one 24 px repeat of it,
+  // from a corner of the picture that nothing else covers, tiled from the
+  // window's corner as the picture tiles it.
+  if (carbon_.isNull())
+    carbon_ = artwork_->picture(QStringLiteral("background")).copy(0, 216, 24, 24);
+  QPainter painter(this);
+  painter.drawTiledPixmap(rect(), carbon_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 // keys and in a context menu. Every decision stays in the engine.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <deque>
@@ -91,6 +92,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -141,6 +143,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<QSettings> store_;
   PlayerSettings stored_;  // what store_ holds
   QString saveFolder_;
+  QPixmap carbon_;  // one repeat of the background's weave
   QString bettingSystemTip_;
   struct PendingError {
     QString text;

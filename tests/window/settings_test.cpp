@@ -134,7 +134,8 @@ TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
   ASSERT_TRUE(e.inputLocked());
   form->resetSettings();
   EXPECT_EQ(e.SafeLevel.position(), 2);
-  EXPECT_EQ(view<StatusLine>(*form, "Status")->text(), QStringLiteral("Wait for the lights to finish"));
+  EXPECT_EQ(view<StatusLine>(*form, "Status")->text(),
+            QStringLiteral("Wait for the lights to finish"));
 }
 
 // The first save of a session is offered under a name that tells when, in
