@@ -92,8 +92,8 @@ const QString kGuide = QStringLiteral(
     "entered to a text file (the numbers log).\n"
     "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
     "Escape clears.\n"
-    "10. Closing the window keeps nothing: save the numbers log first (Ctrl+S, or "
-    "right-click for the menu).\n\n"
+    "10. Closing the window keeps the settings, not the spins: save the numbers log first "
+    "(Ctrl+S, or right-click for the menu).\n\n"
     "More in the README: README.md in Kelvora's source folder, or "
     "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
 
@@ -411,8 +411,8 @@ void TForm1::eventDone() {
     }
   }
   const bool locked = engine_->inputLocked();
-  for (int n = 0; n < kelvora::kNumbers; ++n)
-    goldPictures_[static_cast<size_t>(n)]->setDimmed(!locked && !engine_->flatButton(n)->visible());
+  for (size_t n = 0; n < goldPictures_.size(); ++n)
+    goldPictures_[n]->setDimmed(!locked && !engine_->FlatButton[n].visible());
   // A number typed during the run is entered once the run has ended and its
   // last event has unwound.
   if (typed_->waiting() && !engine_->inputLocked())
