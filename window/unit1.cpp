@@ -225,14 +225,14 @@ void TForm1::createCommands() {
   undoAction_->setEnabled(false);
   QAction* save = command("SaveNumbersLog", QStringLiteral("Save numbers log\u2026"),
                           QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveNumbersLog(); });
-  // Once the menu has closed and the click that opened it has unwound: a new
-  // session replaces the widgets, the one clicked among them.
   onTopAction_ = command("AlwaysOnTop", QStringLiteral("Always on top"), QKeySequence(),
                          [this](bool on) { setAlwaysOnTop(on); });
   onTopAction_->setCheckable(true);
   onTopAction_->setChecked(true);
   QAction* resetSettings = command("ResetSettings", QStringLiteral("Reset settings"),
                                    QKeySequence(), [this] { this->resetSettings(); });
+  // Once the menu has closed and the click that opened it has unwound: a new
+  // session replaces the widgets, the one clicked among them.
   QAction* newSession = command(
       "NewSession", QStringLiteral("New session"), QKeySequence(),
       [this] { QMetaObject::invokeMethod(this, &TForm1::startNewSession, Qt::QueuedConnection); });
