@@ -27,7 +27,7 @@ void Engine::Enable_ButtonsClick() {
   Reset_Bets.setEnabled(true);
   Initial_Bet.setEnabled(true);
   Game_Mode.setEnabled(true);
-  Betting_System.setEnabled(true);
+  Betting_System.setEnabled(Game_Mode.itemIndex() != 2);
   SafeLevel.setEnabled(true);
   Mode3_Reset.setEnabled(true);
   Increase_Till.setEnabled(true);
@@ -50,14 +50,17 @@ void Engine::Game_ModeChange() {
   // its settings. "Sequential 3.2" shows both and starts a sequence of its
   // own, never one from another mode's proposal. "TESSARIN-3" shows the count
   // (its squares keep it) and keeps Fixed Matrix off, as every run in that
-  // mode does. The outline of a sequence's newest number means nothing
-  // outside "Sequential 3.2" and would stay forever, so it goes.
+  // mode does. "Sequential 3.2" climbs a stake table of its own: the Betting
+  // System means nothing there and is off. The outline of a sequence's newest
+  // number means nothing outside "Sequential 3.2" and would stay forever, so
+  // it goes.
   const int mode = Game_Mode.itemIndex();
   const bool showsCount = mode == 2 || mode == 3;
   Label25.setVisible(showsCount);
   Sequential_Numbers_Count.setVisible(showsCount);
   Panel1.setVisible(mode == 2);
   Fixed_Matrix.setEnabled(mode != 3);
+  Betting_System.setEnabled(mode != 2);
   ReCalculate.setEnabled(false);
   if (mode == 2)
     Reset_Sequential.Click();

@@ -2,8 +2,10 @@
 
 #include <QPainter>
 
+#include "engine/convert.h"
 #include "window/colors.h"
 #include "window/fittedtext.h"
+#include "window/money.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ LabelView::LabelView(const kelvora::Label& label, const Presentation& look, QWid
       alignment_(look.alignment),
       transparent_(look.transparent),
       readWhole_(look.readWhole),
+      money_(look.money),
       description_(look.accessibleName) {
   // A label with a tool tip must see the pointer to show it; the others let
   // clicks fall through to the window.
@@ -57,6 +60,9 @@ void LabelView::refreshValue(kelvora::Property property) {
 
 void LabelView::showCaption() {
   text_ = QString::fromStdString(label_.caption());
+  if (money_) {
+    if (const auto amount = kelvora::TryStrToInt64(label_.caption())) text_ = money(*amount);
+  }
   setAccessibleName(text_.isEmpty() ? description_ : text_);
   // The exact figure, whatever the font it fits in.
   if (readWhole_) setToolTip(text_);

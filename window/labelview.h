@@ -31,6 +31,7 @@ class LabelView : public QWidget, public ControlView {
   Qt::Alignment alignment_;
   bool transparent_;
   bool readWhole_;
+  bool money_;
   QString description_;
   QString text_;
   QFont textFont_;

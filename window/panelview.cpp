@@ -3,9 +3,7 @@
 #include <QPainter>
 
 PanelView::PanelView(const kelvora::Panel& panel, const Presentation& look, QWidget* parent)
-    : QWidget(parent), ControlView(*this, panel, look) {
-  setAutoFillBackground(true);
-}
+    : QWidget(parent), ControlView(*this, panel, look) {}  // the form's carbon shows through
 
 BevelView::BevelView(const kelvora::Panel& bevel, const Presentation& look, QWidget* parent)
     : QWidget(parent), ControlView(*this, bevel, look) {

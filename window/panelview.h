@@ -1,5 +1,5 @@
 // A panel that holds settings of its own (the sequential settings), and the
-// bevels that part them: a black ground, and an etched vertical line.
+// bevels that part them: the form's own ground, and an etched vertical line.
 #pragma once
 
 #include <QWidget>

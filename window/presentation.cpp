@@ -59,10 +59,14 @@ PresentationTable presentations(const Engine& e) {
 
   // The bet row.
   add(e.Label18, label(QStringLiteral("Label18"), arial(9)));
-  add(e.Initial_Bet,
-      setting(QStringLiteral("Init. Bet"), arial(9, true),
-              QStringLiteral("Your base bet: every bet shown is a row of the betting system "
-                             "times this amount")));
+  {
+    Presentation initialBet =
+        setting(QStringLiteral("Init. Bet"), arial(9, true),
+                QStringLiteral("Your base bet: every bet shown is a row of the betting system "
+                               "times this amount"));
+    initialBet.money = true;
+    add(e.Initial_Bet, initialBet);
+  }
   {
     // The bet fills the dark slot of the BET box (see assets/background.svg),
     // wide enough for seven digits at full size; longer bets narrow to fit.
@@ -70,6 +74,7 @@ PresentationTable presentations(const Engine& e) {
                              toQColor(kelvora::colors::kSilver), Qt::AlignHCenter, true);
     bet.place = QRect(80, 187, 44, 14);
     bet.readWhole = true;
+    bet.money = true;
     add(e.Bet, bet);
   }
   {
@@ -120,7 +125,9 @@ PresentationTable presentations(const Engine& e) {
     gauge.framed = true;
     add(e.CGauge2, gauge);
   }
-  add(e.ReCalculate, named(QStringLiteral("ReCalculate"), arial(9, true)));
+  add(e.ReCalculate,
+      setting(QStringLiteral("ReCalculate"), arial(9, true),
+              QStringLiteral("Not in use: ReCalculate has no work in this version and stays off")));
 
   // The sequential settings, shown below the settings row in "Sequential 3.2".
   {
@@ -162,14 +169,23 @@ PresentationTable presentations(const Engine& e) {
   }
 
   // Hidden labels of the visible area, in the window's default font.
-  for (const kelvora::Label* hidden : {&e.Balance, &e.Balance2, &e.Label25})
+  for (const kelvora::Label* hidden : {&e.Balance, &e.Balance2})
     add(*hidden, label(QString::fromStdString(hidden->name()), arial(11)));
   {
-    // Wide enough for the two digits of a sequence's length, which the
-    // label's designed width (one digit's) would cut.
-    Presentation count = label(QStringLiteral("Sequential_Numbers_Count"), arial(11));
+    // The sequence's length in "Sequential 3.2" and "TESSARIN-3": in the
+    // status line's font and colour, on the carbon, its figure right after
+    // "Numbers:" (wide enough for two digits, which the designed width of
+    // one would cut), well clear of the status line.
+    const QColor silver = toQColor(kelvora::colors::kSilver);
+    const Qt::Alignment middle = Qt::AlignLeft | Qt::AlignVCenter;
+    Presentation caption = label(QStringLiteral("Numbers"), arial(9), silver, middle, true);
+    const kelvora::Bounds& c = e.Label25.bounds();
+    caption.place = QRect(c.left, c.top, 41, c.height);
+    add(e.Label25, caption);
+    Presentation count =
+        label(QStringLiteral("Sequential_Numbers_Count"), arial(9, true), silver, middle, true);
     const kelvora::Bounds& b = e.Sequential_Numbers_Count.bounds();
-    count.place = QRect(b.left, b.top, 14, b.height);
+    count.place = QRect(c.left + 43, b.top, 16, b.height);
     add(e.Sequential_Numbers_Count, count);
   }
 

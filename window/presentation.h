@@ -45,6 +45,8 @@ struct Presentation {
   // A label whose caption is a figure to be read whole: it narrows to fit
   // the label instead of being cut, and it is also the label's tool tip.
   bool readWhole = false;
+  // A label or field that holds money: its digits grouped as the locale groups them.
+  bool money = false;
 };
 
 // Arial at a character height in pixels, the window's one font family.

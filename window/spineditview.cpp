@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "window/fittedtext.h"
+#include "window/money.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ SpinEditView::SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine,
                            const Presentation& look, QWidget* parent)
     : QSpinBox(parent), ControlView(*this, edit, look), edit_(edit), engine_(engine) {
   setRange(edit.minValue(), edit.maxValue());
+  if (look.money) {
+    setLocale(moneyLocale());
+    setGroupSeparatorShown(true);
+  }
   showModelValue();
   setCursor(Qt::PointingHandCursor);
   // Right-clicks open the window's menu, not the field's editing menu.

@@ -40,7 +40,10 @@ bool TypedNumber::takeKey(const QKeyEvent& key) {
     // A new number after one that was not taken starts afresh; a third digit
     // can make no number of the table.
     const QString typed = refused_ ? QString() : digits_;
-    if (typed.size() < kMostDigits) showDigits(typed + QChar(u'0' + digit), false);
+    if (typed.size() < kMostDigits)
+      showDigits(typed + QChar(u'0' + digit), false);
+    else if (onTooManyDigits)
+      onTooManyDigits();
     return true;
   }
   if (digits_.isEmpty() || !isPlain(key)) return false;
@@ -56,21 +59,37 @@ bool TypedNumber::takeKey(const QKeyEvent& key) {
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (refused_) return true;
-      switch (enter_(digits_.toInt())) {
-        case Outcome::Entered:
-          clear();
-          break;
-        case Outcome::NoSuchNumber:
-          showDigits(digits_, true, QStringLiteral("there is no such number on the table"));
-          break;
-        case Outcome::CellTakesNoClick:
-          showDigits(digits_, true, QStringLiteral("its cell takes no click now"));
-          break;
-      }
+      if (!refused_ && !waiting_) enterDigits();
       return true;
     default:
       return false;
+  }
+}
+
+void TypedNumber::enterWaiting() {
+  if (!waiting_) return;
+  waiting_ = false;
+  enterDigits();
+}
+
+void TypedNumber::enterDigits() {
+  switch (enter_(digits_.toInt())) {
+    case Outcome::Entered:
+      clear();
+      break;
+    case Outcome::NoSuchNumber:
+      showDigits(digits_, true, QStringLiteral("there is no such number on the table"));
+      break;
+    case Outcome::CellTakesNoClick:
+      showDigits(digits_, true, QStringLiteral("its cell takes no click now"));
+      break;
+    case Outcome::Later:
+      // Kept, with no silence to clear it, until the lights finish.
+      silence_.setEnabled(false);
+      waiting_ = true;
+      setAccessibleName(QStringLiteral("Typed %1: entered when the lights finish").arg(digits_));
+      update();
+      break;
   }
 }
 
@@ -78,6 +97,7 @@ void TypedNumber::clear() {
   silence_.setEnabled(false);
   digits_.clear();
   refused_ = false;
+  waiting_ = false;
   setAccessibleName(QString());
   hide();
 }
@@ -89,6 +109,7 @@ void TypedNumber::showDigits(QString digits, bool refused, const QString& reason
   }
   digits_ = std::move(digits);
   refused_ = refused;
+  waiting_ = false;
   setAccessibleName(refused_ ? QStringLiteral("%1 not entered: %2").arg(digits_, reason)
                              : QStringLiteral("Typed %1: Enter enters it").arg(digits_));
   // Two seconds from the last key.

@@ -2,7 +2,8 @@
 // history strip until Enter enters them (as a click on the number's cell
 // would), Escape clears them or two seconds pass without a key; Backspace
 // takes back the last one. A number that is not taken stays shown, struck
-// out, for those two seconds.
+// out, for those two seconds; one typed while the lights run waits, shown,
+// until it can be entered.
 #pragma once
 
 #include <QString>
@@ -21,7 +22,7 @@ class Scheduler;
 
 class TypedNumber : public QWidget {
  public:
-  enum class Outcome { Entered, NoSuchNumber, CellTakesNoClick };
+  enum class Outcome { Entered, NoSuchNumber, CellTakesNoClick, Later };
   // Enters a typed number (0 to 99) and says what became of it.
   using Enter = std::function<Outcome(int number)>;
 
@@ -33,20 +34,27 @@ class TypedNumber : public QWidget {
   bool takeKey(const QKeyEvent& key);
   // Forgets what was typed.
   void clear();
+  // Enters the number that waits (Outcome::Later), if one does.
+  void enterWaiting();
+  // Told when a digit past the second is typed.
+  std::function<void()> onTooManyDigits;
 
   // What is shown: the digits typed, or a number not taken.
   QString shown() const { return digits_; }
   bool refused() const { return refused_; }
+  bool waiting() const { return waiting_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void showDigits(QString digits, bool refused, const QString& reason = {});
+  void enterDigits();
 
   Enter enter_;
   kelvora::ControlRegistry timers_;
   kelvora::Timer silence_;
   QString digits_;
   bool refused_ = false;
+  bool waiting_ = false;
 };

@@ -5,12 +5,20 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +64,20 @@ const QRect kStatusPlace(70, 45, 256, 14);
 // Where typed digits are shown: right of the history strip, in the header.
 const QRect kTypedPlace(400, 19, 44, 19);
 
+const QString kNoSystemInSequence = QStringLiteral(
+    "Not in \"Sequential 3.2\": that mode climbs a stake table of its own (its "
+    "Progression setting below), so the Betting System has no effect there");
+
+// The start of the title bar, right of the frame's corner: a window is put
+// back where it was only if this point lies on a screen.
+const QPoint kTitleGrip(40, 10);
+
+// The name a numbers log is first offered under, after when it is saved.
+QString suggestedLogName(int64_t ms) {
+  return QDateTime::fromMSecsSinceEpoch(ms).toString(
+      QStringLiteral("'kelvora-'yyyy-MM-dd-HHmm'.txt'"));
+}
+
 const QString kTableEndText = QStringLiteral(
     "The bet has climbed past the last row of its progression table: there is no "
     "higher bet to show.\n\nThe bet is back on its first row.");
@@ -75,8 +97,9 @@ const QString kGuide = QStringLiteral(
     "numbers entered to a text file (the numbers log).\n"
     "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
     "Escape clears.\n"
-    "10. Closing the window keeps the session: the next start offers to resume it. "
-    "\"New session\" (right-click for the menu) ends it; Ctrl+S saves the numbers log.\n\n"
+    "10. Closing the window keeps the session and the settings: the next start offers to "
+    "resume it. \"New session\" (right-click for the menu) ends it; Ctrl+S saves the numbers "
+    "log.\n\n"
     "More in the README: README.md in Kelvora's source folder, or "
     "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
 
@@ -192,12 +215,15 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   createViews();
   setTabCycle();
 
-  status_ = new StatusLine(this);
+  status_ = new StatusLine(scheduler_, this);
   status_->setGeometry(kStatusPlace);
   status_->refresh(*engine_);
   typed_ = new TypedNumber(
       scheduler_, [this](int number) { return enterTyped(number); }, this);
   typed_->setGeometry(kTypedPlace);
+  typed_->onTooManyDigits = [this] {
+    status_->showReason(QStringLiteral("Two digits at most: the wheel goes from 0 to 36"));
+  };
   createCommands();
   followUndoOffer();
 
@@ -212,6 +238,8 @@ void TForm1::prepareApplication(QApplication& app) {
   // the window's font for everything, dialogs included: one font to load.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
+  // The logo in every title bar, the dialogs' included.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/kelvora.png")));
 }
 
 void TForm1::createCommands() {
@@ -229,6 +257,12 @@ void TForm1::createCommands() {
   undoAction_->setEnabled(false);
   QAction* save = command("SaveNumbersLog", QStringLiteral("Save numbers log\u2026"),
                           QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveNumbersLog(); });
+  onTopAction_ = command("AlwaysOnTop", QStringLiteral("Always on top"), QKeySequence(),
+                         [this](bool on) { setAlwaysOnTop(on); });
+  onTopAction_->setCheckable(true);
+  onTopAction_->setChecked(true);
+  QAction* resetSettings = command("ResetSettings", QStringLiteral("Reset settings"),
+                                   QKeySequence(), [this] { this->resetSettings(); });
   // Once the menu has closed and the click that opened it has unwound: a new
   // session replaces the widgets, the one clicked among them.
   QAction* newSession = command(
@@ -248,6 +282,9 @@ void TForm1::createCommands() {
   menu_->addAction(chart);
   menu_->addSeparator();
   menu_->addAction(newSession);
+  menu_->addAction(resetSettings);
+  menu_->addAction(onTopAction_);
+  menu_->addSeparator();
   menu_->addAction(about);
 }
 
@@ -293,9 +330,11 @@ void TForm1::createViews() {
     fallback.font = arial(11);
     createView(*c, found == table.end() ? fallback : found->second);
   }
-  for (int n = 0; n < kelvora::kNumbers; ++n)
+  for (int n = 0; n < kelvora::kNumbers; ++n) {
     cellPictures_.emplace(e.flatButton(n),
                           dynamic_cast<PictureView*>(views_.at(e.cellPicture(n)).get()));
+    goldPictures_.push_back(dynamic_cast<PictureView*>(views_.at(e.actNumber(n)).get()));
+  }
 }
 
 void TForm1::createView(Control& control, const Presentation& look) {
@@ -381,6 +420,8 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
     followUndoOffer();
     return;
   }
+  if (property == kelvora::Property::Enabled && &control == &e.Betting_System)
+    explainBettingSystem();
   if (property != kelvora::Property::Visible) return;
 
   if (const auto cell = cellPictures_.find(&control); cell != cellPictures_.end()) {
@@ -401,6 +442,14 @@ void TForm1::followUndoOffer() {
                               : QStringLiteral("Take back the last spin"));
 }
 
+void TForm1::explainBettingSystem() {
+  // Its tool tip shows while it is disabled, and says why in the one mode
+  // that leaves it off.
+  QWidget& box = views_.at(&engine_->Betting_System)->widget();
+  if (bettingSystemTip_.isEmpty()) bettingSystemTip_ = box.toolTip();
+  box.setToolTip(engine_->Game_Mode.itemIndex() == 2 ? kNoSystemInSequence : bettingSystemTip_);
+}
+
 void TForm1::eventDone() {
   // One point a spin that stands: a spin taken back leaves the chart too.
   const auto spins = static_cast<size_t>(engine_->NumbersList.count());
@@ -412,6 +461,19 @@ void TForm1::eventDone() {
   }
   if (rebuilding_) return;
   status_->refresh(*engine_);
+  if (store_) {
+    if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
+      now.writeTo(*store_);
+      stored_ = now;
+    }
+  }
+  const bool locked = engine_->inputLocked();
+  for (size_t n = 0; n < goldPictures_.size(); ++n)
+    goldPictures_[n]->setDimmed(!locked && !engine_->FlatButton[n].visible());
+  // A number typed during the run is entered once the run has ended and its
+  // last event has unwound.
+  if (typed_->waiting() && !engine_->inputLocked())
+    QMetaObject::invokeMethod(typed_, &TypedNumber::enterWaiting, Qt::QueuedConnection);
 }
 
 void TForm1::fitClientArea() {
@@ -496,6 +558,7 @@ void TForm1::startOver() {
 
 void TForm1::makeEngine() {
   cellPictures_.clear();
+  goldPictures_.clear();
   views_.clear();
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
@@ -609,7 +672,9 @@ void TForm1::beginSession() {
     if (offerResume(*it, journal)) return;
     break;
   }
-  openJournal();
+  // A new session with the settings the window starts with (those it
+  // remembers), each kept in the new journal as the player's own change.
+  startOver();
 }
 
 bool TForm1::offerResume(const std::string& path, const session::Journal& journal) {
@@ -706,6 +771,55 @@ void TForm1::showSessionChart() {
   chart_->raise();
 }
 
+void TForm1::resetSettings() {
+  // The settings take no change while the lights run.
+  if (engine_->inputLocked()) {
+    status_->showReason(QStringLiteral("Wait for the lights to finish"));
+    return;
+  }
+  PlayerSettings().applyTo(*engine_);
+}
+
+void TForm1::setAlwaysOnTop(bool onTop) {
+  onTopAction_->setChecked(onTop);
+  if (store_) store_->setValue(QStringLiteral("window/alwaysOnTop"), onTop);
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (shown) show();  // a change of the flags hides the window
+}
+
+void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
+  const PlayerSettings wanted = PlayerSettings::readFrom(*store);
+  wanted.applyTo(*engine_);
+  stored_ = wanted;
+  saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
+  const QVariant place = store->value(QStringLiteral("window/position"));
+  const bool onTop = store->value(QStringLiteral("window/alwaysOnTop"), true).toBool();
+  store_ = std::move(store);
+  eventDone();  // what the controls refused is stored as it is
+  setAlwaysOnTop(onTop);
+  // Only onto a screen that is still there.
+  if (place.isValid() && QGuiApplication::screenAt(place.toPoint() + kTitleGrip))
+    move(place.toPoint());
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+  // The carbon weave of the background picture goes on where the picture
+  // ends (below it, under the sequential settings): one 24 px repeat of it,
+  // from a corner of the picture that nothing else covers, tiled from the
+  // window's corner as the picture tiles it.
+  if (carbon_.isNull())
+    carbon_ = artwork_->picture(QStringLiteral("background")).copy(0, 216, 24, 24);
+  QPainter painter(this);
+  painter.drawTiledPixmap(rect(), carbon_);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (store_) store_->setValue(QStringLiteral("window/position"), pos());
+  QWidget::closeEvent(event);
+}
+
 void TForm1::showAbout() {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), kGuide, QMessageBox::Ok,
                   this);
@@ -717,9 +831,43 @@ void TForm1::showAbout() {
 }
 
 TypedNumber::Outcome TForm1::enterTyped(int number) {
-  if (number >= kelvora::kNumbers) return TypedNumber::Outcome::NoSuchNumber;
-  return engine_->userClickNumber(number) ? TypedNumber::Outcome::Entered
-                                          : TypedNumber::Outcome::CellTakesNoClick;
+  if (number >= kelvora::kNumbers) {
+    status_->showReason(QStringLiteral("No number %1 on the wheel").arg(number));
+    return TypedNumber::Outcome::NoSuchNumber;
+  }
+  if (engine_->inputLocked()) {
+    tellWhyNoClick(number);
+    return TypedNumber::Outcome::Later;
+  }
+  if (engine_->userClickNumber(number)) return TypedNumber::Outcome::Entered;
+  tellWhyNoClick(number);
+  return TypedNumber::Outcome::CellTakesNoClick;
+}
+
+void TForm1::tellWhyNoClick(int number) {
+  // Cells are hidden while the lights run, and after an undo the undone
+  // number's cell until the next run.
+  status_->showReason(
+      engine_->inputLocked()
+          ? QStringLiteral("Wait for the lights to finish")
+          : QStringLiteral("%1 was taken back: enter the right number").arg(number));
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+  // A hidden cell's button takes no click, and the pictures beneath let it
+  // fall through: a click that reaches the window over a cell was refused.
+  if (event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    for (int n = 0; n < kelvora::kNumbers; ++n) {
+      const kelvora::PushButton& cell = *engine_->flatButton(n);
+      const kelvora::Bounds& b = cell.bounds();
+      if (!cell.visible() && QRect(b.left, b.top, b.width, b.height).contains(at)) {
+        tellWhyNoClick(n);
+        break;
+      }
+    }
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
@@ -742,11 +890,30 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   menu_->exec(event->globalPos());
 }
 
+QString TForm1::saveFolder() const {
+  if (!saveFolder_.isEmpty()) return saveFolder_;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
   if (player_) return player_->answerSaveDialog();
+  // The first save of a session is offered in the last folder saved to,
+  // under a name that tells when; later ones under the name chosen.
+  const bool suggested = dialog.fileName.empty();
+  if (suggested)
+    dialog.fileName =
+        QDir(saveFolder()).filePath(suggestedLogName(scheduler_.nowMs())).toStdString();
   const std::optional<std::string> chosen =
       fileChooser_ ? fileChooser_(dialog) : showSaveDialog(dialog);
-  if (savingLog_) logChosen_ = chosen && !chosen->empty();
+  const bool taken = chosen && !chosen->empty();
+  if (taken) {
+    saveFolder_ = QFileInfo(qs(*chosen)).absolutePath();
+    if (store_) store_->setValue(QStringLiteral("window/saveFolder"), saveFolder_);
+  } else if (suggested) {
+    dialog.fileName.clear();
+  }
+  if (savingLog_) logChosen_ = taken;
   // The answer is kept before the save it starts.
   session::JournalLine line;
   line.ms = clock_->nowMs();

@@ -9,6 +9,7 @@
 // keys and in a context menu. Every decision stays in the engine.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <deque>
@@ -21,12 +22,14 @@
 
 #include "engine/host.h"
 #include "window/sessionchart.h"
+#include "window/playersettings.h"
 #include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
 class QApplication;
 class QMenu;
+class QSettings;
 QT_END_NAMESPACE
 
 namespace kelvora {
@@ -102,9 +105,21 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The journal being written, or empty when the session is not being kept.
   std::string journalPath() const;
 
+  // Puts the player's settings back to the values the program starts with.
+  void resetSettings();
+  void setAlwaysOnTop(bool onTop);
+
+  // Remembers the player's settings, the window's place, "Always on top" and
+  // the folder of the last save in `store` from now on, starting from what it
+  // holds (the program's QSettings; a scratch one in tests).
+  void keepSettingsIn(std::unique_ptr<QSettings> store);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -125,8 +140,14 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
   void showPendingErrors();
+  // The Betting System's tool tip for the game mode chosen.
+  void explainBettingSystem();
   std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
+  // The folder the save dialog opens in: the last one saved to, else Documents.
+  QString saveFolder() const;
   TypedNumber::Outcome enterTyped(int number);
+  // Why the cell of `number` takes no click now, in the status line.
+  void tellWhyNoClick(int number);
   // A fresh engine with the player's settings, and fresh views of it.
   void startOver();
   // A fresh engine on the form's clock, with no views yet.
@@ -154,14 +175,23 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The plain picture of each cell by the cell's button: dimmed while the
   // button is hidden, when the cell takes no click.
   std::unordered_map<const kelvora::Control*, PictureView*> cellPictures_;
+  // The gold picture of each number: dimmed too when its cell takes no click
+  // outside a run (the number just taken back), at full colour while lit in one.
+  std::vector<PictureView*> goldPictures_;
 
   // The window's own widgets and commands, children of the form.
   StatusLine* status_ = nullptr;
   TypedNumber* typed_ = nullptr;
   QAction* undoAction_ = nullptr;
+  QAction* onTopAction_ = nullptr;
   QMenu* menu_ = nullptr;
 
   FileChooser fileChooser_;
+  std::unique_ptr<QSettings> store_;
+  PlayerSettings stored_;  // what store_ holds
+  QString saveFolder_;
+  QPixmap carbon_;  // one repeat of the background's weave
+  QString bettingSystemTip_;
   struct PendingError {
     QString text;
     bool tableEnd = false;

@@ -135,6 +135,21 @@ TEST_F(Sequence, GrowsOneLitNumberASpinOutlinedFromTheSecondUntilItIsFull) {
   EXPECT_EQ(engine.Bet_Active, 1);
 }
 
+// The sequence climbs a stake table of its own: the Betting System, which
+// would do nothing, is off in this mode, after every run too, and back on in
+// the others.
+TEST_F(Sequence, TurnsTheBettingSystemOffUntilAnotherModeIsChosen) {
+  EXPECT_FALSE(engine.Betting_System.enabled());
+  spins({1, 2, 3, 4, 5});
+  EXPECT_FALSE(engine.Betting_System.enabled()) << "after the run";
+  for (int mode : {0, 3, 1}) {
+    choose(mode);
+    EXPECT_TRUE(engine.Betting_System.enabled()) << "mode " << mode;
+    spin(miss());
+    EXPECT_TRUE(engine.Betting_System.enabled()) << "mode " << mode << ", after the run";
+  }
+}
+
 // The stakes of each live spin leave both balances and a hit brings back 36
 // times the stake, to the unit.
 TEST_F(Sequence, DebitsTheStakeOnEveryNumberAndCreditsEachHit) {

@@ -93,8 +93,9 @@ TEST_F(Driven, EverySettingReachesItsControl) {
     std::function<int()> now;
     int want;
   } cases[] = {
-      {"set Game_Mode 2", [&] { return e.Game_Mode.itemIndex(); }, 2},
+      // The Betting System first: "Sequential 3.2" disables it.
       {"set Betting_System Donald", [&] { return e.Betting_System.itemIndex(); }, 1},
+      {"set Game_Mode 2", [&] { return e.Game_Mode.itemIndex(); }, 2},
       {"set SafeLevel 7", [&] { return e.SafeLevel.position(); }, 7},
       {"set Fixed_Matrix 1", [&] { return int{e.Fixed_Matrix.checked()}; }, 1},
       {"set Initial_Bet 250", [&] { return e.Initial_Bet.value(); }, 250},

@@ -34,6 +34,11 @@ TEST_F(Input, TheUsersSettingChangesRunTheirHandlers) {
   EXPECT_EQ(engine.Initial_Bet.value(), 5);
   EXPECT_EQ(labelText("Bet"), QStringLiteral("5"));
 
+  auto* system = view<QComboBox>("Betting_System");
+  system->setFocus();
+  QTest::keyClick(system, Qt::Key_Down);
+  EXPECT_EQ(engine.Betting_System.text(), "Donald");
+
   // The game mode, chosen with the keyboard: "Sequential 3.2" shows the sequence count.
   auto* gameMode = view<QComboBox>("Game_Mode");
   gameMode->setFocus();
@@ -42,11 +47,6 @@ TEST_F(Input, TheUsersSettingChangesRunTheirHandlers) {
   EXPECT_EQ(engine.Game_Mode.text(), "Sequential 3.2");
   EXPECT_TRUE(view("Label25")->isVisible());
   EXPECT_TRUE(view("Sequential_Numbers_Count")->isVisible());
-
-  auto* system = view<QComboBox>("Betting_System");
-  system->setFocus();
-  QTest::keyClick(system, Qt::Key_Down);
-  EXPECT_EQ(engine.Betting_System.text(), "Donald");
 
   clickAt(view("Fixed_Matrix")->geometry().topLeft() + QPoint(7, 8));
   EXPECT_TRUE(engine.Fixed_Matrix.checked());

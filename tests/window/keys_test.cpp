@@ -66,49 +66,94 @@ TEST_F(Keys, TypedDigitsGoAfterEscapeOrTwoSecondsOfSilence) {
   EXPECT_EQ(typedShown(), QStringLiteral("12"));
 }
 
-// A number is refused where a click on its cell would be, and stays shown,
-// struck out, until the next key or two seconds.
-TEST_F(Keys, ANumberIsRefusedWhereAClickWouldBe) {
+// Every input refused says why in the status line, for a few seconds; a
+// number typed and refused stays shown, struck out, until the next key or
+// two seconds.
+TEST_F(Keys, EveryRefusalSaysWhyInTheStatusLine) {
   struct Case {
     const char* name;
     std::function<void()> before;
-    std::string digits;
+    std::function<void()> input;
+    QString reason;
+    bool struck;  // a typed number, shown struck out
+  };
+  auto type = [this](const std::string& digits) {
+    return [this, digits] {
+      typeDigits(digits);
+      press(Qt::Key_Return);
+    };
   };
   const Case cases[] = {
-      {"no such number", [] {}, "40"},
-      {"during a lighting run",
+      {"a number past 36", [] {}, type("37"), QStringLiteral("No number 37 on the wheel"), true},
+      {"a third digit", [] {}, [this] { typeDigits("123"); },
+       QStringLiteral("Two digits at most: the wheel goes from 0 to 36"), false},
+      {"a click while the lights run",
        [this] {
-         for (int n : {1, 2, 3, 4}) clickCell(n);
-         clickCell(5);
+         press(Qt::Key_Escape);
+         for (int n : {1, 2, 3, 4, 5}) clickCell(n);
        },
-       "17"},
-      {"the number just taken back, until the next run",
+       [this] { clickCell(17); }, QStringLiteral("Wait for the lights to finish"), false},
+      {"a click on the cell of the number taken back",
        [this] {
          finishRun();
          clickCell(17);
          finishRun();
          press(Qt::Key_Z, Qt::ControlModifier);
        },
-       "17"},
+       [this] { clickCell(17); }, QStringLiteral("17 was taken back: enter the right number"),
+       false},
+      {"the number taken back, typed", [] {}, type("17"),
+       QStringLiteral("17 was taken back: enter the right number"), true},
   };
   for (const Case& c : cases) {
     c.before();
     const int entered = engine.NumbersList.count();
-    typeDigits(c.digits);
-    press(Qt::Key_Return);
+    c.input();
     EXPECT_EQ(engine.NumbersList.count(), entered) << c.name;
-    EXPECT_EQ(typedShown(), QString::fromStdString(c.digits)) << c.name;
-    EXPECT_TRUE(view<TypedNumber>("TypedNumber")->refused()) << c.name;
-    EXPECT_TRUE(view("TypedNumber")->accessibleName().contains(QStringLiteral("not entered")))
-        << c.name;
+    EXPECT_EQ(statusText(), c.reason) << c.name;
+    EXPECT_EQ(view("Status")->accessibleName(), c.reason) << c.name;
+    EXPECT_EQ(view<TypedNumber>("TypedNumber")->refused(), c.struck) << c.name;
+    if (c.struck) {
+      EXPECT_TRUE(view("TypedNumber")->accessibleName().contains(QStringLiteral("not entered")))
+          << c.name;
+    }
     clock.advanceBy(2000);
-    EXPECT_EQ(typedShown(), QString()) << c.name;
+    if (c.struck) {
+      EXPECT_EQ(typedShown(), QString()) << c.name;
+    }
+    clock.advanceBy(2000);
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("Spins "))) << c.name << ": the reason goes";
   }
-  // The undone number's cell is dimmed as it takes no click, the others not.
-  EXPECT_LT(pixel(cellFace(17)).value(), kPlainFace.value() * 2 / 3);
+  // The undone number's cell is dimmed as it takes no click (when the undo
+  // has relit it in gold, the gold picture covers the dimmed plain one).
+  EXPECT_FALSE(engine.flatButton(17)->visible());
+  const QColor face = view("Act_Number17")->isVisible() ? kGoldFace : kPlainFace;
+  EXPECT_LT(pixel(cellFace(17)).value(), face.value() * 2 / 3);
   typeDigits("18");
   press(Qt::Key_Return);
   EXPECT_EQ(engine.NumbersList.line(engine.NumbersList.count() - 1), "18");
+}
+
+// Digits typed while the lights run are kept, not struck out, and entered
+// once the run has ended, however long it takes.
+TEST_F(Keys, ANumberTypedWhileTheLightsRunIsEnteredWhenTheyFinish) {
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  ASSERT_TRUE(engine.inputLocked());
+  typeDigits("17");
+  press(Qt::Key_Return);
+  EXPECT_EQ(engine.NumbersList.count(), 5);
+  EXPECT_EQ(typedShown(), QStringLiteral("17"));
+  EXPECT_FALSE(view<TypedNumber>("TypedNumber")->refused());
+  EXPECT_EQ(statusText(), QStringLiteral("Wait for the lights to finish"));
+
+  clock.advanceBy(1900);  // the silence that clears typed digits does not
+  ASSERT_TRUE(engine.inputLocked());
+  finishRun();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(engine.NumbersList.count(), 6);
+  EXPECT_EQ(engine.NumbersList.line(5), "17");
+  EXPECT_EQ(typedShown(), QString());
+  EXPECT_TRUE(engine.inputLocked()) << "its own run has started";
 }
 
 TEST_F(Keys, TheInitBetBoxKeepsItsOwnDigits) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/window/form_fixture.h"
+#include "window/money.h"
 
 namespace kelvora::testing {
 namespace {
@@ -132,7 +133,7 @@ QImage drawnAlone(const QString& text, const QFont& font) {
 }
 
 // A bet from 1 to the highest Martingale row times the highest initial bet
-// is drawn whole in the BET box: as wide as the same text drawn alone, clear
+// is drawn whole, its digits grouped, in the BET box: as wide as the same text drawn alone, clear
 // of both edges of its label, at the height of a single digit, and no digit
 // narrower than half a digit of the font's.
 TEST_F(Look, EveryBetIsDrawnWholeAndReadableInTheBetBox) {
@@ -146,16 +147,19 @@ TEST_F(Look, EveryBetIsDrawnWholeAndReadableInTheBetBox) {
     const QImage picture = bet->grab().toImage();
     const Ink ink = inkOf(picture);
     const int digits = static_cast<int>(std::string(caption).size());
+    const QString grouped = money(std::stoll(caption));
     ASSERT_TRUE(ink.any()) << caption;
-    const Ink whole = inkOf(drawnAlone(QString::fromLatin1(caption), bet->textFont()));
+    const Ink whole = inkOf(drawnAlone(grouped, bet->textFont()));
     EXPECT_NEAR(ink.width(), whole.width(), 1) << caption << ": part of it cut";
     EXPECT_GE(ink.left, 1) << caption << ": cut on the left";
     EXPECT_LE(ink.right, picture.width() - 2) << caption << ": cut on the right";
-    EXPECT_NEAR(ink.height(), one.height(), 1) << caption << ": digits as high as a single one";
+    // The group separators may reach below the digits, never above them.
+    EXPECT_NEAR(ink.top, one.top, 1) << caption << ": digits as high as a single one";
+    EXPECT_GE(ink.height(), one.height() - 1) << caption << ": digits as high as a single one";
     EXPECT_GE(ink.height(), 7) << caption;
     EXPECT_GE(2 * ink.width(), 7 * digits) << caption << ": digits too narrow to read";
-    EXPECT_EQ(bet->toolTip(), QString::fromLatin1(caption));
-    EXPECT_EQ(bet->accessibleName(), QString::fromLatin1(caption));
+    EXPECT_EQ(bet->toolTip(), grouped);
+    EXPECT_EQ(bet->accessibleName(), grouped);
   }
 }
 
@@ -165,8 +169,9 @@ TEST_F(Look, TheInitBetBoxShowsTenThousandWhole) {
   box->selectAll();
   QTest::keyClicks(box, "10000");
   ASSERT_EQ(engine.Initial_Bet.value(), 10000);
-  EXPECT_EQ(labelText("Bet"), QStringLiteral("10000"));
+  EXPECT_EQ(labelText("Bet"), QStringLiteral("10,000"));
   view("Game_Mode")->setFocus();  // no text cursor in the picture
+  EXPECT_EQ(box->text(), QStringLiteral("10,000")) << "grouped once typed";
 
   QLineEdit* field = box->findChild<QLineEdit*>();
   ASSERT_NE(field, nullptr);

@@ -1,28 +1,32 @@
-// The window tests need an application object; they draw off screen.
+// The window tests need an application object; they draw off screen, and
+// whatever Qt or the form keeps goes to a scratch folder, never the real home.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <QApplication>
-#include <filesystem>
+#include <QDir>
+#include <QLocale>
+#include <QSettings>
+#include <string>
 
 #include "window/unit1.h"
 
 int main(int argc, char** argv) {
   // Also when listing the tests at build time, where no display may exist.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The journals and settings of the tests go to a scratch folder, never home.
-  std::string scratch = (std::filesystem::temp_directory_path() / "kelvora-window-XXXXXX").string();
-  if (!::mkdtemp(scratch.data())) return 1;
-  qputenv("XDG_STATE_HOME", QByteArray::fromStdString(scratch + "/state"));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(scratch + "/config"));
+  std::string scratch = QDir::tempPath().toStdString() + "/kelvora-window-tests-XXXXXX";
+  if (!mkdtemp(scratch.data())) return 2;
+  const QString home = QString::fromStdString(scratch);
+  qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+  qputenv("XDG_STATE_HOME", (home + "/state").toUtf8());
   ::testing::InitGoogleTest(&argc, argv);
-  int status = 0;
-  {
-    QApplication app(argc, argv);
-    TForm1::prepareApplication(app);
-    status = RUN_ALL_TESTS();
-  }
-  std::filesystem::remove_all(scratch);
+  QApplication app(argc, argv);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + "/config");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home + "/config");
+  TForm1::prepareApplication(app);
+  // Money is grouped as the locale groups it: the tests read it in one.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const int status = RUN_ALL_TESTS();
+  QDir(home).removeRecursively();
   return status;
 }

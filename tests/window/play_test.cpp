@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/window/form_fixture.h"
+#include "window/money.h"
 
 namespace kelvora::testing {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(Play, AnErrorInASpinIsShownAndTheWindowStaysUsable) {
     const SeenBox box = answeringMessageBoxes([&] { clickCell(darkCell()); });
     ASSERT_FALSE(box.shown) << "loss " << loss << ": " << box.text.toStdString();
     finishRun();
-    ASSERT_EQ(labelText("Bet"), QString::number(1 << loss)) << "loss " << loss;
+    ASSERT_EQ(labelText("Bet"), money(int64_t{1} << loss)) << "loss " << loss;
   }
 
   const SeenBox box = answeringMessageBoxes([&] { clickCell(darkCell()); });

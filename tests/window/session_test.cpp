@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -23,9 +24,10 @@ TEST_F(Status, FollowsEveryEventThroughHitsAndMisses) {
             QString::fromUtf8("Spins 0 · Bets 0 · Hits 0 · Misses in a row 0 · Net 0"));
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
   finishRun();
-  // The fifth spin is scored against no proposal: no bet yet.
-  EXPECT_EQ(statusText(),
-            QString::fromUtf8("Spins 5 · Bets 0 · Hits 0 · Misses in a row 0 · Net 0"));
+  // The fifth spin is scored against no proposal: no bet yet, and the first
+  // one is on the table.
+  EXPECT_EQ(statusText(), QString::fromUtf8("Spins 5 · Bets 0 · Hits 0 · Misses in a row 0 · "
+                                            "Net 0 · On the table 18 × 1 = 18"));
 
   // A bet of 1 on 18 lit numbers costs 18; a hit returns 36.
   clickCell(litCell());
@@ -71,10 +73,96 @@ TEST_F(Status, ShowsTheNetResultOfTheReplaySummary) {
           .match(summary);
   ASSERT_TRUE(replayed.hasMatch()) << out.str();
   const QRegularExpressionMatch shown =
-      QRegularExpression(QStringLiteral("Net (\\S+)$")).match(statusText());
+      QRegularExpression(QStringLiteral("Net (\\S+)( \u00b7|$)")).match(statusText());
   ASSERT_TRUE(shown.hasMatch()) << statusText().toStdString();
-  EXPECT_EQ(shown.captured(1), replayed.captured(1)) << out.str();
+  EXPECT_EQ(shown.captured(1).remove(QLatin1Char(',')), replayed.captured(1)) << out.str();
   EXPECT_TRUE(statusText().startsWith(QStringLiteral("Spins %1 ").arg(spins.size())));
+}
+
+// What the next live bet puts on the table follows the counters: the lit
+// numbers times the bet shown, grouped as money, in every game mode; nothing
+// while the lights run.
+TEST(StatusLineBet, ShowsWhatTheNextLiveBetPutsOnTheTable) {
+  struct Case {
+    int mode;
+    int initialBet;
+  };
+  for (const Case& c : {Case{0, 1}, Case{0, 10000}, Case{1, 250}, Case{2, 1}, Case{3, 40}}) {
+    VirtualScheduler clock(1'700'000'000'000);
+    TForm1 form(clock);
+    Engine& engine = form.engine();
+    engine.userSelect(engine.Game_Mode, c.mode);
+    engine.userSetValue(engine.Initial_Bet, c.initialBet);
+    ASSERT_EQ(engine.Game_Mode.itemIndex(), c.mode);
+    ASSERT_EQ(engine.Initial_Bet.value(), c.initialBet);
+    auto* status = form.findChild<StatusLine*>(QStringLiteral("Status"));
+    for (int n : {1, 2, 3, 4}) engine.userClickNumber(n);
+    EXPECT_EQ(betStatus(engine), QString()) << "mode " << c.mode << ": no proposal yet";
+    engine.userClickNumber(5);
+    ASSERT_TRUE(engine.inputLocked());
+    EXPECT_FALSE(status->text().contains(QStringLiteral("On the table"))) << "mode " << c.mode;
+    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+    }
+
+    int lit = 0;
+    for (int n = 0; n < kNumbers; ++n) lit += engine.actNumber(n)->visible() ? 1 : 0;
+    ASSERT_GT(lit, 0) << "mode " << c.mode;
+    const int64_t bet = std::stoll(engine.Bet.caption());
+    const QString expected = QStringLiteral("On the table %1 \u00d7 %2 = %3")
+                                 .arg(lit)
+                                 .arg(QLocale().toString(static_cast<qlonglong>(bet)),
+                                      QLocale().toString(static_cast<qlonglong>(lit * bet)));
+    EXPECT_EQ(betStatus(engine), expected) << "mode " << c.mode;
+    EXPECT_EQ(status->text(), sessionStatus(engine) + QStringLiteral(" \u00b7 ") + expected)
+        << "mode " << c.mode;
+  }
+  {
+    VirtualScheduler clock(1'700'000'000'000);
+    TForm1 form(clock);
+    Engine& engine = form.engine();
+    engine.userSetValue(engine.Initial_Bet, 10000);
+    for (int n : {1, 2, 3, 4, 5}) engine.userClickNumber(n);
+    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+    }
+    EXPECT_EQ(betStatus(engine), QString::fromUtf8("On the table 18 × 10,000 = 180,000"));
+  }
+}
+
+// While Safe Level holds a proposal back, the status line counts the misses
+// still to come: a proposal is lit once Loss_Streak has reached the Safe Level.
+TEST_F(Status, CountsTheMissesSafeLevelWaitsFor) {
+  ASSERT_TRUE(engine.userSetPosition(engine.SafeLevel, 3));
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  auto miss = [this] {
+    for (int n = 0; n < kNumbers; ++n) {
+      bool proposed = false;
+      for (int i = 0; i < engine.Prediction_List.count(); ++i)
+        proposed = proposed || engine.Prediction_List.line(i) == std::to_string(n);
+      if (!proposed) {
+        clickCell(n);
+        finishRun();
+        return;
+      }
+    }
+    FAIL() << "every number proposed";
+  };
+  const char* const waiting[] = {"Safe Level: waiting for 3 more misses",
+                                 "Safe Level: waiting for 2 more misses",
+                                 "Safe Level: waiting for 1 more miss"};
+  for (const char* text : waiting) {
+    EXPECT_EQ(litCells(), 0) << text;
+    EXPECT_EQ(betStatus(engine), QString::fromUtf8(text)) << "Loss_Streak " << engine.Loss_Streak;
+    EXPECT_TRUE(statusText().endsWith(QString::fromUtf8(text)));
+    miss();
+  }
+  EXPECT_EQ(engine.Loss_Streak, 3);
+  EXPECT_EQ(litCells(), 18) << "the gate is open";
+  EXPECT_EQ(betStatus(engine), QString::fromUtf8("On the table 18 × 1 = 18"));
+
+  // A Safe Level moved down below the misses already counted waits no more.
+  ASSERT_TRUE(engine.userSetPosition(engine.SafeLevel, 10));
+  EXPECT_EQ(betStatus(engine), QString::fromUtf8("On the table 18 × 1 = 18")) << "still lit";
 }
 
 // What the context menu offered when it opened.
@@ -121,6 +209,7 @@ TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
   const QStringList entries = {QString::fromUtf8("Undo last spin | Ctrl+Z"),
                                QString::fromUtf8("Save numbers log… | Ctrl+S"),
                                QString::fromUtf8("Session chart…"), QStringLiteral("New session"),
+                               QStringLiteral("Reset settings"), QStringLiteral("Always on top"),
                                QStringLiteral("About Kelvora | F1")};
   struct Case {
     const char* name;
@@ -136,22 +225,25 @@ TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
     const SeenMenu menu = rightClickAt(c.point);
     ASSERT_TRUE(menu.shown) << c.name;
     EXPECT_EQ(menu.entries, entries) << c.name;
-    EXPECT_EQ(menu.enabled, (QList<bool>{false, true, true, true, true})) << c.name;
+    EXPECT_EQ(menu.enabled, (QList<bool>{false, true, true, true, true, true, true})) << c.name;
   }
 
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
   finishRun();
-  EXPECT_EQ(rightClickAt(cellCentre(17)).enabled, (QList<bool>{true, true, true, true, true}));
+  EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
+            (QList<bool>{true, true, true, true, true, true, true}));
   rightClickAt(cellCentre(17),
                [](QMenu& menu) { trigger(menu, QStringLiteral("Undo last spin")); });
   EXPECT_EQ(labelText("Num1"), QStringLiteral("4")) << "undone from the menu";
-  EXPECT_EQ(rightClickAt(cellCentre(17)).enabled, (QList<bool>{false, true, true, true, true}));
+  EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
+            (QList<bool>{false, true, true, true, true, true, true}));
 }
 
 TEST_F(MenuTest, ANewSessionStartsOverKeepingThePlayersSettings) {
   // The player's settings, made as the player makes them.
-  view<QComboBox>("Game_Mode")->setCurrentIndex(2);
+  // The Betting System first: "Sequential 3.2" disables it.
   view<QComboBox>("Betting_System")->setCurrentIndex(1);
+  view<QComboBox>("Game_Mode")->setCurrentIndex(2);
   view<QSpinBox>("Initial_Bet")->setValue(5);
   view<QSpinBox>("Increase_Till")->setValue(20);
   view<QComboBox>("Progression")->setCurrentIndex(1);

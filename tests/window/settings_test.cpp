@@ -1,0 +1,191 @@
+// What the window keeps for the next start, in a scratch QSettings file: the
+// player's settings, the window's place, "Always on top" and the folder of
+// the last save; "Reset settings"; the save dialog's first offer; the icon.
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "tests/window/form_fixture.h"
+#include "window/playersettings.h"
+
+namespace kelvora::testing {
+namespace {
+
+class Remembered : public ::testing::Test {
+ protected:
+  std::unique_ptr<QSettings> store() const {
+    return std::make_unique<QSettings>(dir.filePath(QStringLiteral("kelvora.conf")),
+                                       QSettings::IniFormat);
+  }
+  // A form as the program starts one: its settings kept in the store.
+  std::unique_ptr<TForm1> start() {
+    auto form = std::make_unique<TForm1>(clock);
+    form->keepSettingsIn(store());
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    return form;
+  }
+  template <typename W = QWidget>
+  static W* view(TForm1& form, const char* name) {
+    W* widget = form.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  QTemporaryDir dir;
+  VirtualScheduler clock{1'700'000'000'000};
+};
+
+TEST_F(Remembered, TheSettingsAndTheWindowComeBackAtTheNextStart) {
+  ASSERT_TRUE(dir.isValid());
+  PlayerSettings made;
+  QPoint place;
+  {
+    auto form = start();
+    EXPECT_EQ(PlayerSettings::of(form->engine()), PlayerSettings()) << "nothing kept yet";
+    // Made as the player makes them.
+    view<QComboBox>(*form, "Betting_System")->setCurrentIndex(2);
+    view<QComboBox>(*form, "Game_Mode")->setCurrentIndex(2);
+    view<QSpinBox>(*form, "Initial_Bet")->setValue(250);
+    view<QSpinBox>(*form, "Increase_Till")->setValue(20);
+    view<QComboBox>(*form, "Mode3_Reset")->setCurrentIndex(1);
+    view<QComboBox>(*form, "Progression")->setCurrentIndex(1);
+    view<QSpinBox>(*form, "Sequential_Losses")->setValue(4);
+    view<QSpinBox>(*form, "Sequential_Wins")->setValue(3);
+    Engine& e = form->engine();
+    e.userSetPosition(e.SafeLevel, 4);
+    e.userSetChecked(e.Fixed_Matrix, true);
+    made = PlayerSettings::of(e);
+    ASSERT_EQ(made.gameMode, 2);
+    ASSERT_EQ(made.bettingSystem, 2) << "chosen before the mode that disables it";
+    form->findChild<QAction*>(QStringLiteral("AlwaysOnTop"))->trigger();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    place = screen.topLeft() + QPoint(60, 40);
+    form->move(place);
+    form->close();
+  }
+  auto form = start();
+  EXPECT_EQ(PlayerSettings::of(form->engine()), made);
+  EXPECT_TRUE(view(*form, "Panel1")->isVisible()) << "the mode's handler ran";
+  EXPECT_EQ(view<LabelView>(*form, "Label11")->text(), QStringLiteral("4"));
+  EXPECT_EQ(view<LabelView>(*form, "Bet")->text(), QStringLiteral("250"));
+  EXPECT_FALSE(view(*form, "Betting_System")->isEnabled());
+  EXPECT_EQ(form->pos(), place);
+  EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("AlwaysOnTop"))->isChecked());
+  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(Remembered, AWindowIsPutBackOnlyOnAScreenThatIsStillThere) {
+  ASSERT_TRUE(dir.isValid());
+  store()->setValue(QStringLiteral("window/position"), QPoint(-30000, -30000));
+  auto form = start();
+  EXPECT_EQ(form->pos(), QPoint(221, 122)) << "where it was designed";
+  EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("AlwaysOnTop"))->isChecked())
+      << "on top by default";
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// From any settings, the menu's "Reset settings" gives back the start values,
+// those a fresh engine has, and keeps them; never while the lights run.
+TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
+  ASSERT_TRUE(dir.isValid());
+  {
+    VirtualScheduler other{0};
+    const Engine fresh(other);
+    EXPECT_EQ(PlayerSettings::of(fresh), PlayerSettings());
+  }
+  struct Case {
+    const char* name;
+    PlayerSettings settings;
+  };
+  PlayerSettings sequential;
+  sequential.bettingSystem = 1;
+  sequential.gameMode = 2;
+  sequential.increaseTill = 30;
+  sequential.sequentialWins = 5;
+  PlayerSettings tessarin;
+  tessarin.fixedMatrix = true;
+  tessarin.gameMode = 3;
+  tessarin.safeLevel = 6;
+  tessarin.initialBet = 10000;
+  for (const Case& c : {Case{"Sequential 3.2", sequential}, Case{"TESSARIN-3", tessarin}}) {
+    auto form = start();
+    c.settings.applyTo(form->engine());
+    ASSERT_EQ(PlayerSettings::of(form->engine()), c.settings) << c.name;
+    form->resetSettings();
+    EXPECT_EQ(PlayerSettings::of(form->engine()), PlayerSettings()) << c.name;
+    EXPECT_EQ(PlayerSettings::readFrom(*store()), PlayerSettings()) << c.name << ": kept";
+    EXPECT_TRUE(view(*form, "Fixed_Matrix")->isEnabled()) << c.name;
+    EXPECT_TRUE(view(*form, "Betting_System")->isEnabled()) << c.name;
+  }
+
+  auto form = start();
+  Engine& e = form->engine();
+  e.userSetPosition(e.SafeLevel, 2);
+  for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
+  ASSERT_TRUE(e.inputLocked());
+  form->resetSettings();
+  EXPECT_EQ(e.SafeLevel.position(), 2);
+  EXPECT_EQ(view<StatusLine>(*form, "Status")->text(),
+            QStringLiteral("Wait for the lights to finish"));
+}
+
+// The first save of a session is offered under a name that tells when, in
+// Documents the first time and then in the folder of the last save, also
+// after a restart; a later save of the session offers the name chosen.
+TEST_F(Remembered, TheSaveDialogOffersTheLastFolderAndANameWithTheTime) {
+  ASSERT_TRUE(dir.isValid());
+  const QString name = QDateTime::fromMSecsSinceEpoch(clock.nowMs())
+                           .toString(QStringLiteral("'kelvora-'yyyy-MM-dd-HHmm'.txt'"));
+  ASSERT_TRUE(name.startsWith(QStringLiteral("kelvora-2023-11-1"))) << name.toStdString();
+  const QString logs = dir.filePath(QStringLiteral("logs"));
+  ASSERT_TRUE(QDir().mkpath(logs));
+  QStringList offered;
+  auto answer = [&offered, &logs](kelvora::SaveDialog& dialog) -> std::optional<std::string> {
+    offered << QString::fromStdString(dialog.fileName);
+    return QDir(logs).filePath(QStringLiteral("mine.txt")).toStdString();
+  };
+  {
+    auto form = start();
+    form->setFileChooser(answer);
+    ASSERT_TRUE(form->saveNumbersLog());
+    ASSERT_TRUE(form->saveNumbersLog());
+    form->setFileChooser([&offered](kelvora::SaveDialog& dialog) -> std::optional<std::string> {
+      offered << QString::fromStdString(dialog.fileName);
+      return std::nullopt;  // cancelled
+    });
+    form->startNewSession();  // nothing entered: nothing asked
+    EXPECT_FALSE(form->saveNumbersLog());
+    EXPECT_TRUE(form->engine().SaveDialog1.fileName.empty()) << "a cancel keeps no offer";
+  }
+  auto form = start();
+  form->setFileChooser(answer);
+  ASSERT_TRUE(form->saveNumbersLog());
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  const QStringList expected = {QDir(documents).filePath(name),
+                                QDir(logs).filePath(QStringLiteral("mine.txt")),
+                                QDir(logs).filePath(name), QDir(logs).filePath(name)};
+  EXPECT_EQ(offered, expected);
+}
+
+TEST(Desktop, TheWindowAndItsDialogsCarryTheLogo) {
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
+  VirtualScheduler clock{0};
+  TForm1 form(clock);
+  EXPECT_EQ(form.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  QMessageBox box(&form);
+  EXPECT_EQ(box.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+}  // namespace
+}  // namespace kelvora::testing
