@@ -1,6 +1,8 @@
 // Events act as the user's hand, at the moments the time rules give them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "engine/engine.h"
@@ -201,6 +203,20 @@ TEST(StartOptions, AreChangesMadeBeforeTheFirstLine) {
     const auto recs = play({"--start-time", "1700000000", "--system", "Blind"}, fiveSpins + "6\n");
     EXPECT_EQ(recs[5].number("Progression_Step"), 1);
     EXPECT_EQ(recs[5].text("Bet"), "2");
+  }
+  {
+    // A mode that leaves a setting off takes it all the same: the mode comes
+    // last. Two live misses show Blind's 3 where Martingale would show 4.
+    const std::vector<std::string> options = {"--start-time", "1700000000", "--mode", "2",
+                                              "--system",     "Blind"};
+    std::string script = "set Game_Mode 0\n" + fiveSpins;
+    for (int miss = 0; miss < 2; ++miss) {
+      const std::vector<int> proposal = play(options, script).back().list("Prediction_List");
+      int n = 0;
+      while (std::find(proposal.begin(), proposal.end(), n) != proposal.end()) ++n;
+      script += std::to_string(n) + "\n";
+    }
+    EXPECT_EQ(play(options, script).back().text("Bet"), "3") << "Blind was refused in mode 2";
   }
 }
 

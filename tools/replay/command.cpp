@@ -159,7 +159,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   Replay replay(session, options, out);
-  for (const Event& change : startChanges) session.applyAtStart(change);
+  session.applyAtStart(startChanges);
   if (options.randomSpins)
     playRandom(replay, options);
   else

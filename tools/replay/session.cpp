@@ -44,9 +44,15 @@ void Session::spinScored(const ScoredSpin& spin) {
   outcome_.scored = spin;
 }
 
-void Session::applyAtStart(const Event& change) {
+void Session::applyAtStart(std::span<const Event> changes) {
   line_ = 0;
-  act(change);
+  auto isMode = [](const Event& change) {
+    return change.setting && change.setting->name == "Game_Mode";
+  };
+  for (const Event& change : changes)
+    if (!isMode(change)) act(change);
+  for (const Event& change : changes)
+    if (isMode(change)) act(change);
 }
 
 const Outcome& Session::run(const Event& event) {

@@ -24,7 +24,7 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
   session.setErrorListener([&figures](const std::string&, ErrorKind kind, int64_t) {
     if (kind == ErrorKind::TableEnd) ++figures.tableEnds;
   });
-  for (const Event& change : plan.grid.changes(setting)) session.applyAtStart(change);
+  session.applyAtStart(plan.grid.changes(setting));
 
   replay::Tally tally;
   const Engine& engine = session.engine();
