@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/host.h"
-#include "window/sessionchart.h"
 #include "window/playersettings.h"
+#include "window/sessionchart.h"
 #include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE

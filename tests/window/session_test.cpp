@@ -208,8 +208,10 @@ class MenuTest : public Form {
 TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
   const QStringList entries = {QString::fromUtf8("Undo last spin | Ctrl+Z"),
                                QString::fromUtf8("Save numbers log… | Ctrl+S"),
-                               QString::fromUtf8("Session chart…"), QStringLiteral("New session"),
-                               QStringLiteral("Reset settings"), QStringLiteral("Always on top"),
+                               QString::fromUtf8("Session chart…"),
+                               QStringLiteral("New session"),
+                               QStringLiteral("Reset settings"),
+                               QStringLiteral("Always on top"),
                                QStringLiteral("About Kelvora | F1")};
   struct Case {
     const char* name;
