@@ -20,7 +20,7 @@ void Engine::WinCalcClick() {
     Balance_Peak = moneyPlus(Balance_Peak, credit, "Balance_Peak");
   }
   reportScoredSpin();
-  if (Bet_Active == 1) Calc_Bet.Click();
+  if (Bet_Active == 1) Calc_BetClick();
 }
 
 void Engine::Calc_BetClick() {
@@ -32,7 +32,7 @@ void Engine::Calc_BetClick() {
         Progression_Step = 0;
       } else {
         Progression_Step += 1;
-        SquareChange.Click();
+        SquareChangeClick();
       }
       Bet.setCaption(System_Martingale.line(Progression_Step));
     }
@@ -41,21 +41,21 @@ void Engine::Calc_BetClick() {
         if (Progression_Step > 0) Progression_Step -= 1;
       } else {
         Progression_Step += 1;
-        SquareChange.Click();
+        SquareChangeClick();
       }
       Bet.setCaption(System_Donald.line(Progression_Step));
     }
     if (system == "Blind") {
       Progression_Step += 1;
       Bet.setCaption(System_Donald.line(Progression_Step));
-      if (Last_Spin_Won == 0) SquareChange.Click();
+      if (Last_Spin_Won == 0) SquareChangeClick();
     }
     Bet_Active = 0;
     // The row's text stands in Bet until it is read back: an empty row past
     // the end of a table fails here, with the empty caption left behind.
     Bet.setCaption(IntToStr(readTableRow(Bet.caption()) * Initial_Bet.value()));
   }
-  if (mode == 2) Calc_Bet_Sequential.Click();
+  if (mode == 2) Calc_Bet_SequentialClick();
 }
 
 void Engine::Reset_BetsClick() {
@@ -68,11 +68,11 @@ void Engine::Reset_BetsClick() {
   Bet.setCaption(IntToStr(StrToInt64(Bet.caption()) * Initial_Bet.value()));
   Last_Shown_Bet = StrToInt64(Bet.caption());
   Balance_Amount = int64_t{Initial_Bet.value()} * 100000;
-  if (Game_Mode.itemIndex() == 2) Reset_Sequential.Click();
+  if (Game_Mode.itemIndex() == 2) Reset_SequentialClick();
 }
 
 void Engine::Initial_BetChange() {
-  Reset_Bets.Click();
+  Reset_BetsClick();
 }
 
 void Engine::Betting_SystemChange() {
@@ -81,7 +81,7 @@ void Engine::Betting_SystemChange() {
 
 void Engine::Bet_Change_SaveClick() {
   if (StrToInt64(Bet.caption()) == Last_Shown_Bet) return;
-  Bet_Change_Hint.Click();
+  Bet_Change_HintClick();
   Last_Shown_Bet = StrToInt64(Bet.caption());
 }
 

@@ -8,7 +8,7 @@ void Engine::Analize_ClassicClick() {
   Classic_Numbers_Cur1.assign(Classic_Numbers_Def1);
   Classic_Numbers_Cur2.assign(Classic_Numbers_Def2);
   Classic_Numbers_Cur3.assign(Classic_Numbers_Def3);
-  Hide_Active.Click();
+  Hide_ActiveClick();
   Prediction_List.clear();
   // Its ticks (Timer_ClassicTimer) draw from the three pools in turn.
   Timer_Classic.setEnabled(true);

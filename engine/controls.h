@@ -60,15 +60,21 @@ class ControlRegistry {
   Control* find(std::string_view name);
   const std::vector<Control*>& all() const { return controls_; }
 
-  void setSink(ControlSink* sink) { sink_ = sink; }
+  // Where changes and ticks go; changes only when `tellChanges` (a sink that
+  // reads none is spared a call for every property written).
+  void setSink(ControlSink* sink, bool tellChanges = true) {
+    sink_ = sink;
+    tellChanges_ = sink && tellChanges;
+  }
   void changed(const Control& control, Property property) const {
-    if (sink_) sink_->controlChanged(control, property);
+    if (tellChanges_) sink_->controlChanged(control, property);
   }
   void elapsed(Timer& timer) const;
 
  private:
   std::vector<Control*> controls_;
   ControlSink* sink_ = nullptr;
+  bool tellChanges_ = false;
 };
 
 enum class ControlKind {

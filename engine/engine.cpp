@@ -48,7 +48,8 @@ EngineHost& EngineHost::none() {
   return nothing;
 }
 
-Engine::Engine(Scheduler& scheduler, EngineHost& host) : scheduler_(scheduler), host_(host) {
+Engine::Engine(Scheduler& scheduler, EngineHost& host, ChangeReports changes)
+    : scheduler_(scheduler), host_(host), changeReports_(changes) {
   for (size_t k = 1; k <= 11; ++k) {
     const int left = 154 + 24 * static_cast<int>(k - 1);
     Num.emplace(k, std::make_unique<Label>(registry_, "Num" + std::to_string(k),
@@ -62,8 +63,9 @@ Engine::Engine(Scheduler& scheduler, EngineHost& host) : scheduler_(scheduler), 
   createTable();
   bindHandlers();
   FormCreate();
-  // The host hears of changes from here on: it reads the form as it now stands.
-  registry_.setSink(this);
+  // The host hears of changes from here on, if it asked: it reads the form
+  // as it now stands.
+  registry_.setSink(this, changeReports_ == ChangeReports::On);
 }
 
 // The timers disarm themselves as they go; nothing is told of the teardown.

@@ -4,10 +4,12 @@
 // Scheduler it is given, and everything it tells or asks of the program around
 // it goes through the EngineHost it is given.
 //
-// Operations run one another by clicking their controls (`WinCalc.Click()`),
-// which runs the handler at once and to its end. User input and timer ticks
-// enter through one event boundary (runEvent), which reports errors and
-// releases the input lock after one.
+// Operations are the handlers of their controls (`WinCalcClick` for the
+// hidden button WinCalc). One operation runs another by calling its handler,
+// at once and to its end; a control's click (`WinCalc.Click()`) runs the same
+// handler, and is how a user's click enters. User input and timer ticks enter
+// through one event boundary (runEvent), which reports errors and releases
+// the input lock after one.
 //
 // Readers that must not change the model (the replay's records and summary,
 // the window's refresh) take a `const Engine&`: through it every control is
@@ -59,7 +61,8 @@ class Engine : private ControlSink {
   // before the engine (its timers then stop ticking), though not during one of
   // its events. The host must outlive the engine: every event and tick still
   // reports to it.
-  explicit Engine(Scheduler& scheduler, EngineHost& host = EngineHost::none());
+  explicit Engine(Scheduler& scheduler, EngineHost& host = EngineHost::none(),
+                  ChangeReports changes = ChangeReports::Off);
   ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -434,6 +437,7 @@ class Engine : private ControlSink {
   void timerElapsed(Timer& timer) override;
 
   EngineHost& host_;
+  ChangeReports changeReports_;
   std::array<const Image*, kNumbers> cellPicture_{};
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;

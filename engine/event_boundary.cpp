@@ -43,11 +43,11 @@ std::optional<std::string> Engine::recoverFromError(ErrorKind kind) {
       SquareTimer.setEnabled(false);
       Square_Tick = 0;
       ProgressBar.setProgress(0);
-      Enable_Buttons.Click();
+      Enable_ButtonsClick();
     }
     // A progression past the end of its table would fail again on every
     // spin: it starts over from its first row, so the next spin plays.
-    if (kind == ErrorKind::TableEnd) Reset_Bets.Click();
+    if (kind == ErrorKind::TableEnd) Reset_BetsClick();
   } catch (const std::exception& error) {
     return error.what();
   }

@@ -56,11 +56,18 @@ struct UserInput {
   int value = 0;
 };
 
+// Whether a host hears of every property change (EngineHost::controlChanged).
+// The window draws from them; a host that reads only the scored spins and the
+// end of each event (the replay, a sweep) leaves them off, and the engine then
+// spends nothing on them.
+enum class ChangeReports { Off, On };
+
 class EngineHost {
  public:
   virtual ~EngineHost() = default;
 
   // A property of a control really changed (never told of a value set again).
+  // Told only to a host whose engine was made with ChangeReports::On.
   virtual void controlChanged(const Control&, Property) {}
   // An error reached the event boundary. The failed event has unwound and the
   // input lock, if it was held, is already released.

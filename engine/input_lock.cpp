@@ -63,9 +63,9 @@ void Engine::Game_ModeChange() {
   Betting_System.setEnabled(mode != 2);
   ReCalculate.setEnabled(false);
   if (mode == 2)
-    Reset_Sequential.Click();
+    Reset_SequentialClick();
   else
-    LastNumber_Inactive.Click();
+    LastNumber_InactiveClick();
   // The snapshot holds a spin of the other game: its undo would bring that
   // game's proposal into this one. The next spin offers undo again.
   Button_Back_Enabled.setVisible(false);
@@ -73,7 +73,7 @@ void Engine::Game_ModeChange() {
 }
 
 void Engine::ReCalculateClick() {
-  Disable_Buttons.Click();
+  Disable_ButtonsClick();
   Timer_Recalculate.setEnabled(true);
 }
 

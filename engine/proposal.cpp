@@ -7,7 +7,7 @@ namespace kelvora {
 
 void Engine::Analize_Mode2Click() {
   Mode2_Numbers_Cur.assign(Mode2_Numbers_Def);
-  Hide_Active.Click();
+  Hide_ActiveClick();
   Prediction_List.clear();
   Timer_Mode2.setEnabled(true);
 }
@@ -40,13 +40,13 @@ void Engine::Timer_Mode2Timer() {
   Mode2_Tick += 1;
 
   if (Mode2_Tick <= 18) drawFrom(Mode2_Numbers_Cur);
-  ActNumber_Light.Click();
+  ActNumber_LightClick();
 
   if (Mode2_Tick > 18) {
     ProgressBar.setProgress(0);
     Timer_Mode2.setEnabled(false);
     Mode2_Tick = 0;
-    Enable_Buttons.Click();
+    Enable_ButtonsClick();
   }
 }
 
@@ -62,26 +62,26 @@ void Engine::Timer_ClassicTimer() {
                                  &Classic_Numbers_Cur3};
     drawFrom(*pools[static_cast<size_t>((Timer_Classic.tag() - 1) % 3)]);
   }
-  ActNumber_Light.Click();
+  ActNumber_LightClick();
 
   if (Timer_Classic.tag() > 18) {
     ProgressBar.setProgress(0);
     Timer_Classic.setEnabled(false);
     Timer_Classic.setTag(0);
-    Enable_Buttons.Click();
+    Enable_ButtonsClick();
   }
 }
 
 void Engine::Fixed_Matrix_TimerTimer() {
   Light_Number = StrToInt(Prediction_List.line(Fixed_Matrix_Timer.tag()));
-  ActNumber_Light.Click();
+  ActNumber_LightClick();
   Fixed_Matrix_Timer.setTag(Fixed_Matrix_Timer.tag() + 1);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
   if (Fixed_Matrix_Timer.tag() == 18) {
     Fixed_Matrix_Timer.setEnabled(false);
     ProgressBar.setProgress(0);
     Fixed_Matrix_Timer.setTag(0);
-    Enable_Buttons.Click();
+    Enable_ButtonsClick();
   }
 }
 

@@ -9,8 +9,8 @@ namespace kelvora {
 
 void Engine::Analize_SequentialClick() {
   const int64_t start = int64_t{Initial_Bet.value()} * 100000;
-  if (Mode3_Reset.text() == "+ OR =" && Balance_Amount >= start) Reset_Sequential.Click();
-  if (Mode3_Reset.text() == "ONLY +" && Balance_Amount > start) Reset_Sequential.Click();
+  if (Mode3_Reset.text() == "+ OR =" && Balance_Amount >= start) Reset_SequentialClick();
+  if (Mode3_Reset.text() == "ONLY +" && Balance_Amount > start) Reset_SequentialClick();
   Sequential_Timer.setEnabled(true);
 }
 
@@ -46,11 +46,11 @@ void Engine::Sequential_TimerTimer() {
       seedFromClock();
       drawFrom(Sequential_Numbers_Cur);
       Sequence_Length += 1;
-      ActNumber_Light.Click();  // appends the number to the sequence and lights it
+      ActNumber_LightClick();  // appends the number to the sequence and lights it
     }
   }
-  LastNumber_Light.Click();
-  Enable_Buttons.Click();
+  LastNumber_LightClick();
+  Enable_ButtonsClick();
 }
 
 void Engine::Calc_BalanceClick() {
@@ -71,11 +71,11 @@ void Engine::Reset_SequentialClick() {
   const int64_t start = int64_t{Initial_Bet.value()} * 100000;
   Balance_Amount = start;
   if (Balance_Peak < start) Balance_Peak = start;
-  Hide_Active.Click();
+  Hide_ActiveClick();
   Sequential_Numbers_Cur.assign(Sequential_Numbers_Def);
   Prediction_List.clear();
   Last_Light_First = 1;
-  LastNumber_Inactive.Click();
+  LastNumber_InactiveClick();
 }
 
 void Engine::Calc_Bet_SequentialClick() {

@@ -12,7 +12,7 @@ namespace kelvora {
 void Engine::ButtonClick(int number) {
   checkMoneyOfSpin(number);
   CurrentNum.setTag(number);
-  Analyse.Click();
+  AnalyseClick();
 }
 
 Engine::SpinEntry Engine::currentEntry() const {
@@ -29,13 +29,13 @@ void Engine::AnalyseClick() {
   entry_ = currentEntry();
 
   Spin_Count += 1;
-  CurrentNumber.Click();
-  HistoryNum.Click();
-  SaveState.Click();
+  CurrentNumberClick();
+  HistoryNumClick();
+  SaveStateClick();
   if (NumbersList.count() <= 4) {
     // Nothing is scored or lit: the spin ends here as a run would, and its
     // undo is offered at once.
-    Enable_Buttons.Click();
+    Enable_ButtonsClick();
     return;
   }
 
@@ -43,9 +43,9 @@ void Engine::AnalyseClick() {
   switch (mode) {
     case 0:  // "Smart 2021 (3.2)": 18 numbers drawn from the whole wheel
     case 1:  // "Equal field (3.2)": six from each third of the field
-      Disable_Buttons.Click();
-      Hide_Active.Click();
-      WinCalc.Click();
+      Disable_ButtonsClick();
+      Hide_ActiveClick();
+      WinCalcClick();
       if (Fixed_Matrix.checked() && Last_Spin_Won != 0) {
         // A proposal of this mode holds 18 numbers; a longer list (a sequence
         // carried over from "Sequential 3.2") keeps the 18 the replay relights,
@@ -54,28 +54,28 @@ void Engine::AnalyseClick() {
           Prediction_List.remove(last);
         Fixed_Matrix_Timer.setEnabled(true);
       } else if (mode == 0) {
-        Analize_Mode2.Click();
+        Analize_Mode2Click();
       } else {
-        Analize_Classic.Click();
+        Analize_ClassicClick();
       }
       break;
     case 2:  // "Sequential 3.2": the sequence stays lit and grows by one number
-      Disable_Buttons.Click();
-      if (Bet_Active == 1) Calc_Balance.Click();
-      WinCalc.Click();
-      Analize_Sequential.Click();
+      Disable_ButtonsClick();
+      if (Bet_Active == 1) Calc_BalanceClick();
+      WinCalcClick();
+      Analize_SequentialClick();
       break;
     case 3:  // "TESSARIN-3": the spun number's line of the chosen square
-      Disable_Buttons.Click();
-      Hide_Active.Click();
-      WinCalc.Click();  // a lost live bet has already moved on to the next square
-      SquareConvert.Click();
+      Disable_ButtonsClick();
+      Hide_ActiveClick();
+      WinCalcClick();  // a lost live bet has already moved on to the next square
+      SquareConvertClick();
       SquareTimer.setEnabled(true);
       break;
     default:
       break;
   }
-  Bet_Change_Save.Click();
+  Bet_Change_SaveClick();
 }
 
 void Engine::CurrentNumberClick() {

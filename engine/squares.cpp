@@ -41,16 +41,16 @@ void Engine::SquareTimerTimer() {
   ProgressBar.setProgress(ProgressBar.progress() + 1);
   Light_Number = StrToInt(Prediction_List.line(Square_Tick));
   // In "TESSARIN-3" lighting leaves the list alone, so the run keeps its length.
-  ActNumber_Light.Click();
+  ActNumber_LightClick();
   Square_Tick += 1;
   if (Prediction_List.count() != Square_Tick) return;
 
   SquareTimer.setEnabled(false);
   ProgressBar.setProgress(0);  // the maximum of the last tick stays
   Square_Tick = 0;
-  SquareActNumbers_Check.Click();
+  SquareActNumbers_CheckClick();
   Sequence_Length = Prediction_List.count();
-  Enable_Buttons.Click();
+  Enable_ButtonsClick();
 }
 
 void Engine::SquareActNumbers_CheckClick() {

@@ -17,7 +17,7 @@ void Engine::ShowValuesTimer() {
 }
 
 void Engine::FormCreate() {
-  Hide_Active.Click();
+  Hide_ActiveClick();
 }
 
 }  // namespace kelvora

@@ -34,7 +34,7 @@ void Engine::LoadStateClick() {
   } else if (Sequence_Length > 0) {
     Sequence_Length -= 1;
   }
-  Hide_Active.Click();
+  Hide_ActiveClick();
   // Every restored number is lit, without the Safe Level gate; Bet_Active is
   // only ever raised here, never cleared.
   const int count = SavePrediction_List.count();
@@ -50,18 +50,18 @@ void Engine::GameHistoryBackClick() {
     Num[k].setCaption(Num[k + 1].caption());
     Num[k].setColor(Num[k + 1].color());
   }
-  LoadState.Click();
+  LoadStateClick();
 }
 
 void Engine::Number_InactiveClick() {
-  LastNumber_Inactive.Click();
+  LastNumber_InactiveClick();
   // The undone number's cell takes no click until the next run unlocks the table.
   if (PushButton* cell = flatButton(CurrentNum.tag())) cell->setVisible(false);
 }
 
 void Engine::UndoClick() {
-  GameHistoryBack.Click();
-  Number_Inactive.Click();
+  GameHistoryBackClick();
+  Number_InactiveClick();
   // The spin taken back never happened at the table: its number leaves the
   // log. (Spin_Count is 0 when no spin came since the last undo.)
   if (Spin_Count > 0 && NumbersList.count() > 0) NumbersList.remove(NumbersList.count() - 1);

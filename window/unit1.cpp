@@ -181,7 +181,8 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
       scheduler_(scheduler),
       clock_(std::make_unique<session::HandoverScheduler>(scheduler)),
       artwork_(std::make_unique<Artwork>()),
-      engine_(std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this))) {
+      engine_(std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this),
+                                       kelvora::ChangeReports::On)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kTitle);
   setAccessibleName(kTitle);
@@ -562,7 +563,8 @@ void TForm1::makeEngine() {
   views_.clear();
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
-  engine_ = std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this));
+  engine_ = std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this),
+                                     kelvora::ChangeReports::On);
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   chartPoints_.clear();

@@ -121,6 +121,33 @@ TEST_F(Host, IsToldOfEveryEventAndOfRealChangesOnly) {
   EXPECT_EQ(host.events, before + 1 + 19) << "the click and the 19 ticks of its run";
 }
 
+// A host that leaves the change reports off (the replay, a sweep) hears of
+// no change, and of everything else as one that asked for them: every scored
+// spin, error and event end; the play is the same.
+TEST(HostWithoutChanges, HearsEveryScoredSpinAndEventEndButNoChange) {
+  struct Run {
+    VirtualScheduler clock{1'700'000'000'000};
+    testing::RecordingHost host;
+    Engine engine;
+    explicit Run(ChangeReports changes) : engine(clock, host, changes) {
+      engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+      for (int n : {3, 3, 8, 13, 21, 34, 0, 5, 8, 13}) {
+        engine.userClickNumber(n);
+        while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+        }
+      }
+    }
+  };
+  const Run quiet(ChangeReports::Off), told(ChangeReports::On);
+  EXPECT_EQ(quiet.host.changes, 0);
+  EXPECT_GT(told.host.changes, 0);
+  EXPECT_EQ(quiet.host.events, told.host.events);
+  EXPECT_EQ(quiet.host.scored.size(), told.host.scored.size());
+  EXPECT_EQ(quiet.engine.tally(), told.engine.tally());
+  EXPECT_EQ(quiet.engine.Prediction_List.lines(), told.engine.Prediction_List.lines());
+  EXPECT_EQ(quiet.engine.Bet.caption(), told.engine.Bet.caption());
+}
+
 TEST_F(Host, ACheckOfADisabledBoxOrTheSameValueDoesNothing) {
   engine.Fixed_Matrix.setEnabled(false);
   EXPECT_FALSE(engine.userSetChecked(engine.Fixed_Matrix, true));

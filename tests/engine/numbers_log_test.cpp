@@ -299,7 +299,7 @@ std::string runUnprivileged(const std::function<std::string()>& scenario) {
 std::string saveOver(const fs::path& path) {
   VirtualScheduler clock;
   RecordingHost host;
-  Engine engine(clock, host);
+  Engine engine(clock, host, ChangeReports::On);
   host.saveAs = [&path](SaveDialog&) { return std::optional<std::string>(path.string()); };
   for (int n : {7, 32, 0}) engine.userClickNumber(n);
   // Proof that the bits hold for this process: neither may be written.

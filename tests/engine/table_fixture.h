@@ -141,7 +141,7 @@ class Table : public ::testing::Test {
 
   VirtualScheduler clock{kStartMs};
   RecordingHost host;
-  Engine engine{clock, host};
+  Engine engine{clock, host, ChangeReports::On};
   std::vector<std::string>& errors = host.errors;
 };
 
