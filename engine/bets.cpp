@@ -12,7 +12,7 @@ void Engine::WinCalcClick() {
   const int n = Prediction_List.count();
   // Every line equal to the spun number credits once: the scan does not stop.
   for (int i = 0; i < n; ++i) {
-    if (StrToInt(Prediction_List.line(i)) != spun) continue;
+    if (Prediction_List.number(i) != spun) continue;
     Loss_Streak = 0;
     Last_Spin_Won = 1;
     const int64_t credit = moneyTimes(36, Stake, "Balance_Amount");

@@ -95,6 +95,22 @@ void NumberList::append(std::string text) {
   changed(Property::Lines);
 }
 
+int NumberList::countOf(int32_t n) const {
+  if (compact_) return static_cast<int>(std::count(numbers_.begin(), numbers_.end(), n));
+  int found = 0;
+  for (int i = 0; i < count(); ++i) found += TryStrToInt64(texts_[static_cast<size_t>(i)]) == n;
+  return found;
+}
+
+void NumberList::appendNumber(int32_t n) {
+  if (!compact_ || n < 0 || n > 36) {
+    append(IntToStr(n));
+    return;
+  }
+  numbers_.push_back(static_cast<uint8_t>(n));
+  changed(Property::Lines);
+}
+
 void NumberList::insert(int i, std::string text) {
   if (i < 0 || i > size()) return;
   const int number = numberOf(text);

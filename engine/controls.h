@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/convert.h"
+
 namespace kelvora {
 
 class Control;
@@ -271,10 +273,21 @@ class NumberList : public Control {
     if (i < 0 || i >= size()) return numberText(-1);
     return compact_ ? numberText(numbers_[static_cast<size_t>(i)]) : texts_[static_cast<size_t>(i)];
   }
+  // Line i as a whole number, read as StrToInt(line(i)) reads it (a line past
+  // the end, or one that is no number, fails the same way), without its text
+  // being made: the engine's own lists are numbers.
+  int32_t number(int i) const {
+    if (compact_ && i >= 0 && i < size()) return numbers_[static_cast<size_t>(i)];
+    return StrToInt(line(i));
+  }
+  // How many lines read as the number n (a line that is no number reads as none).
+  int countOf(int32_t n) const;
   // A copy of every line, a trailing empty one included.
   std::vector<std::string> lines() const;
 
   void append(std::string text);
+  // Appends the line of number n, as append(IntToStr(n)) does.
+  void appendNumber(int32_t n);
   void insert(int i, std::string text);
   void remove(int i);
   void clear() {

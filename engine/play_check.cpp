@@ -27,6 +27,15 @@ std::optional<std::string> stateBroken(const Engine& e) {
       return std::to_string(n) +
              " is scored in a live bet but not lit: " + listed(e.Prediction_List);
   }
+  if (e.Game_Mode.itemIndex() == 2) {
+    bool seen[kNumbers] = {};
+    for (int i = 0; i < e.Prediction_List.count(); ++i) {
+      const std::optional<int64_t> n = TryStrToInt64(e.Prediction_List.line(i));
+      if (!n || *n < 0 || *n >= kNumbers) continue;
+      if (seen[*n]) return std::to_string(*n) + " is twice in the sequence";
+      seen[*n] = true;
+    }
+  }
   if (e.Game_Mode.itemIndex() == 2 && e.Sequence_Length != e.Prediction_List.count())
     return "Sequence_Length " + std::to_string(e.Sequence_Length) + " does not count the " +
            std::to_string(e.Prediction_List.count()) + " numbers of the sequence";

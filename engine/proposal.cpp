@@ -29,7 +29,7 @@ void Engine::drawNextInterval(Timer& timer) {
 void Engine::drawFrom(NumberList& pool) {
   const int count = pool.count();
   const int i = count == 0 ? 0 : static_cast<int>(random.draw() % static_cast<uint32_t>(count));
-  Light_Number = StrToInt(pool.line(i));
+  Light_Number = pool.number(i);
   pool.remove(i);
 }
 
@@ -73,7 +73,7 @@ void Engine::Timer_ClassicTimer() {
 }
 
 void Engine::Fixed_Matrix_TimerTimer() {
-  Light_Number = StrToInt(Prediction_List.line(Fixed_Matrix_Timer.tag()));
+  Light_Number = Prediction_List.number(Fixed_Matrix_Timer.tag());
   ActNumber_LightClick();
   Fixed_Matrix_Timer.setTag(Fixed_Matrix_Timer.tag() + 1);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
@@ -92,11 +92,11 @@ void Engine::ActNumber_LightClick() {
   switch (mode) {
     case 0:
     case 1:
-      if (Prediction_List.count() < 18) Prediction_List.append(IntToStr(Light_Number));
+      if (Prediction_List.count() < 18) Prediction_List.appendNumber(Light_Number);
       light = gateOpen;
       break;
     case 2:
-      Prediction_List.append(IntToStr(Light_Number));
+      Prediction_List.appendNumber(Light_Number);
       light = true;
       break;
     case 3:

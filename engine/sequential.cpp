@@ -19,18 +19,6 @@ void Engine::Sequential_TimerTimer() {
   if (Sequence_Length < Increase_Till.value()) {
     // Undos lower Sequence_Length without giving the drawn number back, so
     // the pool can run dry: it is refilled with what the sequence lacks.
-    // A number the sequence already holds (one an undo brought back from
-    // another game mode) is not drawn again: the lit sequence counts each
-    // number once. In a sequence drawn here the pool never holds one.
-    for (int i = Sequential_Numbers_Cur.count() - 1; i >= 0; --i) {
-      const std::string& candidate = Sequential_Numbers_Cur.line(i);
-      for (int k = 0; k < Prediction_List.count(); ++k) {
-        if (Prediction_List.line(k) == candidate) {
-          Sequential_Numbers_Cur.remove(i);
-          break;
-        }
-      }
-    }
     if (Sequential_Numbers_Cur.count() == 0) {
       std::vector<std::string> missing;
       for (int n = 0; n < kNumbers; ++n) {

@@ -79,7 +79,7 @@ void Engine::AnalyseClick() {
 }
 
 void Engine::CurrentNumberClick() {
-  NumbersList.append(IntToStr(CurrentNum.tag()));
+  NumbersList.appendNumber(CurrentNum.tag());
 }
 
 namespace {
@@ -131,9 +131,7 @@ void Engine::checkMoneyOfSpin(int number) const {
     amount = moneyMinus(amount, staked, "Balance_Amount");
     peak = moneyMinus(peak, staked, "Balance_Peak");
   }
-  const int count = Prediction_List.count();
-  for (int i = 0; i < count; ++i) {
-    if (TryStrToInt64(Prediction_List.line(i)) != number) continue;
+  for (int hits = Prediction_List.countOf(number); hits > 0; --hits) {
     const int64_t credit = moneyTimes(36, Stake, "Balance_Amount");
     amount = moneyPlus(amount, credit, "Balance_Amount");
     peak = moneyPlus(peak, credit, "Balance_Peak");

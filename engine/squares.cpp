@@ -39,7 +39,7 @@ void Engine::SquareConvertClick() {
 void Engine::SquareTimerTimer() {
   ProgressBar.setMaxValue(Prediction_List.count() - 1);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
-  Light_Number = StrToInt(Prediction_List.line(Square_Tick));
+  Light_Number = Prediction_List.number(Square_Tick);
   // In "TESSARIN-3" lighting leaves the list alone, so the run keeps its length.
   ActNumber_LightClick();
   Square_Tick += 1;

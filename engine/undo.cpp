@@ -39,7 +39,7 @@ void Engine::LoadStateClick() {
   // only ever raised here, never cleared.
   const int count = SavePrediction_List.count();
   for (int i = 0; i < count; ++i) {
-    Light_Number = StrToInt(SavePrediction_List.line(i));
+    Light_Number = SavePrediction_List.number(i);
     lightMark(Light_Number);
   }
 }
