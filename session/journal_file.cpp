@@ -171,7 +171,7 @@ std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, 
   makeFolders(folder);
   for (int attempt = 0;; ++attempt) {
     std::string path = folder + "/" + std::string(kPrefix) + stampOf(startMs);
-    if (attempt > 0) path += "-" + std::to_string(attempt);
+    if (attempt > 0) path.append("-").append(std::to_string(attempt));
     path += kSuffix;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -14,12 +14,13 @@ int main(int argc, char* argv[]) {
   try {
     QtScheduler scheduler;
     TForm1 form1(scheduler);
-    // $XDG_CONFIG_HOME/kelvora/kelvora.conf (~/.config/kelvora/kelvora.conf).
+    // The session first: resumed as it was, or a new one in a new journal.
+    form1.beginSession();
+    // Then what the player chose before: $XDG_CONFIG_HOME/kelvora/kelvora.conf
+    // (~/.config/kelvora/kelvora.conf), its settings kept in a new session's journal.
     form1.keepSettingsIn(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                      QStringLiteral("kelvora"),
                                                      QStringLiteral("kelvora")));
-    // Then the session: resumed as it was, or a new one with those settings.
-    form1.beginSession();
     form1.show();
     app.exec();
   } catch (const std::exception& error) {

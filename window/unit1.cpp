@@ -674,9 +674,7 @@ void TForm1::beginSession() {
     if (offerResume(*it, journal)) return;
     break;
   }
-  // A new session with the settings the window starts with (those it
-  // remembers), each kept in the new journal as the player's own change.
-  startOver();
+  openJournal();
 }
 
 bool TForm1::offerResume(const std::string& path, const session::Journal& journal) {
@@ -761,6 +759,7 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   rebuilding_ = false;
   clock_->useLive();
   showEngine();
+  resumed_ = true;
   return true;
 }
 
@@ -793,7 +792,9 @@ void TForm1::setAlwaysOnTop(bool onTop) {
 
 void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   const PlayerSettings wanted = PlayerSettings::readFrom(*store);
-  wanted.applyTo(*engine_);
+  // As the player's own changes, so a session's journal keeps them; a
+  // resumed session keeps the settings it had.
+  if (!resumed_) wanted.applyTo(*engine_);
   stored_ = wanted;
   saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
   const QVariant place = store->value(QStringLiteral("window/position"));

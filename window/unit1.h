@@ -112,6 +112,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // Remembers the player's settings, the window's place, "Always on top" and
   // the folder of the last save in `store` from now on, starting from what it
   // holds (the program's QSettings; a scratch one in tests).
+  // Called after beginSession: the remembered settings are applied to a new
+  // session (and kept in its journal), never over a resumed one.
   void keepSettingsIn(std::unique_ptr<QSettings> store);
 
  protected:
@@ -210,6 +212,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   SessionChart* chart_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;
+  // The session under way was resumed from its journal.
+  bool resumed_ = false;
   // beginSession was called: each new session gets a journal.
   bool journaling_ = false;
   ResumeAnswer resumeAnswer_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QSettings>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -234,6 +235,33 @@ TEST_F(Resume, AJournalItCannotReadIsLeftAsItIs) {
   EXPECT_EQ(readAll(journals[0]), text);
   EXPECT_NE(second->journalPath(), "");
   EXPECT_EQ(second->engine().Spin_Count, 0);
+}
+
+// The settings the window remembers are applied as the player's changes once
+// the session has begun: a new session's journal keeps them, and a resumed
+// session keeps its own.
+TEST_F(Resume, RememberedSettingsGoIntoANewSessionButNeverOverAResumedOne) {
+  const std::string conf = scratch_ + "/kelvora.conf";
+  auto remember = [&](int initialBet) {
+    QSettings store(QString::fromStdString(conf), QSettings::IniFormat);
+    store.setValue(QStringLiteral("settings/initialBet"), initialBet);
+  };
+  auto store = [&] {
+    return std::make_unique<QSettings>(QString::fromStdString(conf), QSettings::IniFormat);
+  };
+  remember(5);
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    first->keepSettingsIn(store());
+    ASSERT_EQ(first->engine().Initial_Bet.value(), 5);
+    play(*first, 6);
+  }
+  remember(7);  // changed since, as by another window
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  second->keepSettingsIn(store());
+  EXPECT_EQ(second->engine().Initial_Bet.value(), 5) << "the journal kept the remembered 5";
+  EXPECT_EQ(second->engine().NumbersList.count(), 5);
 }
 
 TEST_F(Resume, TheSessionChartFollowsEverySpinAndComesBackWithTheSession) {
