@@ -462,12 +462,7 @@ void TForm1::eventDone() {
   }
   if (rebuilding_) return;
   status_->refresh(*engine_);
-  if (store_) {
-    if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
-      now.writeTo(*store_);
-      stored_ = now;
-    }
-  }
+  storeSettings();
   const bool locked = engine_->inputLocked();
   for (size_t n = 0; n < goldPictures_.size(); ++n)
     goldPictures_[n]->setDimmed(!locked && !engine_->FlatButton[n].visible());
@@ -475,6 +470,14 @@ void TForm1::eventDone() {
   // last event has unwound.
   if (typed_->waiting() && !engine_->inputLocked())
     QMetaObject::invokeMethod(typed_, &TypedNumber::enterWaiting, Qt::QueuedConnection);
+}
+
+void TForm1::storeSettings() {
+  if (!store_) return;
+  if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
+    now.writeTo(*store_);
+    stored_ = now;
+  }
 }
 
 void TForm1::fitClientArea() {
@@ -695,7 +698,6 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   rebuilding_ = false;
   const int spins = engine_->NumbersList.count();
-  const PlayerSettings settings = PlayerSettings::of(*engine_);
 
   const QString when = QDateTime::fromMSecsSinceEpoch(journal.startMs)
                            .toLocalTime()
@@ -732,13 +734,7 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
         journal_.reset();
       }
     }
-    endJournal();
-    makeEngine();
-    clock_->useLive();
-    openJournal();
-    showEngine();
-    settings.applyTo(*engine_);
-    status_->refresh(*engine_);
+    startOver();
     return true;
   }
 
@@ -800,7 +796,7 @@ void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   const QVariant place = store->value(QStringLiteral("window/position"));
   const bool onTop = store->value(QStringLiteral("window/alwaysOnTop"), true).toBool();
   store_ = std::move(store);
-  eventDone();  // what the controls refused is stored as it is
+  storeSettings();  // what the controls refused is stored as it is
   setAlwaysOnTop(onTop);
   // Only onto a screen that is still there.
   if (place.isValid() && QGuiApplication::screenAt(place.toPoint() + kTitleGrip))

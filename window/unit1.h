@@ -141,6 +141,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void setTabCycle();
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
+  // Writes the player's settings to the store when they changed.
+  void storeSettings();
   void showPendingErrors();
   // The Betting System's tool tip for the game mode chosen.
   void explainBettingSystem();
