@@ -27,6 +27,7 @@ void Engine::Calc_BetClick() {
   const int mode = Game_Mode.itemIndex();
   if (mode == 0 || mode == 1 || mode == 3) {
     const std::string& system = Betting_System.text();
+    const std::string* row = nullptr;  // the row of the table the system moved to
     if (system == "Martingale") {
       if (Last_Spin_Won == 1) {
         Progression_Step = 0;
@@ -34,7 +35,7 @@ void Engine::Calc_BetClick() {
         Progression_Step += 1;
         SquareChangeClick();
       }
-      Bet.setCaption(System_Martingale.line(Progression_Step));
+      row = &System_Martingale.line(Progression_Step);
     }
     if (system == "Donald") {
       if (Last_Spin_Won == 1) {
@@ -43,19 +44,28 @@ void Engine::Calc_BetClick() {
         Progression_Step += 1;
         SquareChangeClick();
       }
-      Bet.setCaption(System_Donald.line(Progression_Step));
+      row = &System_Donald.line(Progression_Step);
     }
     if (system == "Blind") {
       Progression_Step += 1;
-      Bet.setCaption(System_Donald.line(Progression_Step));
+      row = &System_Donald.line(Progression_Step);
       if (Last_Spin_Won == 0) SquareChangeClick();
     }
     Bet_Active = 0;
-    // The row's text stands in Bet until it is read back: an empty row past
-    // the end of a table fails here, with the empty caption left behind.
-    Bet.setCaption(IntToStr(readTableRow(Bet.caption()) * Initial_Bet.value()));
+    // An empty row past the end of a table fails here, and Bet shows the empty row.
+    const std::optional<int64_t> rowValue = row ? TryStrToInt64(*row) : Bet.number();
+    if (!rowValue) {
+      if (row) Bet.setCaption(*row);
+      throw TableEndError(Bet.caption());
+    }
+    Bet.setNumber(*rowValue * Initial_Bet.value());
   }
   if (mode == 2) Calc_Bet_SequentialClick();
+}
+
+int64_t Engine::betShown() const {
+  if (const std::optional<int64_t> bet = Bet.number()) return *bet;
+  throw ConvertError(Bet.caption());
 }
 
 void Engine::Reset_BetsClick() {
@@ -65,8 +75,8 @@ void Engine::Reset_BetsClick() {
   if (Betting_System.text() == "Martingale" || Betting_System.text() == "Donald" ||
       Betting_System.text() == "Blind")
     Bet.setCaption(table.line(0));
-  Bet.setCaption(IntToStr(StrToInt64(Bet.caption()) * Initial_Bet.value()));
-  Last_Shown_Bet = StrToInt64(Bet.caption());
+  Bet.setNumber(betShown() * Initial_Bet.value());
+  Last_Shown_Bet = betShown();
   Balance_Amount = int64_t{Initial_Bet.value()} * 100000;
   if (Game_Mode.itemIndex() == 2) Reset_SequentialClick();
 }
@@ -80,9 +90,9 @@ void Engine::Betting_SystemChange() {
 }
 
 void Engine::Bet_Change_SaveClick() {
-  if (StrToInt64(Bet.caption()) == Last_Shown_Bet) return;
+  if (betShown() == Last_Shown_Bet) return;
   Bet_Change_HintClick();
-  Last_Shown_Bet = StrToInt64(Bet.caption());
+  Last_Shown_Bet = betShown();
 }
 
 void Engine::Bet_Change_HintClick() {

@@ -8,9 +8,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,8 @@ class ControlRegistry {
   void changed(const Control& control, Property property) const {
     if (tellChanges_) sink_->controlChanged(control, property);
   }
+  // True when changes are told to someone.
+  bool tellsChanges() const { return tellChanges_; }
   void elapsed(Timer& timer) const;
 
  private:
@@ -131,8 +134,15 @@ class Control {
   const Control* parent() const { return parent_; }
   void setParent(const Control* parent) { parent_ = parent; }
 
-  bool visible() const { return visible_; }
-  void setVisible(bool v) { set(visible_, v, Property::Visible); }
+  bool visible() const { return family_ ? (*family_ & familyBit_) != 0 : visible_; }
+  void setVisible(bool v) {
+    if (visible() == v) return;
+    if (family_)
+      *family_ ^= familyBit_;
+    else
+      visible_ = v;
+    changed(Property::Visible);
+  }
   bool enabled() const { return enabled_; }
   void setEnabled(bool v) {
     if (enabled_ == v) return;
@@ -161,11 +171,17 @@ class Control {
   virtual void enabledChanged() {}
 
  private:
+  template <typename T, size_t N, size_t First>
+  friend class ControlArray;
+
   ControlRegistry& registry_;
   std::string name_;
   ControlKind kind_;
   Bounds bounds_;
   const Control* parent_ = nullptr;
+  // A member of a family keeps its visibility as one bit of the family's word.
+  uint64_t* family_ = nullptr;
+  uint64_t familyBit_ = 0;
   bool visible_;
   bool enabled_ = true;
   int32_t tag_ = 0;
@@ -175,9 +191,14 @@ class Control {
 // per-number controls from 0, the history strip from 1). Reading through a
 // const family gives const controls, so a read-only view of the engine cannot
 // change them.
+//
+// The family keeps the visibility of its members as one word, a bit each, so
+// that the whole table is shown, hidden or read at once; a member's own
+// setVisible and visible() work on its bit.
 template <typename T, size_t N, size_t First = 0>
 class ControlArray {
-  using Slots = std::array<std::unique_ptr<T>, N>;
+  static_assert(N <= 64, "one bit a member");
+  using Slots = std::array<std::optional<T>, N>;
 
   template <typename Item, typename Slot>
   class Iterator {
@@ -196,10 +217,36 @@ class ControlArray {
   using Slot = typename Slots::value_type;
 
  public:
+  ControlArray() = default;
+  ControlArray(const ControlArray&) = delete;
+  ControlArray& operator=(const ControlArray&) = delete;
+
   static constexpr size_t size() { return N; }
   T& operator[](size_t i) { return *items_[i - First]; }
   const T& operator[](size_t i) const { return *items_[i - First]; }
-  void emplace(size_t i, std::unique_ptr<T> control) { items_[i - First] = std::move(control); }
+  // Creates member i in its place.
+  template <typename... Args>
+  void emplace(size_t i, Args&&... args) {
+    T& control = items_[i - First].emplace(std::forward<Args>(args)...);
+    const uint64_t bit = uint64_t{1} << (i - First);
+    if (control.visible_) shown_ |= bit;
+    control.family_ = &shown_;
+    control.familyBit_ = bit;
+  }
+
+  // Bit i - First: member i is visible.
+  uint64_t shown() const { return shown_; }
+  // Shows or hides every member; each member that changes is reported, in order.
+  void setAllVisible(bool visible) {
+    const uint64_t wanted = visible ? kAll : 0;
+    const uint64_t flipped = shown_ ^ wanted;
+    if (flipped == 0) return;
+    shown_ = wanted;
+    const T& first = *items_[0];
+    if (!first.registry().tellsChanges()) return;
+    for (uint64_t left = flipped; left != 0; left &= left - 1)
+      items_[static_cast<size_t>(std::countr_zero(left))]->changed(Property::Visible);
+  }
 
   auto begin() { return Iterator<T, Slot>(items_.data()); }
   auto end() { return Iterator<T, Slot>(items_.data() + N); }
@@ -207,10 +254,14 @@ class ControlArray {
   auto end() const { return Iterator<const T, const Slot>(items_.data() + N); }
 
  private:
+  static constexpr uint64_t kAll = N == 64 ? ~uint64_t{0} : (uint64_t{1} << N) - 1;
   Slots items_;
+  uint64_t shown_ = 0;
 };
 
-// A label: a caption over its own background colour.
+// A label: a caption over its own background colour. A caption that shows a
+// whole number (the bet, the counters, the history strip) holds the number,
+// and its text is made only when someone reads it.
 class Label : public Control {
  public:
   Label(ControlRegistry& registry, std::string name, Bounds bounds, std::string caption,
@@ -218,13 +269,52 @@ class Label : public Control {
       : Control(registry, std::move(name), ControlKind::Label, bounds, visible),
         caption_(std::move(caption)) {}
 
-  const std::string& caption() const { return caption_; }
-  void setCaption(std::string_view v) { setText(caption_, v); }
+  const std::string& caption() const {
+    if (textDue_) {
+      caption_.assign(DecimalText(number_));
+      textDue_ = false;
+    }
+    return caption_;
+  }
+  void setCaption(std::string_view v) {
+    caption();
+    holdsNumber_ = false;
+    setText(caption_, v);
+  }
+  // Shows the decimal text of v, as setCaption(IntToStr(v)) does.
+  void setNumber(int64_t v) {
+    if (holdsNumber_) {
+      if (number_ == v) return;
+    } else if (std::string_view(DecimalText(v)) == caption_) {
+      holdsNumber_ = true;  // the same text: nothing changes
+      number_ = v;
+      return;
+    }
+    holdsNumber_ = true;
+    number_ = v;
+    textDue_ = true;
+    changed(Property::Caption);
+  }
+  // The caption read as a whole number (as TryStrToInt64 reads its text), or nothing.
+  std::optional<int64_t> number() const {
+    if (holdsNumber_) return number_;
+    return TryStrToInt64(caption_);
+  }
+  // Shows what `other` shows.
+  void setCaptionOf(const Label& other) {
+    if (other.holdsNumber_)
+      setNumber(other.number_);
+    else
+      setCaption(other.caption_);
+  }
   Rgb color() const { return color_; }
   void setColor(Rgb v) { set(color_, v, Property::Color); }
 
  private:
-  std::string caption_;
+  mutable std::string caption_;  // while textDue_, behind number_
+  mutable bool textDue_ = false;
+  bool holdsNumber_ = false;
+  int64_t number_ = 0;
   Rgb color_ = colors::kBlack;
 };
 

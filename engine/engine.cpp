@@ -52,8 +52,7 @@ Engine::Engine(Scheduler& scheduler, EngineHost& host, ChangeReports changes)
     : scheduler_(scheduler), host_(host), changeReports_(changes) {
   for (size_t k = 1; k <= 11; ++k) {
     const int left = 154 + 24 * static_cast<int>(k - 1);
-    Num.emplace(k, std::make_unique<Label>(registry_, "Num" + std::to_string(k),
-                                           Bounds{left, 23, 17, 12}, "", k <= 10));
+    Num.emplace(k, registry_, "Num" + std::to_string(k), Bounds{left, 23, 17, 12}, "", k <= 10);
   }
   for (Control* child : std::initializer_list<Control*>{
            &Label13, &Mode3_Reset, &Bevel2, &Label19, &Increase_Till, &Bevel1, &Label22,
@@ -77,20 +76,16 @@ void Engine::createTable() {
   for (int k = 2; k <= 38; ++k) {
     const int n = plainPictureNumber(k);
     const auto K = static_cast<size_t>(k);
-    plainPictures.emplace(
-        K, std::make_unique<Image>(registry_, "Image" + std::to_string(k), cellBounds(n)));
+    plainPictures.emplace(K, registry_, "Image" + std::to_string(k), cellBounds(n));
     cellPicture_[idx(n)] = &plainPictures[K];
   }
   for (int n = 0; n < kNumbers; ++n) {
     const std::string suffix = std::to_string(n);
     const Bounds cell = cellBounds(n);
-    Act_Number.emplace(idx(n), std::make_unique<Image>(registry_, "Act_Number" + suffix, cell));
-    LastNumber.emplace(idx(n), std::make_unique<Shape>(registry_, "LastNumber" + suffix, cell,
-                                                       colors::kWhite, false));
-    FlatButton.emplace(idx(n),
-                       std::make_unique<PushButton>(registry_, "FlatButton" + suffix, cell, ""));
-    Button.emplace(idx(n), std::make_unique<PushButton>(registry_, "Button" + suffix,
-                                                        hiddenButtonBounds(n), suffix, false));
+    Act_Number.emplace(idx(n), registry_, "Act_Number" + suffix, cell);
+    LastNumber.emplace(idx(n), registry_, "LastNumber" + suffix, cell, colors::kWhite, false);
+    FlatButton.emplace(idx(n), registry_, "FlatButton" + suffix, cell, "");
+    Button.emplace(idx(n), registry_, "Button" + suffix, hiddenButtonBounds(n), suffix, false);
   }
 }
 

@@ -52,6 +52,9 @@ enum class StatusRefresh {
   // inside events, so the labels read the same without a timer waking the
   // program 100 times a second.
   AfterEachEvent,
+  // Only when the host asks (refreshStatus), with ShowValues disabled: a host
+  // that shows nothing while a run ticks (the replay) asks once before it reads.
+  WhenAsked,
 };
 
 class Engine : private ControlSink {
@@ -82,6 +85,8 @@ class Engine : private ControlSink {
   // Chooses how the status labels are refreshed; the form starts with Timer.
   void setStatusRefresh(StatusRefresh mode);
   StatusRefresh statusRefresh() const { return statusRefresh_; }
+  // Copies the counters into their labels now (ShowValuesTimer), in any mode.
+  void refreshStatus() { ShowValuesTimer(); }
 
   // Runs one event as the message loop would: an error is reported to the
   // host, and if the input lock is held the lighting run is stopped and the
@@ -406,6 +411,11 @@ class Engine : private ControlSink {
   std::optional<std::string> recoverFromError(ErrorKind kind);
   // Tells the host of a user's input about to run.
   void tellInput(const UserInput& input);
+  // Runs one event (a callable) as runEvent does.
+  template <typename Event>
+  void handle(const Event& event);
+  // Recovers from the error kept in failure_ and reports it.
+  void reportFailure(ErrorKind kind);
   // The end of every event: the status refresh when it follows events, then the host.
   void finishEvent();
   // The random source as every drawing tick uses it: reseeded with the
@@ -428,6 +438,8 @@ class Engine : private ControlSink {
   void checkMoneyOfSpin(int number) const;
   // Tells the tally and the host that the spin just entered was scored (WinCalc).
   void reportScoredSpin();
+  // The bet shown, as a number; a Bet that shows no number fails as reading its text does.
+  int64_t betShown() const;
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A
   // number outside 0 to 36 changes nothing.
   void lightMark(int n);
@@ -441,16 +453,8 @@ class Engine : private ControlSink {
   std::array<const Image*, kNumbers> cellPicture_{};
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
-  // What ShowValuesTimer reads, as of its last run after an event.
-  struct StatusSources {
-    int64_t balance, peak;
-    int32_t lossStreak, current, sequenceLength, seqLosses, seqWins, safeLevel;
-    bool operator==(const StatusSources&) const = default;
-  };
-  StatusSources statusSources() const;
-  // Runs ShowValuesTimer unless its sources are as at its last run here.
-  void refreshStatusIfChanged();
-  std::optional<StatusSources> lastRefreshed_;
+  // The message of the error an event raised, until it is reported.
+  std::string failure_;
   bool locked_ = false;
   BetTally tally_;
   SpinEntry entry_;

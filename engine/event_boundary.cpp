@@ -6,27 +6,40 @@
 
 namespace kelvora {
 
-void Engine::runEvent(const std::function<void()>& event) {
-  bool failed = true;
-  std::string message;
+template <typename Event>
+void Engine::handle(const Event& event) {
+  // The message is kept aside only when there is one: an event that ends
+  // well (nearly every one) builds no text.
   ErrorKind kind = ErrorKind::Other;
+  bool failed = true;
   try {
-    if (event) event();
+    event();
     failed = false;
   } catch (const TableEndError& error) {
-    message = error.what();
+    failure_.assign(error.what());
     kind = ErrorKind::TableEnd;
   } catch (const std::exception& error) {
-    message = error.what();
+    failure_.assign(error.what());
   } catch (...) {
-    // An error without a text is reported with an empty one.
+    failure_.clear();  // an error without a text is reported with an empty one
   }
-  if (failed) {
-    const std::optional<std::string> recoveryError = recoverFromError(kind);
-    host_.errorReported(message, kind);
-    if (recoveryError) host_.errorReported(*recoveryError, ErrorKind::Other);
-  }
+  if (failed) reportFailure(kind);
   finishEvent();
+}
+
+void Engine::runEvent(const std::function<void()>& event) {
+  handle([&event] {
+    if (event) event();
+  });
+}
+
+void Engine::reportFailure(ErrorKind kind) {
+  // The host may run other events while it shows the message (a dialog's own
+  // loop), and their errors use failure_ again.
+  const std::string message = std::move(failure_);
+  const std::optional<std::string> recoveryError = recoverFromError(kind);
+  host_.errorReported(message, kind);
+  if (recoveryError) host_.errorReported(*recoveryError, ErrorKind::Other);
 }
 
 std::optional<std::string> Engine::recoverFromError(ErrorKind kind) {
@@ -55,22 +68,9 @@ std::optional<std::string> Engine::recoverFromError(ErrorKind kind) {
 }
 
 void Engine::finishEvent() {
-  if (statusRefresh_ == StatusRefresh::AfterEachEvent) refreshStatusIfChanged();
+  // The labels hold numbers: a refresh that changes nothing costs a comparison each.
+  if (statusRefresh_ == StatusRefresh::AfterEachEvent) ShowValuesTimer();
   host_.eventDone();
-}
-
-void Engine::refreshStatusIfChanged() {
-  // The refresh writes nothing but what these values give, so it is skipped
-  // when none of them changed (most ticks of a run change none).
-  const StatusSources now = statusSources();
-  if (lastRefreshed_ && *lastRefreshed_ == now) return;
-  ShowValuesTimer();
-  lastRefreshed_ = now;
-}
-
-Engine::StatusSources Engine::statusSources() const {
-  return {Balance_Amount,  Balance_Peak,   Loss_Streak,   CurrentNum.tag(),
-          Sequence_Length, Seq_Loss_Count, Seq_Win_Count, SafeLevel.position()};
 }
 
 void Engine::controlChanged(const Control& control, Property property) {
@@ -79,20 +79,21 @@ void Engine::controlChanged(const Control& control, Property property) {
 
 void Engine::timerElapsed(Timer& timer) {
   host_.tickTaken(timer, scheduler_.nowMs());
-  runEvent(timer.onTimer);
+  handle([&timer] {
+    if (timer.onTimer) timer.onTimer();
+  });
 }
 
 void Engine::setStatusRefresh(StatusRefresh mode) {
   statusRefresh_ = mode;
-  lastRefreshed_.reset();
   ShowValues.setEnabled(mode == StatusRefresh::Timer);
-  if (mode == StatusRefresh::AfterEachEvent) refreshStatusIfChanged();
+  if (mode != StatusRefresh::Timer) ShowValuesTimer();
 }
 
 bool Engine::userClick(PushButton& button) {
   if (!button.visible() || !button.enabled()) return false;
   tellInput({UserInput::Kind::Click, &button, 0});
-  runEvent([&button] { button.Click(); });
+  handle([&button] { button.Click(); });
   return true;
 }
 

@@ -16,7 +16,7 @@ void Engine::Disable_ButtonsClick() {
   Progression.setEnabled(false);
   Sequential_Losses.setEnabled(false);
   Sequential_Wins.setEnabled(false);
-  for (PushButton& cell : FlatButton) cell.setVisible(false);
+  FlatButton.setAllVisible(false);
   // An undo between two ticks would restore a proposal that the run's
   // remaining ticks then light over: the offer stands, but waits for the run.
   Undo.setEnabled(false);
@@ -35,7 +35,7 @@ void Engine::Enable_ButtonsClick() {
   Sequential_Losses.setEnabled(true);
   Sequential_Wins.setEnabled(true);
   Fixed_Matrix.setEnabled(Game_Mode.itemIndex() != 3);
-  for (PushButton& cell : FlatButton) cell.setVisible(true);
+  FlatButton.setAllVisible(true);
   // Every spin can be taken back, from the first.
   if (Spin_Count >= 1) {
     Button_Back_Enabled.setVisible(true);

@@ -116,20 +116,15 @@ void Engine::lightMark(int n) {
 }
 
 void Engine::Hide_ActiveClick() {
-  for (Image& mark : Act_Number) mark.setVisible(false);
+  Act_Number.setAllVisible(false);
 }
 
 void Engine::SafeLevelChange() {
-  Label11.setCaption(IntToStr(SafeLevel.position()));
+  Label11.setNumber(SafeLevel.position());
 }
 
 void Engine::Check_Bet_ActiveClick() {
-  for (const Image& mark : Act_Number) {
-    if (mark.visible()) {
-      Bet_Active = 1;
-      return;
-    }
-  }
+  if (Act_Number.shown() != 0) Bet_Active = 1;
 }
 
 }  // namespace kelvora

@@ -20,19 +20,36 @@ void Scheduler::detach(Timer& timer) {
   std::erase(timers_, &timer);
 }
 
+VirtualScheduler::Entry* VirtualScheduler::find(const Timer& timer) {
+  for (Entry& e : armed_)
+    if (e.timer == &timer) return &e;
+  return nullptr;
+}
+
+void VirtualScheduler::settle(size_t i) {
+  while (i > 0 && armed_[i].before(armed_[i - 1])) {
+    std::swap(armed_[i], armed_[i - 1]);
+    --i;
+  }
+  while (i + 1 < armed_.size() && armed_[i + 1].before(armed_[i])) {
+    std::swap(armed_[i], armed_[i + 1]);
+    ++i;
+  }
+}
+
 void VirtualScheduler::start(Timer& timer) {
   const int64_t due = now_ + timer.interval();
-  for (Entry& e : armed_) {
-    if (e.timer == &timer) {
-      e.due = due;  // a new interval: same place in the order
-      return;
-    }
+  if (Entry* e = find(timer)) {
+    e->due = due;  // a new interval: same place among timers due together
+    settle(static_cast<size_t>(e - armed_.data()));
+    return;
   }
   armed_.push_back({&timer, due, nextOrder_++});
+  settle(armed_.size() - 1);
 }
 
 void VirtualScheduler::stop(Timer& timer) {
-  std::erase_if(armed_, [&](const Entry& e) { return e.timer == &timer; });
+  if (Entry* e = find(timer)) armed_.erase(armed_.begin() + (e - armed_.data()));
 }
 
 bool VirtualScheduler::isArmed(const Timer& timer) const {
@@ -41,36 +58,29 @@ bool VirtualScheduler::isArmed(const Timer& timer) const {
 }
 
 int64_t VirtualScheduler::nextDue() const {
-  int64_t best = -1;
-  for (const Entry& e : armed_)
-    if (best < 0 || e.due < best) best = e.due;
-  return best;
+  return armed_.empty() ? -1 : armed_.front().due;
 }
 
 bool VirtualScheduler::runNext(int64_t limit) {
-  Entry* next = nullptr;
-  for (Entry& e : armed_) {
-    if (e.due > limit) continue;
-    if (!next || e.due < next->due || (e.due == next->due && e.order < next->order)) next = &e;
-  }
-  if (!next) return false;
-  now_ = next->due;
-  Timer& timer = *next->timer;
+  if (armed_.empty() || armed_.front().due > limit) return false;
+  Entry& next = armed_.front();
+  now_ = next.due;
+  Timer& timer = *next.timer;
   // Due again one period on, unless the handler changes that.
-  next->due += std::max(timer.interval(), 1);
+  next.due += std::max(timer.interval(), 1);
+  settle(0);
   fire(timer);
   return true;
 }
 
 bool VirtualScheduler::tick(Timer& timer, int64_t atMs) {
-  for (Entry& e : armed_) {
-    if (e.timer != &timer) continue;
-    now_ = atMs;
-    e.due = atMs + std::max(timer.interval(), 1);
-    fire(timer);
-    return true;
-  }
-  return false;
+  Entry* e = find(timer);
+  if (!e) return false;
+  now_ = atMs;
+  e->due = atMs + std::max(timer.interval(), 1);
+  settle(static_cast<size_t>(e - armed_.data()));
+  fire(timer);
+  return true;
 }
 
 void VirtualScheduler::advanceTo(int64_t ms) {

@@ -7,6 +7,7 @@
 // destroyed first leaves its timers inert. Either may outlive the other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +46,8 @@ class Scheduler {
 };
 
 // Virtual time that moves only when told to. Ticks due at the same moment run
-// in the order in which their timers were enabled.
+// in the order in which their timers were enabled. The armed timers are kept
+// in the order they fall due, so the next one is always the first.
 class VirtualScheduler : public Scheduler {
  public:
   explicit VirtualScheduler(int64_t startMs = 0) : now_(startMs) {}
@@ -76,10 +78,17 @@ class VirtualScheduler : public Scheduler {
     Timer* timer;
     int64_t due;
     uint64_t order;  // when it was enabled
+    bool before(const Entry& other) const {
+      return due < other.due || (due == other.due && order < other.order);
+    }
   };
+  Entry* find(const Timer& timer);
+  // Moves armed_[i], whose due time changed, to its place in the order.
+  void settle(size_t i);
+
   int64_t now_;
   uint64_t nextOrder_ = 0;
-  std::vector<Entry> armed_;
+  std::vector<Entry> armed_;  // by due time, then order
 };
 
 }  // namespace kelvora

@@ -54,7 +54,7 @@ void Engine::Reset_SequentialClick() {
   Seq_Loss_Count = 0;
   Seq_Step_Due = 0;
   Stake = Initial_Bet.value();
-  Bet.setCaption(IntToStr(Stake));
+  Bet.setNumber(Stake);
   Sequence_Length = 0;
   const int64_t start = int64_t{Initial_Bet.value()} * 100000;
   Balance_Amount = start;
@@ -91,13 +91,13 @@ void Engine::Calc_Bet_SequentialClick() {
     Stake = readTableRow(System_Martingale.line(Progression_Step)) * Initial_Bet.value();
   if (progression == "+ Init. Bet")
     Stake = readTableRow(System_Donald.line(Progression_Step)) * Initial_Bet.value();
-  Bet.setCaption(IntToStr(Stake));
+  Bet.setNumber(Stake);
   Seq_Step_Due = 0;
   Seq_Loss_Count = 0;
 }
 
 void Engine::LastNumber_LightClick() {
-  for (Shape& mark : LastNumber) mark.setVisible(false);
+  LastNumber.setAllVisible(false);
   if (Sequence_Length < 2 || Sequence_Length > Increase_Till.value() || Last_Light_First != 1)
     return;
   if (Shape* mark = lastNumber(Light_Number)) mark->setVisible(true);
@@ -105,7 +105,7 @@ void Engine::LastNumber_LightClick() {
 }
 
 void Engine::LastNumber_InactiveClick() {
-  for (Shape& mark : LastNumber) mark.setVisible(false);
+  LastNumber.setAllVisible(false);
 }
 
 }  // namespace kelvora

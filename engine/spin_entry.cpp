@@ -16,11 +16,7 @@ void Engine::ButtonClick(int number) {
 }
 
 Engine::SpinEntry Engine::currentEntry() const {
-  SpinEntry entry;
-  for (size_t n = 0; n < Act_Number.size(); ++n)
-    if (Act_Number[n].visible()) entry.lit |= uint64_t{1} << n;
-  entry.bet = TryStrToInt64(Bet.caption()).value_or(0);
-  return entry;
+  return {.lit = Act_Number.shown(), .bet = Bet.number().value_or(0)};
 }
 
 void Engine::AnalyseClick() {
@@ -84,26 +80,29 @@ void Engine::CurrentNumberClick() {
 
 namespace {
 
-bool isRed(std::string_view caption) {
-  static constexpr std::string_view kRed[] = {"1",  "3",  "5",  "7",  "9",  "12", "14", "16", "18",
-                                              "19", "21", "23", "25", "27", "30", "32", "34", "36"};
-  for (std::string_view red : kRed)
-    if (caption == red) return true;
-  return false;
+bool isRed(int32_t number) {
+  static constexpr uint64_t kRed = [] {
+    uint64_t bits = 0;
+    for (int n : {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36})
+      bits |= uint64_t{1} << n;
+    return bits;
+  }();
+  return number >= 0 && number <= 36 && ((kRed >> number) & 1) != 0;
 }
 
 }  // namespace
 
 void Engine::HistoryNumClick() {
   for (size_t k = 11; k >= 2; --k) Num[k].setColor(Num[k - 1].color());
-  for (size_t k = 11; k >= 2; --k) Num[k].setCaption(Num[k - 1].caption());
+  for (size_t k = 11; k >= 2; --k) Num[k].setCaptionOf(Num[k - 1]);
   Label& newest = Num[1];
-  newest.setCaption(IntToStr(CurrentNum.tag()));
-  if (isRed(newest.caption())) {
+  const int32_t spun = CurrentNum.tag();
+  newest.setNumber(spun);
+  if (isRed(spun)) {
     newest.setColor(colors::kMaroon);
   } else {
     newest.setColor(colors::kDarkGrey);
-    if (newest.caption() == "0") newest.setColor(colors::kGreen);
+    if (spun == 0) newest.setColor(colors::kGreen);
   }
 }
 

@@ -5,15 +5,15 @@
 namespace kelvora {
 
 void Engine::ShowValuesTimer() {
-  Balance.setCaption(DecimalText(Balance_Amount));
-  Balance2.setCaption(DecimalText(Balance_Peak));
-  Label17.setCaption(DecimalText(Loss_Streak));
-  CurrentNum.setCaption(DecimalText(CurrentNum.tag()));
-  Sequential_Numbers_Count.setCaption(DecimalText(Sequence_Length));
+  Balance.setNumber(Balance_Amount);
+  Balance2.setNumber(Balance_Peak);
+  Label17.setNumber(Loss_Streak);
+  CurrentNum.setNumber(CurrentNum.tag());
+  Sequential_Numbers_Count.setNumber(Sequence_Length);
   Shape1.setBrushColor(int64_t{Loss_Streak} + 1 < SafeLevel.position() ? colors::kMaroon
                                                                        : colors::kGreen);
-  Label23.setCaption(DecimalText(Seq_Loss_Count));
-  Label24.setCaption(DecimalText(Seq_Win_Count));
+  Label23.setNumber(Seq_Loss_Count);
+  Label24.setNumber(Seq_Win_Count);
 }
 
 void Engine::FormCreate() {

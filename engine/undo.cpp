@@ -7,7 +7,7 @@ void Engine::SaveStateClick() {
   SavePrediction_List.assign(Prediction_List);
   // Filled whole or not at all: a Bet that is no number keeps the old values.
   Snapshot = {
-      .Saved_Stake = StrToInt64(Bet.caption()),
+      .Saved_Stake = betShown(),
       .Saved_Progression_Step = Progression_Step,
       .Saved_Square_Table = Square_Table,
       .Saved_Balance_Amount = Balance_Amount,
@@ -20,7 +20,7 @@ void Engine::LoadStateClick() {
   Prediction_List.assign(SavePrediction_List);
   // The bet shown before the spin becomes the stake too, in every game mode.
   Stake = Snapshot.Saved_Stake;
-  Bet.setCaption(IntToStr(Snapshot.Saved_Stake));
+  Bet.setNumber(Snapshot.Saved_Stake);
   Progression_Step = Snapshot.Saved_Progression_Step;
   Square_Table = Snapshot.Saved_Square_Table;
   Balance_Amount = Snapshot.Saved_Balance_Amount;
@@ -47,7 +47,7 @@ void Engine::LoadStateClick() {
 void Engine::GameHistoryBackClick() {
   // Num11, never shown, refills Num10 and keeps its own number.
   for (size_t k = 1; k <= 10; ++k) {
-    Num[k].setCaption(Num[k + 1].caption());
+    Num[k].setCaptionOf(Num[k + 1]);
     Num[k].setColor(Num[k + 1].color());
   }
   LoadStateClick();

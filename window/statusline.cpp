@@ -42,7 +42,7 @@ QString betStatus(const kelvora::Engine& engine) {
   if (engine.inputLocked()) return {};
   const int lit = litNumbers(engine);
   if (engine.Bet_Active == 1 && lit > 0) {
-    const int64_t bet = kelvora::TryStrToInt64(engine.Bet.caption()).value_or(0);
+    const int64_t bet = engine.Bet.number().value_or(0);
     if (bet <= 0) return {};
     return QStringLiteral("On the table %1 \u00d7 %2 = %3")
         .arg(lit)

@@ -13,7 +13,9 @@ constexpr int64_t kLongestRunMs = 3'600'000;
 }  // namespace
 
 Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(pauseMs) {
-  engine_.setStatusRefresh(StatusRefresh::AfterEachEvent);
+  // Nothing reads the labels while an event runs: they are brought up to
+  // date once it is done.
+  engine_.setStatusRefresh(StatusRefresh::WhenAsked);
   for (size_t i = 0; i < kSettings.size(); ++i)
     settingControls_[i] = engine_.find(kSettings[i].name);
 }
@@ -53,6 +55,7 @@ void Session::applyAtStart(std::span<const Event> changes) {
     if (!isMode(change)) act(change);
   for (const Event& change : changes)
     if (isMode(change)) act(change);
+  engine_.refreshStatus();
 }
 
 const Outcome& Session::run(const Event& event) {
@@ -70,6 +73,7 @@ const Outcome& Session::run(const Event& event) {
     clock_.advanceTo(startMs + event.ms);
   else
     finishRun();
+  engine_.refreshStatus();
   doneMs_ = outcome_.doneMs = clock_.nowMs();
   return outcome_;
 }

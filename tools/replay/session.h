@@ -5,8 +5,8 @@
 // after the previous one was done. An event that starts a lighting run is
 // done at the tick that ends the run (Enable_Buttons); `wait MS` is done MS
 // after it starts; any other event is done when it happens. Timers tick as
-// they fall due, between events too; the status labels are refreshed after
-// each event rather than by their 10 ms timer.
+// they fall due, between events too; the status labels are refreshed when
+// each event is done rather than by their 10 ms timer.
 #pragma once
 
 #include <array>

@@ -11,7 +11,7 @@ namespace {
 
 // The bet shown, or 0 while the caption holds no number.
 int64_t readBet(const Engine& engine) {
-  return TryStrToInt64(engine.Bet.caption()).value_or(0);
+  return engine.Bet.number().value_or(0);
 }
 
 std::string percent(int64_t part, int64_t whole) {
