@@ -63,7 +63,7 @@ std::string journalOf(int spins) {
     }
   } keeper;
   VirtualScheduler clock(kStartMs);
-  Engine engine(clock, keeper);
+  Engine engine(clock, keeper, ChangeReports::On);
   engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
   replay::FairWheel wheel(1);
   for (int i = 0; i < spins; ++i) {

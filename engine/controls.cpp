@@ -19,13 +19,6 @@ Control* ControlRegistry::find(std::string_view name) {
   return nullptr;
 }
 
-void ControlRegistry::elapsed(Timer& timer) const {
-  if (sink_)
-    sink_->timerElapsed(timer);
-  else if (timer.onTimer)
-    timer.onTimer();
-}
-
 Control::Control(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
                  bool visible)
     : registry_(registry), name_(std::move(name)), kind_(kind), bounds_(bounds), visible_(visible) {
@@ -84,31 +77,35 @@ void NumberList::expand() {
   compact_ = false;
 }
 
-void NumberList::append(std::string text) {
+void NumberList::append(std::string_view text) {
   const int number = numberOf(text);
   if (compact_ && number >= 0) {
     numbers_.push_back(static_cast<uint8_t>(number));
   } else {
     expand();
-    texts_.push_back(std::move(text));
+    texts_.emplace_back(text);
   }
   changed(Property::Lines);
 }
 
 int NumberList::countOf(int32_t n) const {
-  if (compact_) return static_cast<int>(std::count(numbers_.begin(), numbers_.end(), n));
+  if (compact_) {
+    if (n < 0 || n > 36) return 0;
+    return static_cast<int>(std::count(numbers_.begin(), numbers_.end(), static_cast<uint8_t>(n)));
+  }
   int found = 0;
   for (int i = 0; i < count(); ++i) found += TryStrToInt64(texts_[static_cast<size_t>(i)]) == n;
   return found;
 }
 
-void NumberList::appendNumber(int32_t n) {
-  if (!compact_ || n < 0 || n > 36) {
-    append(IntToStr(n));
-    return;
-  }
-  numbers_.push_back(static_cast<uint8_t>(n));
-  changed(Property::Lines);
+void NumberList::appendText(int32_t n) {
+  append(DecimalText(n));
+}
+
+int32_t NumberList::takeText(int i) {
+  const int32_t n = number(i);
+  remove(i);
+  return n;
 }
 
 void NumberList::insert(int i, std::string text) {
@@ -130,6 +127,27 @@ void NumberList::remove(int i) {
   else
     texts_.erase(texts_.begin() + i);
   changed(Property::Lines);
+}
+
+void NumberList::removeRepeats() {
+  if (compact_) {
+    uint64_t seen = 0;
+    const size_t removed = std::erase_if(numbers_, [&seen](uint8_t n) {
+      const uint64_t bit = uint64_t{1} << n;
+      const bool repeat = (seen & bit) != 0;
+      seen |= bit;
+      return repeat;
+    });
+    if (removed > 0) changed(Property::Lines);
+    return;
+  }
+  std::vector<std::string> kept;
+  const int lines = count();
+  for (int i = 0; i < lines; ++i) {
+    const std::string& line = texts_[static_cast<size_t>(i)];
+    if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
+  }
+  if (static_cast<int>(kept.size()) != lines) assign(kept);
 }
 
 int ComboBox::indexOf(std::string_view text) const {

@@ -375,14 +375,35 @@ class NumberList : public Control {
   // A copy of every line, a trailing empty one included.
   std::vector<std::string> lines() const;
 
-  void append(std::string text);
+  void append(std::string_view text);
   // Appends the line of number n, as append(IntToStr(n)) does.
-  void appendNumber(int32_t n);
+  void appendNumber(int32_t n) {
+    if (!compact_ || n < 0 || n > 36) {
+      appendText(n);
+      return;
+    }
+    numbers_.push_back(static_cast<uint8_t>(n));
+    changed(Property::Lines);
+  }
+  // Line i as a number, taken out of the list: number(i), then remove(i).
+  int32_t takeNumber(int i) {
+    if (!compact_ || i < 0 || i >= size()) return takeText(i);
+    const auto at = numbers_.begin() + i;
+    const int32_t n = *at;
+    numbers_.erase(at);
+    changed(Property::Lines);
+    return n;
+  }
   void insert(int i, std::string text);
   void remove(int i);
+  // Keeps the first of each line, in order; a trailing empty line, which
+  // counts as none, goes too when any line goes.
+  void removeRepeats();
   void clear() {
     if (size() == 0) return;
-    store({});
+    numbers_.clear();
+    texts_.clear();
+    compact_ = true;
     changed(Property::Lines);
   }
   // Replaces the whole content with that of another list.
@@ -404,6 +425,9 @@ class NumberList : public Control {
   void store(std::vector<std::string> lines);
   // Turns a compact list into strings, before a line of other text joins it.
   void expand();
+  // appendNumber and takeNumber where a line is (or becomes) other text.
+  void appendText(int32_t n);
+  int32_t takeText(int i);
 
   bool compact_ = true;
   std::vector<uint8_t> numbers_;    // while compact
@@ -573,5 +597,12 @@ class Timer : public Control {
   Scheduler* scheduler_;
   int interval_;
 };
+
+inline void ControlRegistry::elapsed(Timer& timer) const {
+  if (sink_)
+    sink_->timerElapsed(timer);
+  else if (timer.onTimer)
+    timer.onTimer();
+}
 
 }  // namespace kelvora

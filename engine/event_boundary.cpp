@@ -78,7 +78,7 @@ void Engine::controlChanged(const Control& control, Property property) {
 }
 
 void Engine::timerElapsed(Timer& timer) {
-  host_.tickTaken(timer, scheduler_.nowMs());
+  if (changeReports_ == ChangeReports::On) host_.tickTaken(timer, scheduler_.nowMs());
   handle([&timer] {
     if (timer.onTimer) timer.onTimer();
   });
@@ -98,7 +98,7 @@ bool Engine::userClick(PushButton& button) {
 }
 
 void Engine::tellInput(const UserInput& input) {
-  host_.inputTaken(input, scheduler_.nowMs());
+  if (changeReports_ == ChangeReports::On) host_.inputTaken(input, scheduler_.nowMs());
 }
 
 bool Engine::userClickNumber(int number) {

@@ -56,10 +56,11 @@ struct UserInput {
   int value = 0;
 };
 
-// Whether a host hears of every property change (EngineHost::controlChanged).
-// The window draws from them; a host that reads only the scored spins and the
-// end of each event (the replay, a sweep) leaves them off, and the engine then
-// spends nothing on them.
+// Whether a host hears what happens inside events: every property change
+// (controlChanged), and each input and tick as it is taken (inputTaken,
+// tickTaken). The window draws from the changes and journals the inputs and
+// ticks; a host that reads only the scored spins and the end of each event
+// (the replay, a sweep) leaves them off, and the engine then spends nothing on them.
 enum class ChangeReports { Off, On };
 
 class EngineHost {
@@ -67,7 +68,8 @@ class EngineHost {
   virtual ~EngineHost() = default;
 
   // A property of a control really changed (never told of a value set again).
-  // Told only to a host whose engine was made with ChangeReports::On.
+  // This and inputTaken and tickTaken are told only to a host whose engine
+  // was made with ChangeReports::On.
   virtual void controlChanged(const Control&, Property) {}
   // An error reached the event boundary. The failed event has unwound and the
   // input lock, if it was held, is already released.

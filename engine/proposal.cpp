@@ -29,8 +29,7 @@ void Engine::drawNextInterval(Timer& timer) {
 void Engine::drawFrom(NumberList& pool) {
   const int count = pool.count();
   const int i = count == 0 ? 0 : static_cast<int>(random.draw() % static_cast<uint32_t>(count));
-  Light_Number = pool.number(i);
-  pool.remove(i);
+  Light_Number = pool.takeNumber(i);
 }
 
 void Engine::Timer_Mode2Timer() {

@@ -121,6 +121,16 @@ void Engine::checkMoneyOfSpin(int number) const {
   // Only a spin past the five-spin gate, in a mode that scores, moves money.
   const int mode = Game_Mode.itemIndex();
   if (NumbersList.count() + 1 <= 4 || mode < 0 || mode > 3) return;
+  // Far inside the range nothing can leave it: a spin moves each sum by at
+  // most 37 times a bet or stake on each line, below 2^32 * 2^16 * 37 < 2^54
+  // here, and every sum is below 2^60.
+  auto within = [](int64_t value, int bits) {
+    return value > -(int64_t{1} << bits) && value < (int64_t{1} << bits);
+  };
+  if (within(Stake, 32) && within(Bet.number().value_or(0), 32) &&
+      Prediction_List.count() < (1 << 16) && within(Balance_Amount, 60) &&
+      within(Balance_Peak, 60) && within(tally_.staked(), 60) && within(tally_.netResult(), 60))
+    return;
   BetTally tally = tally_;
   tally.add(scoredAgainst(number, currentEntry()));
   int64_t amount = Balance_Amount;

@@ -1,7 +1,5 @@
 // The relation squares of "TESSARIN-3": the spun number's line of the chosen
 // square becomes the proposal, lit one number per tick, repeats removed at the end.
-#include <algorithm>
-
 #include "engine/engine.h"
 
 namespace kelvora {
@@ -16,23 +14,22 @@ void Engine::SquareConvertClick() {
   if (Square_Table == 3) square = &Square3;
   if (!square) return;
 
-  // The line is split one character at a time through the caption of
-  // SquareLabel1: a field becomes a line of the proposal only when a ";"
-  // follows it, so a last field without one stays behind in the caption.
-  const std::string line = square->line(n);
+  // A field is one character of any kind followed by the characters up to
+  // the next ";", and becomes a line of the proposal only when that ";"
+  // follows: a last field without one stays behind in SquareLabel1.
+  const std::string& line = square->line(n);
   const size_t length = line.size();
-  auto charAt = [&line, length](size_t p) {  // p counts from 1; past the end: ""
-    return p >= 1 && p <= length ? std::string(1, line[p - 1]) : std::string();
-  };
-  size_t p = 1;
-  for (size_t pass = 0; pass < length; ++pass) {
-    SquareLabel1.setCaption(SquareLabel1.caption() + charAt(p));
-    p += 1;
-    if (charAt(p) == ";") {
-      Prediction_List.append(SquareLabel1.caption());
-      SquareLabel1.setCaption("");
-      p += 1;
+  size_t p = 0;
+  while (p < length) {
+    const size_t first = p++;
+    while (p < length && line[p] != ';') ++p;
+    const std::string_view field(line.data() + first, p - first);
+    if (p == length) {
+      SquareLabel1.setCaption(field);
+      break;
     }
+    Prediction_List.append(field);
+    ++p;  // past the ";"
   }
 }
 
@@ -54,14 +51,7 @@ void Engine::SquareTimerTimer() {
 }
 
 void Engine::SquareActNumbers_CheckClick() {
-  // Keeps the first occurrence of each number, in order.
-  std::vector<std::string> kept;
-  const int count = Prediction_List.count();
-  for (int i = 0; i < count; ++i) {
-    const std::string& line = Prediction_List.line(i);
-    if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
-  }
-  if (static_cast<int>(kept.size()) != count) Prediction_List.assign(kept);
+  Prediction_List.removeRepeats();
   Sequence_Length = Prediction_List.count();
 }
 

@@ -122,8 +122,8 @@ TEST_F(Host, IsToldOfEveryEventAndOfRealChangesOnly) {
 }
 
 // A host that leaves the change reports off (the replay, a sweep) hears of
-// no change, and of everything else as one that asked for them: every scored
-// spin, error and event end; the play is the same.
+// no change, input or tick taken, and of everything else as one that asked
+// for them: every scored spin, error and event end; the play is the same.
 TEST(HostWithoutChanges, HearsEveryScoredSpinAndEventEndButNoChange) {
   struct Run {
     VirtualScheduler clock{1'700'000'000'000};
@@ -141,6 +141,8 @@ TEST(HostWithoutChanges, HearsEveryScoredSpinAndEventEndButNoChange) {
   const Run quiet(ChangeReports::Off), told(ChangeReports::On);
   EXPECT_EQ(quiet.host.changes, 0);
   EXPECT_GT(told.host.changes, 0);
+  EXPECT_EQ(quiet.host.taken, 0);
+  EXPECT_EQ(told.host.taken, told.host.events) << "each event is an input or a tick";
   EXPECT_EQ(quiet.host.events, told.host.events);
   EXPECT_EQ(quiet.host.scored.size(), told.host.scored.size());
   EXPECT_EQ(quiet.engine.tally(), told.engine.tally());

@@ -54,12 +54,14 @@ inline ExpectedRun expectedRun(int64_t startMs, int firstInterval,
 }
 
 // A host that keeps what the engine tells it: the errors (with their kind),
-// the scored spins and the number of property changes; the save dialog
+// the scored spins and the number of property changes, inputs and ticks; the save dialog
 // answers with `saveAs` when it is set. Once it is given the engine, it checks
 // after every event that what is lit is what is scored (PlayCheck).
 class RecordingHost : public EngineHost {
  public:
   void controlChanged(const Control&, Property) override { ++changes; }
+  void inputTaken(const UserInput&, int64_t) override { ++taken; }
+  void tickTaken(const Timer&, int64_t) override { ++taken; }
   void errorReported(const std::string& message, ErrorKind kind) override {
     errors.push_back(message);
     errorKinds.push_back(kind);
@@ -83,6 +85,7 @@ class RecordingHost : public EngineHost {
   std::vector<ScoredSpin> scored;
   std::function<std::optional<std::string>(SaveDialog&)> saveAs;
   int changes = 0;
+  int taken = 0;  // inputs and ticks
   int events = 0;
 };
 

@@ -208,7 +208,7 @@ Played playSession(const std::string& folder, int mode, int spins) {
   std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
   LateScheduler clock(kStartMs);
   JournalingHost host(*writer, clock);
-  Engine engine(clock, host);
+  Engine engine(clock, host, ChangeReports::On);
   host.attach(engine);
   engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
   engine.setFileOutput(std::make_unique<JournaledSave>(host));
