@@ -408,9 +408,16 @@ class NumberList : public Control {
   }
   // Replaces the whole content with that of another list.
   void assign(const NumberList& other) {
-    compact_ = other.compact_;
-    numbers_ = other.numbers_;
-    texts_ = other.texts_;
+    if (&other != this) {
+      if (other.compact_) {
+        numbers_.assign(other.numbers_.begin(), other.numbers_.end());
+        texts_.clear();
+      } else {
+        numbers_.clear();
+        texts_ = other.texts_;
+      }
+      compact_ = other.compact_;
+    }
     changed(Property::Lines);
   }
   void assign(const std::vector<std::string>& lines) {

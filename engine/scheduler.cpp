@@ -68,7 +68,7 @@ bool VirtualScheduler::runNext(int64_t limit) {
   Timer& timer = *next.timer;
   // Due again one period on, unless the handler changes that.
   next.due += std::max(timer.interval(), 1);
-  settle(0);
+  if (armed_.size() > 1) settle(0);
   fire(timer);
   return true;
 }
