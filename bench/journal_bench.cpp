@@ -13,6 +13,7 @@
 #include "session/journal.h"
 #include "session/journal_file.h"
 #include "session/journal_player.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/replay/wheel.h"
 
 namespace {
@@ -22,20 +23,11 @@ using namespace kelvora::session;
 
 constexpr int64_t kStartMs = 1'700'000'000'000;
 
-std::string scratchFolder() {
-  const char* base = std::getenv("KELVORA_BENCH_DIR");
-  std::string pattern =
-      (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
-      "kelvora-bench-XXXXXX";
-  return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 void KeepOneInput(benchmark::State& state) {
-  const std::string folder = scratchFolder();
-  if (folder.empty()) {
-    state.SkipWithError("no scratch folder");
-    return;
-  }
+  const char* base = std::getenv("KELVORA_BENCH_DIR");
+  const kelvora::testing::ScratchDir scratch(
+      "kelvora-bench", base ? std::filesystem::path(base) : std::filesystem::temp_directory_path());
+  const std::string folder = scratch.path().string();
   {
     const std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
     JournalLine line;
@@ -46,7 +38,6 @@ void KeepOneInput(benchmark::State& state) {
       if (!writer->append(line)) state.SkipWithError(writer->error().c_str());
     }
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(KeepOneInput)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

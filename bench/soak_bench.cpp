@@ -9,7 +9,6 @@
 // wheel with a fixed seed, and names the controls and values, not what the
 // game modes do with them.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "bench/heap.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/replay/wheel.h"
 
 namespace {
@@ -45,25 +45,6 @@ class CountingBuffer : public std::streambuf {
     bytes += n;
     return n;
   }
-};
-
-// A folder of the run's own for the saves, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kelvora-soak-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
 };
 
 std::string soakScript(const fs::path& folder) {
@@ -116,7 +97,8 @@ std::string soakScript(const fs::path& folder) {
 }
 
 void Soak(benchmark::State& state) {
-  const ScratchFolder folder;
+  // A folder of the run's own for the saves, removed afterwards.
+  const kelvora::testing::ScratchDir folder("kelvora-soak");
   const std::string script = soakScript(folder.path());
   std::vector<std::string> args = {"--start-time", "1700000000", "-"};
   if (state.range(0) != 0) args.insert(args.begin(), "--jsonl");

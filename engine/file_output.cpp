@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <utility>
@@ -16,18 +18,75 @@
 
 namespace kelvora {
 
-bool FileOutput::sync(int descriptor) {
-  return ::fsync(descriptor) == 0;
+int FileOutput::lstat(const std::string& path, struct stat& status) {
+  return ::lstat(path.c_str(), &status);
+}
+
+ssize_t FileOutput::readlink(const std::string& path, char* buffer, size_t size) {
+  return ::readlink(path.c_str(), buffer, size);
+}
+
+int FileOutput::open(const std::string& path, int flags, mode_t mode) {
+  return ::open(path.c_str(), flags, mode);
+}
+
+int FileOutput::fstat(int fd, struct stat& status) {
+  return ::fstat(fd, &status);
+}
+
+int FileOutput::fcntl(int fd, int command, int argument) {
+  return ::fcntl(fd, command, argument);
+}
+
+int FileOutput::flock(int fd, int operation) {
+  return ::flock(fd, operation);
+}
+
+int FileOutput::fchmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
+
+int FileOutput::ftruncate(int fd, off_t length) {
+  return ::ftruncate(fd, length);
+}
+
+ssize_t FileOutput::write(int fd, const char* data, size_t size) {
+  return ::write(fd, data, size);
+}
+
+int FileOutput::fsync(int fd) {
+  return ::fsync(fd);
+}
+
+int FileOutput::link(const std::string& from, const std::string& to) {
+  return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+int FileOutput::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int FileOutput::unlink(const std::string& path) {
+  return ::unlink(path.c_str());
+}
+
+int FileOutput::close(int fd) {
+  return ::close(fd);
+}
+
+bool FileOutput::listFolder(const std::string& folder, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return true;
 }
 
 void FileOutput::save(const std::string& path, std::string_view bytes) {
   saveFile(path, bytes, *this);
-}
-
-bool StandardFileOutput::write(std::FILE* file, std::string_view bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-    return false;
-  return std::fflush(file) == 0;
 }
 
 namespace {
@@ -41,15 +100,17 @@ namespace {
   throw FileError("Stream write error", reason);
 }
 
-// An open file descriptor, closed when it goes.
+// An open file descriptor, closed when it goes. A failed close loses
+// nothing: whatever was written has been flushed to the disk before.
 class Descriptor {
  public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(FileOutput& disk, int fd) : disk_(&disk), fd_(fd) {}
   ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) disk_->close(fd_);
   }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor(Descriptor&& other) noexcept : disk_(other.disk_), fd_(std::exchange(other.fd_, -1)) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(disk_, other.disk_);
     std::swap(fd_, other.fd_);
     return *this;
   }
@@ -57,6 +118,7 @@ class Descriptor {
   explicit operator bool() const { return fd_ >= 0; }
 
  private:
+  FileOutput* disk_;
   int fd_;
 };
 
@@ -82,10 +144,10 @@ struct Target {
   std::optional<struct stat> status;
 };
 
-std::optional<Target> followLinks(std::string path) {
+std::optional<Target> followLinks(FileOutput& disk, std::string path) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
+    if (disk.lstat(path, status) != 0) {
       if (errno == ENOENT) return Target{std::move(path), std::nullopt};
       return std::nullopt;
     }
@@ -93,7 +155,7 @@ std::optional<Target> followLinks(std::string path) {
     errno = ELOOP;  // unless readlink says otherwise
     // A link's size is the length of what it holds; some report 0.
     std::string link(status.st_size > 0 ? static_cast<size_t>(status.st_size) + 1 : 4096, '\0');
-    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    const ssize_t length = disk.readlink(path, link.data(), link.size());
     if (length <= 0 || static_cast<size_t>(length) >= link.size()) return std::nullopt;
     link.resize(static_cast<size_t>(length));
     path = link.front() == '/' ? link : inFolder(folderOf(path), link);
@@ -124,25 +186,24 @@ bool isTempName(std::string_view name) {
 // Removes the new files that earlier saves into `folder` left when they were
 // killed: only names of their shape, only regular files, and only ones no
 // save is writing (a save holds a lock on its new file until it is done).
-void removeLeftovers(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  const int dirFd = ::dirfd(dir);
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!isTempName(entry->d_name)) continue;
+void removeLeftovers(FileOutput& disk, const std::string& folder) {
+  std::vector<std::string> names;
+  if (!disk.listFolder(folder, names)) return;
+  for (const std::string& name : names) {
+    if (!isTempName(name)) continue;
+    const std::string path = inFolder(folder, name);
     const Descriptor fd(
-        ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        disk, disk.open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     struct stat opened {
     }, named{};
-    if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (!fd || disk.fstat(fd.get(), opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    if (disk.flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Still the same file under that name, now that it is locked.
-    if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+    if (disk.lstat(path, named) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino)
       continue;
-    ::unlinkat(dirFd, entry->d_name, 0);
+    disk.unlink(path);
   }
-  ::closedir(dir);
 }
 
 // The new file of a save, in the target's folder. Unnamed (O_TMPFILE) where
@@ -164,13 +225,13 @@ std::string procPath(const Descriptor& fd) {
 }
 
 // Nothing when the folder takes no new file; `error` then says why.
-std::optional<NewFile> createNewFile(const std::string& folder, int& error) {
+std::optional<NewFile> createNewFile(FileOutput& disk, const std::string& folder, int& error) {
   if (canLinkUnnamedFiles()) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    Descriptor fd(disk, disk.open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (fd) {
       // Locked while the save runs, so that no other save takes it for a leftover.
-      ::flock(fd, LOCK_EX);
-      return NewFile{Descriptor(fd), ""};
+      disk.flock(fd.get(), LOCK_EX);
+      return NewFile{std::move(fd), ""};
     }
     error = errno;
     // Only a file system without unnamed files goes on to a named one.
@@ -179,10 +240,11 @@ std::optional<NewFile> createNewFile(const std::string& folder, int& error) {
   error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string name = inFolder(folder, randomName());
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::flock(fd, LOCK_EX);
-      return NewFile{Descriptor(fd), std::move(name)};
+    Descriptor fd(disk,
+                  disk.open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd) {
+      disk.flock(fd.get(), LOCK_EX);
+      return NewFile{std::move(fd), std::move(name)};
     }
     error = errno;
   }
@@ -191,12 +253,11 @@ std::optional<NewFile> createNewFile(const std::string& folder, int& error) {
 
 // Gives an unnamed file a fresh random name in `folder`; false, with `error`
 // saying why, if none could be made.
-bool nameUnnamedFile(NewFile& file, const std::string& folder, int& error) {
+bool nameUnnamedFile(FileOutput& disk, NewFile& file, const std::string& folder, int& error) {
   error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string name = inFolder(folder, randomName());
-    if (::linkat(AT_FDCWD, procPath(file.fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
-        0) {
+    if (disk.link(procPath(file.fd), name) == 0) {
       file.name = std::move(name);
       return true;
     }
@@ -205,21 +266,24 @@ bool nameUnnamedFile(NewFile& file, const std::string& folder, int& error) {
   return false;
 }
 
-// Writes `bytes` through a stream of its own on `fd`, which stays open.
-bool writeAll(FileOutput& output, int fd, std::string_view bytes) {
-  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return false;
-  std::FILE* file = ::fdopen(copy, "wb");
-  if (!file) {
-    ::close(copy);
-    return false;
+// Writes all of `bytes` at `fd`: a write that took only part of them goes on
+// with the rest, and one an interrupt stopped before it wrote anything is
+// made again.
+bool writeAll(FileOutput& disk, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = disk.write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;  // took nothing and said not why: the disk is full
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
   }
-  const bool written = output.write(file, bytes);
-  return std::fclose(file) == 0 && written;
+  return true;
 }
 
-void removeName(const NewFile& file) {
-  if (!file.name.empty()) ::unlink(file.name.c_str());
+void removeName(FileOutput& disk, const NewFile& file) {
+  if (!file.name.empty()) disk.unlink(file.name);
 }
 
 // The folder takes no new file there, or will not let one replace the target.
@@ -229,34 +293,35 @@ bool refusedByFolder(int error) {
 
 // Where no new file can take the target's place: truncate and write the file
 // itself, as a plain create would.
-void writeInPlace(const std::string& path, const Descriptor& existing, std::string_view bytes,
-                  FileOutput& output) {
-  const int flags = ::fcntl(existing.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(existing.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-      ::ftruncate(existing.get(), 0) != 0)
+void writeInPlace(FileOutput& disk, const std::string& path, const Descriptor& existing,
+                  std::string_view bytes) {
+  const int flags = disk.fcntl(existing.get(), F_GETFL, 0);
+  if (flags < 0 || disk.fcntl(existing.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      disk.ftruncate(existing.get(), 0) != 0)
     cannotCreate(path);
-  if (!writeAll(output, existing.get(), bytes) || !output.sync(existing.get())) writeFailed();
+  if (!writeAll(disk, existing.get(), bytes) || disk.fsync(existing.get()) != 0) writeFailed();
 }
 
 }  // namespace
 
-void saveFile(const std::string& path, std::string_view bytes, FileOutput& output) {
-  const std::optional<Target> target = followLinks(path);
+void saveFile(const std::string& path, std::string_view bytes, FileOutput& disk) {
+  const std::optional<Target> target = followLinks(disk, path);
   if (!target) cannotCreate(path);
   const std::string folder = folderOf(target->path);
 
   // An existing file must be a regular one, and one this user may write: it
   // is opened for writing, without truncating it and without waiting (a FIFO
   // that took its place since lstat would wait for a reader).
-  Descriptor existing;
+  Descriptor existing(disk, -1);
   mode_t oldMode = 0;
   if (target->status) {
     if (!S_ISREG(target->status->st_mode))
       cannotCreate(path, S_ISDIR(target->status->st_mode) ? EISDIR : 0);
     existing = Descriptor(
-        ::open(target->path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        disk,
+        disk.open(target->path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0));
     struct stat status {};
-    if (!existing || ::fstat(existing.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!existing || disk.fstat(existing.get(), status) != 0 || !S_ISREG(status.st_mode))
       cannotCreate(path);
     oldMode = status.st_mode;
   }
@@ -264,45 +329,44 @@ void saveFile(const std::string& path, std::string_view bytes, FileOutput& outpu
   // written in place; anything else cannot be created.
   const auto inPlaceOrFail = [&](int error) {
     if (!existing || !refusedByFolder(error)) cannotCreate(path, error);
-    writeInPlace(path, existing, bytes, output);
+    writeInPlace(disk, path, existing, bytes);
   };
 
-  removeLeftovers(folder);
+  removeLeftovers(disk, folder);
   int error = 0;
-  std::optional<NewFile> file = createNewFile(folder, error);
+  std::optional<NewFile> file = createNewFile(disk, folder, error);
   if (!file) return inPlaceOrFail(error);
   // Only the read, write and execute bits: a set-user-id bit must not pass to
   // a file now owned by whoever saved it.
-  if (existing && ::fchmod(file->fd.get(), oldMode & 0777) != 0) {
+  if (existing && disk.fchmod(file->fd.get(), oldMode & 0777) != 0) {
     error = errno;
-    removeName(*file);
+    removeName(disk, *file);
     cannotCreate(path, error);
   }
-  if (!writeAll(output, file->fd.get(), bytes) || !output.sync(file->fd.get())) {
+  if (!writeAll(disk, file->fd.get(), bytes) || disk.fsync(file->fd.get()) != 0) {
     error = errno;
-    removeName(*file);
+    removeName(disk, *file);
     writeFailed(error);
   }
 
   if (file->name.empty() && !existing) {
     // A new file: the complete file takes the name in one link.
-    if (::linkat(AT_FDCWD, procPath(file->fd).c_str(), AT_FDCWD, target->path.c_str(),
-                 AT_SYMLINK_FOLLOW) != 0)
-      cannotCreate(path);
+    if (disk.link(procPath(file->fd), target->path) != 0) cannotCreate(path);
   } else {
     // A rename replaces the old file in one step; an unnamed file needs a name for that.
-    if (file->name.empty() && !nameUnnamedFile(*file, folder, error)) return inPlaceOrFail(error);
-    if (::rename(file->name.c_str(), target->path.c_str()) != 0) {
+    if (file->name.empty() && !nameUnnamedFile(disk, *file, folder, error))
+      return inPlaceOrFail(error);
+    if (disk.rename(file->name, target->path) != 0) {
       error = errno;
-      removeName(*file);
+      removeName(disk, *file);
       return inPlaceOrFail(error);
     }
   }
 
   // The rename reaches the disk with the folder. Should that flush fail, the
   // disk still holds the old file or the new one, whole: the save stands.
-  const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir) output.sync(dir.get());
+  const Descriptor dir(disk, disk.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (dir) disk.fsync(dir.get());
 }
 
 }  // namespace kelvora

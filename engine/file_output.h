@@ -3,9 +3,12 @@
 // new file take the chosen name, in one step.
 #pragma once
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/convert.h"
 
@@ -23,26 +26,41 @@ class FileError : public EngineError {
   int reason_;
 };
 
-// The steps of a save that touch the disk: writing the bytes into the file
-// opened for them, and flushing a file or a folder to the disk. Tests hand in
-// ones that fail, or that watch the order of the steps.
+// The file system as a save sees it: each call answers as the POSIX call of
+// its name does (-1, or false, with errno set when it fails), and the
+// defaults make those calls. Tests hand in one whose calls fail in turn, or
+// that watches their order, without touching the permissions of real files.
 class FileOutput {
  public:
   virtual ~FileOutput() = default;
-  // Writes all of `bytes` to `file` and flushes them; false if they did not all reach it.
-  virtual bool write(std::FILE* file, std::string_view bytes) = 0;
-  // Flushes the open file or folder `descriptor` to the disk (fsync); false if that failed.
-  virtual bool sync(int descriptor);
-  // Saves `bytes` as the file at `path` (saveFile below, with these steps).
+
+  virtual int lstat(const std::string& path, struct stat& status);
+  virtual ssize_t readlink(const std::string& path, char* buffer, size_t size);
+  virtual int open(const std::string& path, int flags, mode_t mode);
+  virtual int fstat(int fd, struct stat& status);
+  virtual int fcntl(int fd, int command, int argument);
+  virtual int flock(int fd, int operation);
+  virtual int fchmod(int fd, mode_t mode);
+  virtual int ftruncate(int fd, off_t length);
+  virtual ssize_t write(int fd, const char* data, size_t size);
+  virtual int fsync(int fd);
+  // Gives the file named `from` the name `to` as well, following `from` if
+  // it is a link (as a /proc/self/fd entry is): linkat with AT_SYMLINK_FOLLOW.
+  virtual int link(const std::string& from, const std::string& to);
+  virtual int rename(const std::string& from, const std::string& to);
+  virtual int unlink(const std::string& path);
+  virtual int close(int fd);
+  // The names in `folder`, without "." and ".."; false if it cannot be read.
+  virtual bool listFolder(const std::string& folder, std::vector<std::string>& names);
+
+  // Saves `bytes` as the file at `path` (saveFile below, through these calls).
   // A session played again from its journal answers from the journal instead
   // and never writes the user's file a second time.
   virtual void save(const std::string& path, std::string_view bytes);
 };
 
-class StandardFileOutput : public FileOutput {
- public:
-  bool write(std::FILE* file, std::string_view bytes) override;
-};
+// The file system as it is.
+using StandardFileOutput = FileOutput;
 
 // Creates the file at `path`, or replaces an existing one, with exactly `bytes`.
 //

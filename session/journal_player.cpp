@@ -5,7 +5,6 @@ namespace kelvora::session {
 class JournalPlayer::ReplayedSave : public FileOutput {
  public:
   explicit ReplayedSave(JournalPlayer& player) : player_(player) {}
-  bool write(std::FILE*, std::string_view) override { return false; }
   void save(const std::string&, std::string_view) override { player_.answerSave(); }
 
  private:

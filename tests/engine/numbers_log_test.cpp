@@ -1,9 +1,9 @@
 // The numbers log: its exact bytes, the save dialog, and a save that leaves
 // the chosen file as it was whenever it fails or is killed (unless no new
 // file can take its place, and it is written in place), whatever the name,
-// the links, the leftovers and the kind of file at that name.
+// the links, the leftovers, the kind of file at that name and the call of the
+// file system that fails.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,11 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +28,7 @@
 
 #include "engine/engine.h"
 #include "tests/engine/table_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kelvora {
 namespace {
@@ -31,28 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingHost;
 using testing::Table;
-
-constexpr uid_t kNobody = 65534;  // an unprivileged user and group
-
-// A fresh folder, removed with everything in it afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kelvora-log-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,14 +65,118 @@ std::string octal(fs::perms mode) {
   return text.str();
 }
 
-// A disk that fills up halfway through the text.
-class FullDisk : public FileOutput {
+// A file system whose calls fail as a table of faults says, and whose
+// writes take at most so many bytes each. Each call is known by its step in
+// a save: "open target" (the chosen file), "open unnamed" (a new file
+// without a name), "create" (a new file with a name of its own), "open
+// folder", "open leftover", "link temp" (naming the new file), "link" (the
+// new file taking the chosen name), "fsync folder", or the call's own name.
+constexpr int kEvery = 1'000'000;
+
+struct Fault {
+  std::string step;
+  int error;      // 0 for a write: it takes nothing and says not why
+  int from = 1;   // the first call of that step that fails
+  int times = 1;  // how many calls in a row fail
+};
+
+class FaultyDisk : public FileOutput {
  public:
-  bool write(std::FILE* file, std::string_view bytes) override {
-    StandardFileOutput().write(file, bytes.substr(0, bytes.size() / 2));
+  explicit FaultyDisk(std::vector<Fault> faults, size_t writeAtMost = 0)
+      : faults_(std::move(faults)), fired_(faults_.size()), writeAtMost_(writeAtMost) {}
+
+  int lstat(const std::string& path, struct stat& status) override {
+    return failing("lstat") ? -1 : FileOutput::lstat(path, status);
+  }
+  ssize_t readlink(const std::string& path, char* buffer, size_t size) override {
+    return failing("readlink") ? -1 : FileOutput::readlink(path, buffer, size);
+  }
+  int open(const std::string& path, int flags, mode_t mode) override {
+    return failing(openStep(flags)) ? -1 : FileOutput::open(path, flags, mode);
+  }
+  int fstat(int fd, struct stat& status) override {
+    return failing("fstat") ? -1 : FileOutput::fstat(fd, status);
+  }
+  int fcntl(int fd, int command, int argument) override {
+    return failing("fcntl") ? -1 : FileOutput::fcntl(fd, command, argument);
+  }
+  int flock(int fd, int operation) override {
+    return failing("flock") ? -1 : FileOutput::flock(fd, operation);
+  }
+  int fchmod(int fd, mode_t mode) override {
+    return failing("fchmod") ? -1 : FileOutput::fchmod(fd, mode);
+  }
+  int ftruncate(int fd, off_t length) override {
+    return failing("ftruncate") ? -1 : FileOutput::ftruncate(fd, length);
+  }
+  ssize_t write(int fd, const char* data, size_t size) override {
+    if (failing("write")) return errno == 0 ? 0 : -1;
+    return FileOutput::write(fd, data, writeAtMost_ ? std::min(size, writeAtMost_) : size);
+  }
+  int fsync(int fd) override {
+    struct stat status {};
+    ::fstat(fd, &status);
+    return failing(S_ISDIR(status.st_mode) ? "fsync folder" : "fsync") ? -1 : FileOutput::fsync(fd);
+  }
+  int link(const std::string& from, const std::string& to) override {
+    const bool temp = fs::path(to).filename().string().starts_with(".kelvora-");
+    return failing(temp ? "link temp" : "link") ? -1 : FileOutput::link(from, to);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    return failing("rename") ? -1 : FileOutput::rename(from, to);
+  }
+  int unlink(const std::string& path) override {
+    return failing("unlink") ? -1 : FileOutput::unlink(path);
+  }
+  int close(int fd) override {
+    // A close that fails has closed the descriptor all the same.
+    FileOutput::close(fd);
+    return failing("close") ? -1 : 0;
+  }
+  bool listFolder(const std::string& folder, std::vector<std::string>& names) override {
+    return !failing("list") && FileOutput::listFolder(folder, names);
+  }
+
+  // The steps of the faults that never failed a call: a case that says
+  // nothing unless they did.
+  std::vector<std::string> unfired() const {
+    std::vector<std::string> steps;
+    for (size_t i = 0; i < faults_.size(); ++i)
+      if (!fired_[i]) steps.push_back(faults_[i].step);
+    return steps;
+  }
+
+ private:
+  static std::string openStep(int flags) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) return "open unnamed";
+    if (flags & O_CREAT) return "create";
+    if (flags & O_DIRECTORY) return "open folder";
+    return (flags & O_ACCMODE) == O_RDONLY ? "open leftover" : "open target";
+  }
+
+  bool failing(const std::string& step) {
+    const int call = ++calls_[step];
+    for (size_t i = 0; i < faults_.size(); ++i) {
+      const Fault& fault = faults_[i];
+      if (fault.step == step && call >= fault.from && call - fault.from < fault.times) {
+        fired_[i] = true;
+        errno = fault.error;
+        return true;
+      }
+    }
     return false;
   }
+
+  std::vector<Fault> faults_;
+  std::vector<bool> fired_;
+  size_t writeAtMost_;
+  std::map<std::string, int> calls_;
 };
+
+// A disk already full.
+std::unique_ptr<FileOutput> fullDisk() {
+  return std::make_unique<FaultyDisk>(std::vector<Fault>{{"write", ENOSPC}});
+}
 
 class NumbersLog : public Table {
  protected:
@@ -106,7 +193,7 @@ class NumbersLog : public Table {
   }
   std::string at(const std::string& name) const { return (folder.path() / name).string(); }
 
-  TempFolder folder;
+  testing::ScratchDir folder{"kelvora-log"};
   std::optional<std::string> answer;
   std::vector<std::string> offered;  // the name the dialog offered each time it opened
 };
@@ -227,7 +314,7 @@ TEST_F(NumbersLog, AFailedSaveLeavesTheOldFileAndTheEngineAlone) {
   spins({7, 32, 0});
   for (const Case& c : cases) {
     errors.clear();
-    engine.setFileOutput(c.fullDisk ? std::make_unique<FullDisk>() : nullptr);
+    engine.setFileOutput(c.fullDisk ? fullDisk() : nullptr);
     const std::vector<std::string> numbers = engine.NumbersList.lines();
     const int changesBefore = host.changes;
     saveAs(c.chosen);
@@ -248,10 +335,8 @@ TEST_F(NumbersLog, AFailedSaveLeavesTheOldFileAndTheEngineAlone) {
 
 // Runs `scenario` in a child process and returns its report, with "child
 // failed" added when the child did not end normally (a child that hangs is
-// ended by an alarm after a minute). Root writes whatever the permission bits
-// say, so for an unprivileged scenario a root child first becomes the user
-// and group 65534.
-std::string runInChild(const std::function<std::string()>& scenario, bool unprivileged) {
+// ended by an alarm after a minute).
+std::string runInChild(const std::function<std::string()>& scenario) {
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
   const pid_t pid = fork();
@@ -260,16 +345,10 @@ std::string runInChild(const std::function<std::string()>& scenario, bool unpriv
     close(fds[0]);
     alarm(60);
     std::string report;
-    if (unprivileged && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-         setresuid(kNobody, kNobody, kNobody) != 0)) {
-      report = "still root";
-    } else {
-      try {
-        report = scenario();
-      } catch (const std::exception& error) {
-        report = std::string("exception: ") + error.what();
-      }
+    try {
+      report = scenario();
+    } catch (const std::exception& error) {
+      report = std::string("exception: ") + error.what();
     }
     for (size_t done = 0; done < report.size();) {
       const ssize_t n = write(fds[1], report.data() + done, report.size() - done);
@@ -290,78 +369,173 @@ std::string runInChild(const std::function<std::string()>& scenario, bool unpriv
   return report;
 }
 
-std::string runUnprivileged(const std::function<std::string()>& scenario) {
-  return runInChild(scenario, true);
+// True where the folder's file system has unnamed temporary files.
+bool hasUnnamedFiles(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
-// Saves 7, 32, 0 over `path`, which the caller prepared, and tells what
-// the engine made of it.
-std::string saveOver(const fs::path& path) {
-  VirtualScheduler clock;
-  RecordingHost host;
-  Engine engine(clock, host, ChangeReports::On);
-  host.saveAs = [&path](SaveDialog&) { return std::optional<std::string>(path.string()); };
-  for (int n : {7, 32, 0}) engine.userClickNumber(n);
-  // Proof that the bits hold for this process: neither may be written.
-  const bool writable =
-      access(path.c_str(), W_OK) == 0 && access(path.parent_path().c_str(), W_OK) == 0;
-  const int changesBefore = host.changes;
-  engine.userClick(engine.SpeedButton2);
-
-  std::string report = "writable: " + std::string(writable ? "yes" : "no") + "\n";
-  for (const std::string& error : host.errors) report += "error: " + error + "\n";
-  report += "changes: " + std::to_string(host.changes - changesBefore) + "\n";
-  return report;
+ino_t inodeOf(const fs::path& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-TEST_F(NumbersLog, AFileThatCouldNotBeWrittenIsNotReplaced) {
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
-  }
+// Every call of the save failing in turn, with the reasons a file system
+// gives: the save goes through, goes around the failure (another name, the
+// file written in place), or says why it failed and leaves the old file as it
+// was, and no new file behind unless it could not even be removed.
+TEST(SafeSave, EachFailingCallIsSavedAroundOrLeavesTheOldFile) {
+  enum class Start { New, Old, OldThroughLink };
+  enum class NewFile { Unnamed, Named };  // where the system has unnamed files, or has not
+  enum class Outcome { Saved, InPlace, CannotCreate, WriteError };
   struct Case {
     const char* name;
-    fs::perms folderMode;
-    fs::perms fileMode;
-    bool rootsFile;  // the file belongs to root (as root only)
-  } cases[] = {
-      {"read-only file in an unwritable folder", fs::perms(0555), fs::perms(0444), false},
-      {"read-only file", fs::perms(0755), fs::perms(0444), false},
-      {"no right to the file", fs::perms(0755), fs::perms(0000), false},
-      {"another user's file", fs::perms(0755), fs::perms(0644), true},
+    Start start;
+    NewFile newFile;
+    std::vector<Fault> faults;
+    Outcome outcome;
+    int reason = 0;
+    std::string content = "";  // what the name holds afterwards when that is neither text
+    bool leftover = false;     // a new file left behind under a name of its own
+    size_t writeAtMost = 0;
+  };
+  using enum Start;
+  using enum NewFile;
+  using enum Outcome;
+  const std::string text = "7\r\n32\r\n0\r\n", old = "old\r\n";
+  const Case cases[] = {
+      // Finding and opening the chosen file.
+      {"no search right on the way", Old, Unnamed, {{"lstat", EACCES}}, CannotCreate, EACCES},
+      {"a link that cannot be read",
+       OldThroughLink,
+       Unnamed,
+       {{"readlink", EIO}},
+       CannotCreate,
+       EIO},
+      {"a file the user may not write",
+       Old,
+       Unnamed,
+       {{"open target", EACCES}},
+       CannotCreate,
+       EACCES},
+      {"a file that cannot be examined", Old, Unnamed, {{"fstat", EIO}}, CannotCreate, EIO},
+      {"a folder that cannot be listed", Old, Unnamed, {{"list", EACCES}}, Saved},
+      // Making the new file.
+      {"no room for a new file", Old, Unnamed, {{"open unnamed", ENOSPC}}, CannotCreate, ENOSPC},
+      {"a folder that takes no new file", Old, Unnamed, {{"open unnamed", EACCES}}, InPlace},
+      {"a folder that takes no new file, a new name",
+       New,
+       Unnamed,
+       {{"open unnamed", EACCES}},
+       CannotCreate,
+       EACCES},
+      {"a name taken meanwhile", Old, Named, {{"create", EEXIST}}, Saved},
+      {"every name taken", Old, Named, {{"create", EEXIST, 1, kEvery}}, CannotCreate, EEXIST},
+      {"a folder that takes no named file", Old, Named, {{"create", EACCES}}, InPlace},
+      {"no lock on the new file", Old, Unnamed, {{"flock", ENOLCK, 1, kEvery}}, Saved},
+      {"permission bits refused", Old, Unnamed, {{"fchmod", EPERM}}, CannotCreate, EPERM},
+      {"permission bits refused, named", Old, Named, {{"fchmod", EPERM}}, CannotCreate, EPERM},
+      // Writing and flushing it.
+      {"a full disk", New, Unnamed, {{"write", ENOSPC}}, WriteError, ENOSPC},
+      {"a full disk, named", Old, Named, {{"write", ENOSPC}}, WriteError, ENOSPC},
+      {"a disk failing part way", Old, Unnamed, {{"write", EIO, 2}}, WriteError, EIO, "", false, 5},
+      {"short writes", Old, Named, {}, Saved, 0, "", false, 2},
+      {"a write interrupted", New, Unnamed, {{"write", EINTR}}, Saved},
+      {"a write that takes nothing", New, Unnamed, {{"write", 0}}, WriteError, ENOSPC},
+      {"a flush that fails", Old, Unnamed, {{"fsync", EIO}}, WriteError, EIO},
+      {"a flush that fails, named", New, Named, {{"fsync", EIO}}, WriteError, EIO},
+      // Taking the chosen name.
+      {"a new name taken meanwhile", New, Unnamed, {{"link", EEXIST}}, CannotCreate, EEXIST},
+      {"a fresh name taken meanwhile", Old, Unnamed, {{"link temp", EEXIST}}, Saved},
+      {"a folder that takes no name", Old, Unnamed, {{"link temp", EACCES}}, InPlace},
+      {"no room for a name", Old, Unnamed, {{"link temp", ENOSPC}}, CannotCreate, ENOSPC},
+      {"a rename across file systems", Old, Named, {{"rename", EXDEV}}, CannotCreate, EXDEV},
+      {"a sticky folder", Old, Unnamed, {{"rename", EPERM}}, InPlace},
+      {"a sticky folder, the new file kept",
+       Old,
+       Named,
+       {{"rename", EPERM}, {"unlink", EIO}},
+       InPlace,
+       0,
+       "",
+       true},
+      // Writing in place.
+      {"in place, not truncated",
+       Old,
+       Unnamed,
+       {{"open unnamed", EACCES}, {"ftruncate", EIO}},
+       CannotCreate,
+       EIO},
+      {"in place, a full disk",
+       Old,
+       Unnamed,
+       {{"open unnamed", EACCES}, {"write", ENOSPC, 2}},
+       WriteError,
+       ENOSPC,
+       "7\r\n32",
+       false,
+       5},
+      {"in place, a flush that fails",
+       Old,
+       Unnamed,
+       {{"open unnamed", EACCES}, {"fsync", EIO}},
+       WriteError,
+       EIO,
+       text},
+      // Flushing the folder: the file has its name by then, whole.
+      {"a folder that cannot be opened", New, Unnamed, {{"open folder", EACCES}}, Saved},
+      {"a folder flush that fails", Old, Unnamed, {{"fsync folder", EIO}}, Saved},
+      {"every close failing", Old, Unnamed, {{"close", EIO, 1, kEvery}}, Saved},
   };
   for (const Case& c : cases) {
-    const fs::path sub = folder.path() / c.name;
-    const fs::path path = sub / "log.txt";
-    const bool othersFile = c.rootsFile && root;
-    if (othersFile) {
-      // A folder the unprivileged user may write, holding a file it may not.
-      fs::create_directory(sub);
-      ASSERT_EQ(chown(sub.c_str(), kNobody, kNobody), 0);
-      writeFile(path, "old\r\n");
-      fs::permissions(path, c.fileMode);
+    testing::ScratchDir folder("kelvora-save");
+    if (c.newFile == Unnamed && (!hasUnnamedFiles(folder.path()) || !fs::exists("/proc/self/fd")))
+      continue;  // the save takes a named file at once there
+    const fs::path path = folder.path() / "log.txt";
+    fs::path chosen = path;
+    if (c.start != New) writeFile(path, old);
+    if (c.start == OldThroughLink) {
+      chosen = folder.path() / "link.txt";
+      fs::create_symlink("log.txt", chosen);
     }
-    const std::string report = runUnprivileged([&] {
-      if (!othersFile) {
-        fs::create_directory(sub);
-        writeFile(path, "old\r\n");
-        fs::permissions(path, c.rootsFile ? fs::perms(0444) : c.fileMode);
-      }
-      fs::permissions(sub, c.folderMode);
-      std::string result = saveOver(path);
-      result += "mode: " + octal(fs::status(path).permissions()) + "\n";
-      result += "files: " + filesIn(sub) + "\n";
-      std::error_code ec;  // the bits back, so that the file can be read and removed
-      fs::permissions(sub, fs::perms(0755), ec);
-      if (!othersFile) fs::permissions(path, fs::perms(0644), ec);
-      result += "content kept: " + std::string(readFile(path) == "old\r\n" ? "yes" : "no") + "\n";
-      return result;
-    });
-    const fs::perms mode = othersFile || !c.rootsFile ? c.fileMode : fs::perms(0444);
-    EXPECT_EQ(report, "writable: no\nerror: Cannot create file " + path.string() +
-                          "\nchanges: 0\nmode: " + octal(mode) +
-                          "\nfiles: log.txt\ncontent kept: yes\n")
-        << c.name;
+    const ino_t before = inodeOf(path);
+    std::vector<Fault> faults = c.faults;
+    if (c.newFile == Named) faults.push_back({"open unnamed", EOPNOTSUPP, 1, kEvery});
+    FaultyDisk disk(faults, c.writeAtMost);
+
+    std::string message;
+    int reason = 0;
+    try {
+      saveFile(chosen.string(), text, disk);
+    } catch (const FileError& error) {
+      message = error.what();
+      reason = error.reason();
+    }
+    const bool saved = c.outcome == Saved || c.outcome == InPlace;
+    const std::string want = c.outcome == CannotCreate ? "Cannot create file " + chosen.string()
+                             : c.outcome == WriteError ? "Stream write error"
+                                                       : "";
+    EXPECT_EQ(message, want) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name << ": " << std::strerror(reason);
+    const std::string content = !c.content.empty()      ? c.content
+                                : saved                 ? text
+                                : c.start == Start::New ? "(no file)"
+                                                        : old;
+    EXPECT_EQ(fs::exists(path) ? readFile(path) : "(no file)", content) << c.name;
+    // Only a save that went through with a new file puts another file in its place.
+    if (before != 0) {
+      EXPECT_EQ(inodeOf(path) == before, c.outcome != Saved) << c.name;
+    }
+    size_t leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      leftovers += entry.path().filename().string().starts_with(".kelvora-");
+    EXPECT_EQ(leftovers, c.leftover ? 1u : 0u) << c.name;
+    if (c.start == OldThroughLink) {
+      EXPECT_TRUE(fs::is_symlink(chosen)) << c.name;
+    }
+    EXPECT_EQ(disk.unfired(), std::vector<std::string>{}) << c.name << ": never failed";
   }
 }
 
@@ -418,21 +592,13 @@ TEST_F(NumbersLog, ASaveRemovesOnlyTheLeftoversNoSaveIsWriting) {
   EXPECT_TRUE(fs::is_symlink(at(".kelvora-linkto00.tmp")));
 }
 
-// True where the folder's file system has unnamed temporary files.
-bool hasUnnamedFiles(const fs::path& folder) {
-  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 // A save whose process is killed halfway through writing the new text.
 class KilledMidWrite : public FileOutput {
  public:
-  bool write(std::FILE* file, std::string_view bytes) override {
-    StandardFileOutput().write(file, bytes.substr(0, bytes.size() / 2));
+  ssize_t write(int fd, const char* data, size_t size) override {
+    FileOutput::write(fd, data, size / 2);
     kill(getpid(), SIGKILL);
-    return false;
+    return -1;
   }
 };
 
@@ -441,18 +607,16 @@ TEST_F(NumbersLog, ASaveKilledMidWriteLeavesTheOldFileWhole) {
     const fs::path path = folder.path() / (replacing ? "old.txt" : "new.txt");
     if (replacing) writeFile(path, "old\r\n");
     const std::string before = filesIn(folder.path());
-    const std::string report = runInChild(
-        [&] {
-          VirtualScheduler childClock;
-          RecordingHost childHost;
-          Engine e(childClock, childHost);
-          childHost.saveAs = [&](SaveDialog&) { return std::optional<std::string>(path.string()); };
-          e.setFileOutput(std::make_unique<KilledMidWrite>());
-          for (int n : {7, 32, 0}) e.userClickNumber(n);
-          e.userClick(e.SpeedButton2);
-          return std::string("not killed\n");
-        },
-        false);
+    const std::string report = runInChild([&] {
+      VirtualScheduler childClock;
+      RecordingHost childHost;
+      Engine e(childClock, childHost);
+      childHost.saveAs = [&](SaveDialog&) { return std::optional<std::string>(path.string()); };
+      e.setFileOutput(std::make_unique<KilledMidWrite>());
+      for (int n : {7, 32, 0}) e.userClickNumber(n);
+      e.userClick(e.SpeedButton2);
+      return std::string("not killed\n");
+    });
     EXPECT_EQ(report, "child failed\n") << path;
     if (replacing) {
       EXPECT_EQ(readFile(path), "old\r\n");
@@ -471,18 +635,22 @@ TEST_F(NumbersLog, ASaveKilledMidWriteLeavesTheOldFileWhole) {
 
 // Tells what the chosen file held each time a file or a folder was flushed
 // to the disk; the flush of the file can be made to fail.
-class WatchedDisk : public StandardFileOutput {
+class WatchedDisk : public FileOutput {
  public:
   WatchedDisk(fs::path chosen, std::vector<std::string>& flushes, bool fileFlushFails)
       : chosen_(std::move(chosen)), flushes_(flushes), fileFlushFails_(fileFlushFails) {}
 
-  bool sync(int descriptor) override {
+  int fsync(int fd) override {
     struct stat status {};
-    fstat(descriptor, &status);
+    ::fstat(fd, &status);
     const bool folder = S_ISDIR(status.st_mode);
     flushes_.push_back(std::string(folder ? "folder" : "file") + " while the name holds " +
                        (fs::exists(chosen_) ? "\"" + readFile(chosen_) + "\"" : "nothing"));
-    return (folder || !fileFlushFails_) && StandardFileOutput::sync(descriptor);
+    if (!folder && fileFlushFails_) {
+      errno = EIO;
+      return -1;
+    }
+    return FileOutput::fsync(fd);
   }
 
  private:
@@ -540,18 +708,16 @@ TEST_F(NumbersLog, ALinkLoopOrAFileThatIsNotRegularIsRefused) {
                                            at("to-fifo.txt"), at("to-null.txt"), at("folder.txt")};
   const std::string before = filesIn(folder.path());
   // In a child: a FIFO opened to be written waits for a reader, for ever.
-  const std::string report = runInChild(
-      [&] {
-        spins({7, 32});
-        std::string out;
-        for (const std::string& path : chosen) {
-          errors.clear();
-          saveAs(path);
-          out += path + ": " + (errors.empty() ? "saved" : errors.front()) + "\n";
-        }
-        return out;
-      },
-      false);
+  const std::string report = runInChild([&] {
+    spins({7, 32});
+    std::string out;
+    for (const std::string& path : chosen) {
+      errors.clear();
+      saveAs(path);
+      out += path + ": " + (errors.empty() ? "saved" : errors.front()) + "\n";
+    }
+    return out;
+  });
   std::string want;
   for (const std::string& path : chosen) want += path + ": Cannot create file " + path + "\n";
   EXPECT_EQ(report, want);
@@ -560,71 +726,6 @@ TEST_F(NumbersLog, ALinkLoopOrAFileThatIsNotRegularIsRefused) {
     EXPECT_TRUE(fs::is_symlink(at(link))) << link;
   EXPECT_TRUE(fs::is_fifo(at("fifo.txt")));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-}
-
-// Where no new file can be made or take the file's place, a file the user may
-// write is written in place, as a plain create would write it.
-TEST_F(NumbersLog, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
-  }
-  struct Case {
-    const char* name;
-    fs::perms folderMode;
-    bool fullDisk;
-    std::string content;
-    std::string error;
-    bool othersSticky;  // a sticky folder and file of root's: no other user may replace it
-  } cases[] = {
-      {"unwritable folder", fs::perms(0555), false, "7\r\n32\r\n0\r\n", "", false},
-      {"unwritable folder, full disk", fs::perms(0555), true, "7\r\n32", "Stream write error",
-       false},
-      {"sticky folder", fs::perms(01777), false, "7\r\n32\r\n0\r\n", "", true},
-  };
-  for (const Case& c : cases) {
-    if (c.othersSticky && !root) continue;  // only root can make another user's file
-    const fs::path sub = folder.path() / c.name;
-    const fs::path path = sub / "log.txt";
-    if (c.othersSticky) {
-      fs::create_directory(sub);
-      fs::permissions(sub, c.folderMode);
-      writeFile(path, "old\r\n");
-      fs::permissions(path, fs::perms(0666));
-    }
-    const std::string report = runUnprivileged([&] {
-      if (!c.othersSticky) {
-        fs::create_directory(sub);
-        writeFile(path, "old\r\n");
-        fs::permissions(path, fs::perms(0646));
-        fs::permissions(sub, c.folderMode);
-      }
-      struct stat before {};
-      stat(path.c_str(), &before);
-      VirtualScheduler childClock;
-      RecordingHost childHost;
-      Engine e(childClock, childHost);
-      childHost.saveAs = [&](SaveDialog&) { return std::optional<std::string>(path.string()); };
-      if (c.fullDisk) e.setFileOutput(std::make_unique<FullDisk>());
-      for (int n : {7, 32, 0}) e.userClickNumber(n);
-      e.userClick(e.SpeedButton2);
-      struct stat after {};
-      stat(path.c_str(), &after);
-      std::string out = "errors:";
-      for (const std::string& error : childHost.errors) out += " " + error;
-      out += "\nsame file: " + std::string(after.st_ino == before.st_ino ? "yes" : "no");
-      out += "\nmode: " + octal(fs::status(path).permissions());
-      out += "\nfiles: " + filesIn(sub) + "\n";
-      std::error_code ec;
-      if (!c.othersSticky) fs::permissions(sub, fs::perms(0755), ec);
-      return out;
-    });
-    EXPECT_EQ(report, "errors:" + (c.error.empty() ? "" : " " + c.error) +
-                          "\nsame file: yes\nmode: " + (c.othersSticky ? "666" : "646") +
-                          "\nfiles: log.txt\n")
-        << c.name;
-    EXPECT_EQ(readFile(path), c.content) << c.name;
-  }
 }
 
 }  // namespace

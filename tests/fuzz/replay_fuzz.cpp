@@ -12,7 +12,6 @@
 // numbers log holds only numbers and CR LF. And, with the script played again
 // on a session of its own, after every event what is lit is what is scored
 // (PlayCheck).
-#include <stdlib.h>
 
 #include <cctype>
 #include <cstddef>
@@ -28,6 +27,7 @@
 
 #include "engine/play_check.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/script.h"
@@ -45,30 +45,14 @@ constexpr uint64_t kMaxRandomSpins = 2000;
 // flushing a file to the disk.
 constexpr int kMaxSavesWritten = 4;
 
-const fs::path& scratch() {
-  static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "kelvora-fuzz-XXXXXX").string();
-    check(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-    return fs::path(pattern);
-  }();
+// The run's scratch folder, removed at exit.
+const testing::ScratchDir& scratchDir() {
+  static const testing::ScratchDir folder("kelvora-fuzz");
   return folder;
 }
 
-// Removes the scratch folder at exit; made after the folder, so gone before it.
-struct Cleanup {
-  Cleanup() { scratch(); }
-  ~Cleanup() {
-    std::error_code ec;
-    fs::remove_all(scratch(), ec);
-  }
-};
-
-void emptyScratch() {
-  for (const auto& entry : fs::directory_iterator(scratch())) fs::remove_all(entry.path());
-}
-
-bool scratchIsEmpty() {
-  return fs::directory_iterator(scratch()) == fs::directory_iterator();
+const fs::path& scratch() {
+  return scratchDir().path();
 }
 
 std::string readFile(const fs::path& path) {
@@ -249,7 +233,6 @@ void checkPlay(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvora::fuzz;
-  static const Cleanup cleanup;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const size_t newline = input.find('\n');
   std::vector<std::string> args;
@@ -258,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script =
       newline == std::string_view::npos ? "" : safeScript(input.substr(newline + 1));
 
-  emptyScratch();
+  scratchDir().clear();
   std::istringstream in(script);
   std::ostringstream out, err;
   const int status = kelvora::replay::runCommandLine(args, in, out, err, int64_t{1'700'000'000});
@@ -268,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(status == 0 || status == 1 || status == 2, "the exit status is 0, 1 or 2", errors);
   if (status == 2) {
     check(output.empty(), "a refusal prints nothing on standard output", output);
-    check(scratchIsEmpty(), "a refusal writes no file", errors);
+    check(scratchDir().empty(), "a refusal writes no file", errors);
   }
   check(kelvora::replay::validText(output), "standard output is UTF-8 without NUL", output);
   check(kelvora::replay::validText(errors), "standard error is UTF-8 without NUL", errors);

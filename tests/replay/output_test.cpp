@@ -503,10 +503,9 @@ TEST_F(Output, TheChartReplacesTheOldOneOnlyWhenWhole) {
 // carries beside its own message.
 class FullDisk : public FileOutput {
  public:
-  bool write(std::FILE* file, std::string_view bytes) override {
-    StandardFileOutput().write(file, bytes.substr(0, bytes.size() / 2));
+  ssize_t write(int, const char*, size_t) override {
     errno = ENOSPC;
-    return false;
+    return -1;
   }
 };
 

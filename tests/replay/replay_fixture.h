@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 
 namespace kelvora::replay::testing {
@@ -95,25 +96,14 @@ inline std::vector<Record> records(const std::string& jsonl) {
   return out;
 }
 
-// A fresh folder of its own for each test, removed afterwards. Its name is
-// made unique by mkdtemp, so two runs of the suite at once never share one.
+// A fresh folder of its own for each test, removed afterwards.
 class ScratchDir : public ::testing::Test {
  protected:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvora-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    dir_ = pattern;
-  }
-  ~ScratchDir() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return scratch_.file(name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
-  std::filesystem::path dir_;
+  kelvora::testing::ScratchDir scratch_{"kelvora-replay"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 }  // namespace kelvora::replay::testing

@@ -17,6 +17,7 @@
 #include "session/journal_player.h"
 #include "tests/replay/replay_fixture.h"
 #include "tests/session/engine_state.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/record.h"
 
@@ -27,21 +28,12 @@ constexpr int64_t kStartMs = 1'700'000'000'000;
 
 // A scratch folder of the test's own, removed after it. In memory where the
 // system offers it: every journal line is flushed to the disk.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = base / "kelvora-journal-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+testing::ScratchDir memoryFolder() {
+  const std::filesystem::path shm = "/dev/shm";
+  return testing::ScratchDir("kelvora-journal", std::filesystem::is_directory(shm)
+                                                    ? shm
+                                                    : std::filesystem::temp_directory_path());
+}
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -264,7 +256,7 @@ std::string playJournal(const Journal& journal, size_t* played = nullptr) {
 class JournalReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(JournalReplay, GivesTheRecordsOfTheSessionItKept) {
-  ScratchFolder folder;
+  const testing::ScratchDir folder = memoryFolder();
   const Played session = playSession(folder.path(), GetParam(), 40);
   ASSERT_FALSE(session.records.empty());
   if (GetParam() != 2) {
@@ -288,9 +280,9 @@ TEST_P(JournalReplay, GivesTheRecordsOfTheSessionItKept) {
 INSTANTIATE_TEST_SUITE_P(GameModes, JournalReplay, ::testing::Values(0, 1, 2, 3));
 
 TEST(JournalReplay, NeverWritesTheSavedFileAgain) {
-  ScratchFolder folder;
+  const testing::ScratchDir folder = memoryFolder();
   const Played session = playSession(folder.path(), 0, 10);
-  const std::string log = folder.path() + "/log.txt";
+  const std::string log = folder.file("log.txt");
   ASSERT_TRUE(std::filesystem::exists(log));
   std::filesystem::remove(log);
   replay::testing::runReplay({session.journalPath});
@@ -299,7 +291,7 @@ TEST(JournalReplay, NeverWritesTheSavedFileAgain) {
 }
 
 TEST(JournalCut, AtEveryByteResumesToTheWholeLinesBeforeTheCut) {
-  ScratchFolder folder;
+  const testing::ScratchDir folder = memoryFolder();
   const std::string text = readAll(playSession(folder.path(), 0, 6).journalPath);
   for (size_t cut = 0; cut <= text.size(); ++cut) {
     const std::string_view prefix = std::string_view(text).substr(0, cut);
@@ -366,7 +358,7 @@ TEST(JournalRead, KeepsEveryByteOfAPathAndAMessage) {
 }
 
 TEST(KelvoraReplay, RefusesAJournalThatDoesNotFit) {
-  ScratchFolder folder;
+  const testing::ScratchDir folder = memoryFolder();
   const std::string path = playSession(folder.path(), 0, 6).journalPath;
   const std::string text = readAll(path);
   JournalLine tick;
@@ -383,7 +375,7 @@ TEST(KelvoraReplay, RefusesAJournalThatDoesNotFit) {
        "kelvora-replay: line 2: the line is damaged (its check does not match)\n"},
   };
   for (const Case& c : cases) {
-    const std::string bad = folder.path() + "/bad.journal";
+    const std::string bad = folder.file("bad.journal");
     std::ofstream(bad, std::ios::binary) << c.text;
     const replay::testing::RunResult run = replay::testing::runReplay({"--jsonl", bad});
     EXPECT_EQ(run.status, 2);
@@ -393,8 +385,8 @@ TEST(KelvoraReplay, RefusesAJournalThatDoesNotFit) {
 }
 
 TEST(JournalFolder, IsPrivateAndNamedByTheStartTime) {
-  ScratchFolder scratch;
-  const std::string folder = scratch.path() + "/state/kelvora/sessions";
+  const testing::ScratchDir scratch = memoryFolder();
+  const std::string folder = scratch.file("state/kelvora/sessions");
   const std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs + 123);
   struct stat status {};
   ASSERT_EQ(::stat(folder.c_str(), &status), 0);
@@ -407,8 +399,8 @@ TEST(JournalFolder, IsPrivateAndNamedByTheStartTime) {
 }
 
 TEST(JournalFolder, ThatCannotBeMadeSaysWhy) {
-  ScratchFolder scratch;
-  const std::string file = scratch.path() + "/a file";
+  const testing::ScratchDir scratch = memoryFolder();
+  const std::string file = scratch.file("a file");
   std::ofstream(file) << "x";
   try {
     JournalWriter::create(file + "/kelvora/sessions", kStartMs);
@@ -420,8 +412,8 @@ TEST(JournalFolder, ThatCannotBeMadeSaysWhy) {
 }
 
 TEST(JournalFolder, KeepsTheNewestAndEveryJournalItCannotRead) {
-  ScratchFolder scratch;
-  const std::string folder = scratch.path();
+  const testing::ScratchDir scratch = memoryFolder();
+  const std::string folder = scratch.path().string();
   std::vector<std::string> made;
   for (int i = 0; i < 6; ++i)
     made.push_back(JournalWriter::create(folder, kStartMs + i * 1000)->path());
@@ -431,34 +423,17 @@ TEST(JournalFolder, KeepsTheNewestAndEveryJournalItCannotRead) {
   EXPECT_EQ(journalsIn(folder), (std::vector<std::string>{made[0], made[4], made[5]}));
 }
 
-// Sets an environment variable for the test's time, and puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(JournalFolder, FollowsXdgStateHome) {
   {
-    ScopedEnv state("XDG_STATE_HOME", "/scratch/state");
-    EXPECT_EQ(sessionsFolder(), "/scratch/state/kelvora/sessions");
+    testing::ScratchDir scratch("kelvora-journal");
+    scratch.holdHomes();
+    EXPECT_EQ(sessionsFolder(), scratch.file("state/kelvora/sessions"));
   }
   // Not an absolute path: the base-directory rules say to ignore it.
-  ScopedEnv state("XDG_STATE_HOME", "relative");
-  ScopedEnv home("HOME", "/scratch/home");
-  EXPECT_EQ(sessionsFolder(), "/scratch/home/.local/state/kelvora/sessions");
+  testing::ScratchDir scratch("kelvora-journal");
+  scratch.setEnv("XDG_STATE_HOME", "relative");
+  scratch.setEnv("HOME", scratch.file("home"));
+  EXPECT_EQ(sessionsFolder(), scratch.file("home/.local/state/kelvora/sessions"));
 }
 
 }  // namespace

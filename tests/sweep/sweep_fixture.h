@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 #include "tools/sweep/command.h"
 
@@ -58,17 +58,9 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
 // A scratch folder, also the state and config homes, removed after the test.
 class ScratchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvora-sweep-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ::setenv("XDG_STATE_HOME", dir_.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { scratch_.holdHomes("", ""); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return scratch_.file(name); }
   // The names of the files in the scratch folder.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
@@ -78,7 +70,8 @@ class ScratchTest : public ::testing::Test {
     return names;
   }
 
-  std::filesystem::path dir_;
+  kelvora::testing::ScratchDir scratch_{"kelvora-sweep"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 }  // namespace kelvora::sweep::testing

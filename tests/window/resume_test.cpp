@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "session/journal_file.h"
 #include "tests/session/engine_state.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/window/form_fixture.h"
 #include "window/sessionchart.h"
 #include "window/statusline.h"
@@ -38,16 +39,7 @@ int aMiss(const Engine& e) {
 
 class Resume : public ::testing::Test {
  protected:
-  Resume() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvora-resume-XXXXXX").string();
-    scratch_ = ::mkdtemp(pattern.data());
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(scratch_ + "/state"));
-  }
-  ~Resume() override {
-    qputenv("XDG_STATE_HOME", saved_);
-    std::filesystem::remove_all(scratch_);
-  }
+  Resume() { scratch_.holdHomes(); }
 
   // A form that answers the resume question with `resume` and keeps what it tells.
   std::unique_ptr<TForm1> newForm(bool resume) {
@@ -86,8 +78,7 @@ class Resume : public ::testing::Test {
   QString statusOf(TForm1& form) { return form.findChild<StatusLine*>("Status")->text(); }
   bool undoOffered(TForm1& form) { return form.findChild<QAction*>("UndoLastSpin")->isEnabled(); }
 
-  std::string scratch_;
-  QByteArray saved_ = qgetenv("XDG_STATE_HOME");
+  ScratchDir scratch_{"kelvora-resume"};
   VirtualScheduler clock{kStartMs};
   VirtualScheduler* time = &clock;  // the forms' time
   QStringList questions;
@@ -141,7 +132,7 @@ TEST_F(Resume, ARunUnderWayWhenTheFormWentEndsAsItWouldHave) {
     expected = engineState(twin->engine());
     twin->engine().userClick(twin->engine().Reset_Bets);
   }
-  std::filesystem::remove_all(scratch_ + "/state");
+  std::filesystem::remove_all(scratch_.file("state"));
   time = &clock;
   {
     std::unique_ptr<TForm1> first = newForm(true);
@@ -163,7 +154,7 @@ TEST_F(Resume, NewSessionEndsTheOldOneForGood) {
   }
   clock.advanceBy(1000);
   // A later session with no spin (opened and closed): passed over.
-  session::JournalWriter::create(scratch_ + "/state/kelvora/sessions", clock.nowMs());
+  session::JournalWriter::create(scratch_.file("state/kelvora/sessions"), clock.nowMs());
   clock.advanceBy(1000);
   std::unique_ptr<TForm1> second = newForm(false);
   ASSERT_EQ(questions.size(), 1);
@@ -202,7 +193,7 @@ TEST_F(Resume, ASessionUnderWayInAnotherWindowIsLeftToIt) {
 }
 
 TEST_F(Resume, AFolderThatTakesNothingSaysSoOnceAndPlayGoesOn) {
-  std::ofstream(scratch_ + "/state") << "a file where the folder would be";
+  std::ofstream(scratch_.file("state")) << "a file where the folder would be";
   std::unique_ptr<TForm1> form = newForm(true);
   ASSERT_EQ(notices.size(), 1);
   EXPECT_TRUE(notices[0].startsWith("This session is not being kept")) << notices[0].toStdString();
@@ -219,7 +210,7 @@ TEST_F(Resume, AJournalItCannotReadIsLeftAsItIs) {
     play(*first, 3);
   }
   const std::vector<std::string> journals =
-      session::journalsIn(scratch_ + "/state/kelvora/sessions");
+      session::journalsIn(scratch_.file("state/kelvora/sessions"));
   ASSERT_EQ(journals.size(), 1u);
   // A line in the middle spoilt.
   std::string text = readAll(journals[0]);
@@ -241,7 +232,7 @@ TEST_F(Resume, AJournalItCannotReadIsLeftAsItIs) {
 // the session has begun: a new session's journal keeps them, and a resumed
 // session keeps its own.
 TEST_F(Resume, RememberedSettingsGoIntoANewSessionButNeverOverAResumedOne) {
-  const std::string conf = scratch_ + "/kelvora.conf";
+  const std::string conf = scratch_.file("kelvora.conf");
   auto remember = [&](int initialBet) {
     QSettings store(QString::fromStdString(conf), QSettings::IniFormat);
     store.setValue(QStringLiteral("settings/initialBet"), initialBet);
