@@ -253,7 +253,7 @@ using Blink = Table;
 
 TEST_F(Blink, AChangedBetFlashesFiveTimesInOneSecond) {
   engine.ShowValues.setEnabled(false);
-  engine.Bet.setCaption("4");
+  EngineSetup{.betShown = "4"}.applyTo(engine);
   engine.Bet_Change_Save.Click();
   EXPECT_EQ(engine.Last_Shown_Bet, 4);
   ASSERT_TRUE(engine.Bet_Change_Timer.enabled());
@@ -262,7 +262,7 @@ TEST_F(Blink, AChangedBetFlashesFiveTimesInOneSecond) {
     clock.advanceBy(100);
     pattern += engine.Bet_Hint.visible() ? '#' : '.';
     if (tick == 4) {  // a second change during the blink does not lengthen it
-      engine.Bet.setCaption("8");
+      EngineSetup{.betShown = "8"}.applyTo(engine);
       engine.Bet_Change_Save.Click();
     }
   }
