@@ -55,7 +55,9 @@ enum class StatusRefresh {
   AfterEachEvent,
 };
 
-class Engine : public EngineInput, private ControlSink {
+// ControlSink comes first: every tick and change goes through it, and as the
+// first base it is called without adjusting `this`.
+class Engine : private ControlSink, public EngineInput {
  public:
   // `scheduler` runs the timers and tells the time; `host` hears what the
   // engine tells and answers what it asks. The scheduler may be destroyed
