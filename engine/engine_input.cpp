@@ -8,10 +8,10 @@ namespace kelvora {
 
 template <typename C>
 C* Engine::own(const C& control) {
-  // Off the path of a spin (a number's cell is named by its number): a host
-  // names a control this way for a setting, a command or a click in the window.
+  // A search among the few hundred controls: a host names a number's cell by
+  // its number (userClickNumber), so a spin never comes this way.
   const std::vector<Control*>& all = registry_.all();
-  const auto found = std::ranges::find(all, static_cast<const Control*>(&control));
+  const auto found = std::find(all.begin(), all.end(), static_cast<const Control*>(&control));
   return found == all.end() ? nullptr : static_cast<C*>(*found);
 }
 

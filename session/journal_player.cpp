@@ -94,7 +94,11 @@ bool JournalPlayer::playNext() {
   EngineInput& hand = engine_;
   switch (line.kind) {
     case LineKind::Click:
-      hand.userClick(static_cast<const PushButton&>(*control));
+      // A cell is named by its number, which the engine maps without a search.
+      if (const int number = line.spunNumber(); number >= 0)
+        hand.userClickNumber(number);
+      else
+        hand.userClick(static_cast<const PushButton&>(*control));
       break;
     case LineKind::Select:
       hand.userSelect(static_cast<const ComboBox&>(*control), line.value);
