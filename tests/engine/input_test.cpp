@@ -47,7 +47,7 @@ TEST(EngineInput, ActsOnTheEnginesOwnControlAsTheUsersInput) {
        [](EngineInput& h, const Engine& m) { return h.userSetPosition(m.SafeLevel, 3); },
        [](const Engine& m) -> const Control& { return m.SafeLevel; }, 3,
        [](const Engine& m) { return m.Label11.caption() == "3"; }},
-      {"a tick",
+      {"a check",
        [](EngineInput& h, const Engine& m) { return h.userSetChecked(m.Fixed_Matrix, true); },
        [](const Engine& m) -> const Control& { return m.Fixed_Matrix; }, 1,
        [](const Engine& m) { return m.Fixed_Matrix.checked(); }},
