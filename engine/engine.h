@@ -29,6 +29,7 @@
 #include "engine/bet_tally.h"
 #include "engine/controls.h"
 #include "engine/convert.h"
+#include "engine/engine_input.h"
 #include "engine/file_output.h"
 #include "engine/host.h"
 #include "engine/random.h"
@@ -57,7 +58,9 @@ enum class StatusRefresh {
   WhenAsked,
 };
 
-class Engine : private ControlSink {
+// ControlSink comes first: every tick and change goes through it, and as the
+// first base it is called without adjusting `this`.
+class Engine : private ControlSink, public EngineInput {
  public:
   // `scheduler` runs the timers and tells the time; `host` hears what the
   // engine tells and answers what it asks. The scheduler may be destroyed
@@ -103,7 +106,15 @@ class Engine : private ControlSink {
   bool userSetChecked(CheckBox& box, bool checked);
   bool userSetValue(SpinEdit& edit, int value);
   // A click on the table cell of a number (FlatButton0..36).
-  bool userClickNumber(int number);
+  bool userClickNumber(int number) override;
+  // The same, for a host that holds only the const controls (EngineInput):
+  // the control is mapped to this engine's own, and one of another engine
+  // is refused.
+  bool userClick(const PushButton& button) override;
+  bool userSelect(const ComboBox& box, int itemIndex) override;
+  bool userSetPosition(const TrackBar& bar, int position) override;
+  bool userSetChecked(const CheckBox& box, bool checked) override;
+  bool userSetValue(const SpinEdit& edit, int value) override;
 
   // The per-number families, or nullptr for a number outside 0 to 36.
   const Image* actNumber(int n) const { return inRange(n) ? &Act_Number[idx(n)] : nullptr; }
@@ -403,6 +414,9 @@ class Engine : private ControlSink {
   static bool inRange(int n) { return n >= 0 && n < kNumbers; }
   static size_t idx(int n) { return static_cast<size_t>(n); }
   void bindHandlers();
+  // This engine's own control that `control` is, or nullptr for a control of another engine.
+  template <typename C>
+  C* own(const C& control);
   // Puts the per-number families and the plain pictures in their places.
   void createTable();
   // After an error: stop a lighting run and unlock, if the lock is held. An

@@ -1,5 +1,7 @@
 #include "session/journal_player.h"
 
+#include <utility>
+
 namespace kelvora::session {
 
 class JournalPlayer::ReplayedSave : public FileOutput {
@@ -58,7 +60,9 @@ bool JournalPlayer::playNext() {
   }
   if (!line.isInput()) return fail(line, "a save's answer with no save under way");
 
-  Control* control = engine_.find(line.name);
+  // An input is read from the model and given through the user's hand, as the
+  // window's views give it.
+  const Control* control = std::as_const(engine_).find(line.name);
   auto kindIs = [&](ControlKind kind) { return control && control->kind() == kind; };
   auto refuse = [&] { return fail(line, line.name + " takes no such input then"); };
   switch (line.kind) {
@@ -68,7 +72,7 @@ bool JournalPlayer::playNext() {
       break;
     case LineKind::Select:
       if (!kindIs(ControlKind::ComboBox) || !control->enabled() || line.value < 0 ||
-          line.value >= static_cast<int>(static_cast<ComboBox*>(control)->items().size()))
+          line.value >= static_cast<int>(static_cast<const ComboBox*>(control)->items().size()))
         return refuse();
       break;
     case LineKind::Position:
@@ -86,21 +90,26 @@ bool JournalPlayer::playNext() {
   }
   clock_.jumpTo(line.ms);
   ++next_;
+  EngineInput& hand = engine_;
   switch (line.kind) {
     case LineKind::Click:
-      engine_.userClick(static_cast<PushButton&>(*control));
+      // A cell is named by its number, which the engine maps without a search.
+      if (const int number = line.spunNumber(); number >= 0)
+        hand.userClickNumber(number);
+      else
+        hand.userClick(static_cast<const PushButton&>(*control));
       break;
     case LineKind::Select:
-      engine_.userSelect(static_cast<ComboBox&>(*control), line.value);
+      hand.userSelect(static_cast<const ComboBox&>(*control), line.value);
       break;
     case LineKind::Position:
-      engine_.userSetPosition(static_cast<TrackBar&>(*control), line.value);
+      hand.userSetPosition(static_cast<const TrackBar&>(*control), line.value);
       break;
     case LineKind::Check:
-      engine_.userSetChecked(static_cast<CheckBox&>(*control), line.value != 0);
+      hand.userSetChecked(static_cast<const CheckBox&>(*control), line.value != 0);
       break;
     default:
-      engine_.userSetValue(static_cast<SpinEdit&>(*control), line.value);
+      hand.userSetValue(static_cast<const SpinEdit&>(*control), line.value);
       break;
   }
   return true;

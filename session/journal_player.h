@@ -17,6 +17,8 @@ class JournalPlayer {
  public:
   // Installs on `engine` a file output that answers its saves from the
   // journal; the engine must run on `clock`. The lines must outlive the player.
+  // The player stands in for the disk and the clock, so it holds the engine
+  // whole; the inputs it plays go through the user's hand (EngineInput).
   JournalPlayer(Engine& engine, VirtualScheduler& clock, const std::vector<JournalLine>& lines);
   ~JournalPlayer();
   JournalPlayer(const JournalPlayer&) = delete;

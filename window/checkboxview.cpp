@@ -2,21 +2,21 @@
 
 #include <QSignalBlocker>
 
-#include "engine/engine.h"
+#include "engine/engine_input.h"
 
-CheckBoxView::CheckBoxView(kelvora::CheckBox& box, kelvora::Engine& engine,
+CheckBoxView::CheckBoxView(const kelvora::CheckBox& box, kelvora::EngineInput& input,
                            const Presentation& look, QWidget* parent)
     : QCheckBox(QString::fromStdString(box.caption()), parent),
       ControlView(*this, box, look),
       box_(box),
-      engine_(engine) {
+      input_(input) {
   showModelValue();
   setCursor(Qt::PointingHandCursor);
   connect(this, &QCheckBox::toggled, this, &CheckBoxView::onToggled);
 }
 
 void CheckBoxView::onToggled(bool checked) {
-  engine_.userSetChecked(box_, checked);
+  input_.userSetChecked(box_, checked);
   showModelValue();
 }
 

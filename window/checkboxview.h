@@ -6,12 +6,12 @@
 #include "window/controlview.h"
 
 namespace kelvora {
-class Engine;
+class EngineInput;
 }
 
 class CheckBoxView : public QCheckBox, public ControlView {
  public:
-  CheckBoxView(kelvora::CheckBox& box, kelvora::Engine& engine, const Presentation& look,
+  CheckBoxView(const kelvora::CheckBox& box, kelvora::EngineInput& input, const Presentation& look,
                QWidget* parent);
 
  protected:
@@ -21,6 +21,6 @@ class CheckBoxView : public QCheckBox, public ControlView {
   void onToggled(bool checked);
   void showModelValue();
 
-  kelvora::CheckBox& box_;
-  kelvora::Engine& engine_;
+  const kelvora::CheckBox& box_;
+  kelvora::EngineInput& input_;
 };

@@ -4,11 +4,11 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
-#include "engine/engine.h"
+#include "engine/engine_input.h"
 
-ComboBoxView::ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine,
+ComboBoxView::ComboBoxView(const kelvora::ComboBox& box, kelvora::EngineInput& input,
                            const Presentation& look, QWidget* parent)
-    : QComboBox(parent), ControlView(*this, box, look), box_(box), engine_(engine) {
+    : QComboBox(parent), ControlView(*this, box, look), box_(box), input_(input) {
   // Rows of the list 11 pixels high; the plain delegate honours the size hint.
   setItemDelegate(new QStyledItemDelegate(this));
   for (const std::string& item : box.items()) {
@@ -22,7 +22,7 @@ ComboBoxView::ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine,
 }
 
 void ComboBoxView::onCurrentIndexChanged(int index) {
-  engine_.userSelect(box_, index);
+  input_.userSelect(box_, index);
   // The model may have refused the change; show what it holds.
   showModelValue();
 }

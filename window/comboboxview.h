@@ -6,12 +6,12 @@
 #include "window/controlview.h"
 
 namespace kelvora {
-class Engine;
+class EngineInput;
 }
 
 class ComboBoxView : public QComboBox, public ControlView {
  public:
-  ComboBoxView(kelvora::ComboBox& box, kelvora::Engine& engine, const Presentation& look,
+  ComboBoxView(const kelvora::ComboBox& box, kelvora::EngineInput& input, const Presentation& look,
                QWidget* parent);
 
  protected:
@@ -22,6 +22,6 @@ class ComboBoxView : public QComboBox, public ControlView {
   void onCurrentIndexChanged(int index);
   void showModelValue();
 
-  kelvora::ComboBox& box_;
-  kelvora::Engine& engine_;
+  const kelvora::ComboBox& box_;
+  kelvora::EngineInput& input_;
 };

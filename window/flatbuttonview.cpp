@@ -2,11 +2,11 @@
 
 #include <QPainter>
 
-#include "engine/engine.h"
+#include "engine/engine_input.h"
 
-FlatButtonView::FlatButtonView(kelvora::PushButton& button, kelvora::Engine& engine,
+FlatButtonView::FlatButtonView(const kelvora::PushButton& button, kelvora::EngineInput& input,
                                const Presentation& look, QWidget* parent)
-    : QAbstractButton(parent), ControlView(*this, button, look), button_(button), engine_(engine) {
+    : QAbstractButton(parent), ControlView(*this, button, look), button_(button), input_(input) {
   setText(QString::fromStdString(button.caption()));
   setCursor(Qt::PointingHandCursor);
   // Speed buttons take no keyboard focus; only the settings are in the Tab cycle.
@@ -16,7 +16,7 @@ FlatButtonView::FlatButtonView(kelvora::PushButton& button, kelvora::Engine& eng
 }
 
 void FlatButtonView::onClicked() {
-  engine_.userClick(button_);
+  input_.userClick(button_);
 }
 
 void FlatButtonView::paintEvent(QPaintEvent*) {

@@ -7,14 +7,14 @@
 #include "window/controlview.h"
 
 namespace kelvora {
-class Engine;
+class EngineInput;
 }
 
 class FlatButtonView : public QAbstractButton, public ControlView {
  public:
   // A click of the user reaches the engine as that user's click.
-  FlatButtonView(kelvora::PushButton& button, kelvora::Engine& engine, const Presentation& look,
-                 QWidget* parent);
+  FlatButtonView(const kelvora::PushButton& button, kelvora::EngineInput& input,
+                 const Presentation& look, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -23,6 +23,6 @@ class FlatButtonView : public QAbstractButton, public ControlView {
  private:
   void onClicked();
 
-  kelvora::PushButton& button_;
-  kelvora::Engine& engine_;
+  const kelvora::PushButton& button_;
+  kelvora::EngineInput& input_;
 };

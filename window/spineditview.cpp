@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "engine/engine.h"
+#include "engine/engine_input.h"
 #include "window/fittedtext.h"
 #include "window/money.h"
 
@@ -20,9 +20,9 @@ bool isUndoOrRedo(const QEvent& event) {
 
 }  // namespace
 
-SpinEditView::SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine,
+SpinEditView::SpinEditView(const kelvora::SpinEdit& edit, kelvora::EngineInput& input,
                            const Presentation& look, QWidget* parent)
-    : QSpinBox(parent), ControlView(*this, edit, look), edit_(edit), engine_(engine) {
+    : QSpinBox(parent), ControlView(*this, edit, look), edit_(edit), input_(input) {
   setRange(edit.minValue(), edit.maxValue());
   if (look.money) {
     setLocale(moneyLocale());
@@ -63,7 +63,7 @@ void SpinEditView::resizeEvent(QResizeEvent* event) {
 }
 
 void SpinEditView::onValueChanged(int value) {
-  engine_.userSetValue(edit_, value);
+  input_.userSetValue(edit_, value);
   showModelValue();
 }
 

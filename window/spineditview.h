@@ -8,12 +8,12 @@
 #include "window/controlview.h"
 
 namespace kelvora {
-class Engine;
+class EngineInput;
 }
 
 class SpinEditView : public QSpinBox, public ControlView {
  public:
-  SpinEditView(kelvora::SpinEdit& edit, kelvora::Engine& engine, const Presentation& look,
+  SpinEditView(const kelvora::SpinEdit& edit, kelvora::EngineInput& input, const Presentation& look,
                QWidget* parent);
 
  protected:
@@ -27,6 +27,6 @@ class SpinEditView : public QSpinBox, public ControlView {
   void showModelValue();
   void fitText();
 
-  kelvora::SpinEdit& edit_;
-  kelvora::Engine& engine_;
+  const kelvora::SpinEdit& edit_;
+  kelvora::EngineInput& input_;
 };

@@ -2,11 +2,11 @@
 
 #include <QSignalBlocker>
 
-#include "engine/engine.h"
+#include "engine/engine_input.h"
 
-TrackBarView::TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine,
+TrackBarView::TrackBarView(const kelvora::TrackBar& bar, kelvora::EngineInput& input,
                            const Presentation& look, QWidget* parent)
-    : QSlider(Qt::Horizontal, parent), ControlView(*this, bar, look), bar_(bar), engine_(engine) {
+    : QSlider(Qt::Horizontal, parent), ControlView(*this, bar, look), bar_(bar), input_(input) {
   setRange(bar.min(), bar.max());
   setSingleStep(1);
   setPageStep(2);
@@ -18,7 +18,7 @@ TrackBarView::TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine,
 }
 
 void TrackBarView::onValueChanged(int value) {
-  engine_.userSetPosition(bar_, value);
+  input_.userSetPosition(bar_, value);
   showModelValue();
 }
 

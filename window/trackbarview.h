@@ -7,12 +7,12 @@
 #include "window/controlview.h"
 
 namespace kelvora {
-class Engine;
+class EngineInput;
 }
 
 class TrackBarView : public QSlider, public ControlView {
  public:
-  TrackBarView(kelvora::TrackBar& bar, kelvora::Engine& engine, const Presentation& look,
+  TrackBarView(const kelvora::TrackBar& bar, kelvora::EngineInput& input, const Presentation& look,
                QWidget* parent);
 
  protected:
@@ -22,6 +22,6 @@ class TrackBarView : public QSlider, public ControlView {
   void onValueChanged(int value);
   void showModelValue();
 
-  kelvora::TrackBar& bar_;
-  kelvora::Engine& engine_;
+  const kelvora::TrackBar& bar_;
+  kelvora::EngineInput& input_;
 };

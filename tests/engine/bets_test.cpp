@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
 
+using testing::EngineSetup;
 using testing::RecordingHost;
 using testing::Table;
 
@@ -14,8 +16,7 @@ class Bets : public Table {
  protected:
   // One bet calculation after a live bet that won ('W') or lost ('L').
   std::string calcBet(char result) {
-    engine.Bet_Active = 1;
-    engine.Last_Spin_Won = result == 'W' ? 1 : 0;
+    EngineSetup{.Last_Spin_Won = result == 'W' ? 1 : 0, .Bet_Active = 1}.applyTo(engine);
     engine.Calc_Bet.Click();
     return engine.Bet.caption();
   }
@@ -47,8 +48,7 @@ TEST_F(Bets, ProgressionsFollowTheirTables) {
     e.userSetValue(e.Initial_Bet, c.initialBet);
     std::vector<std::string> shown;
     for (char r : c.results) {
-      e.Bet_Active = 1;
-      e.Last_Spin_Won = r == 'W';
+      EngineSetup{.Last_Spin_Won = r == 'W', .Bet_Active = 1}.applyTo(e);
       e.Calc_Bet.Click();
       shown.push_back(e.Bet.caption());
       EXPECT_EQ(e.Bet_Active, 0) << c.system;
@@ -80,8 +80,7 @@ TEST_F(Bets, OnlyALossInTessarinMovesTheSquare) {
     e.userSelect(e.Betting_System, e.Betting_System.indexOf(c.system));
     e.userSelect(e.Game_Mode, c.mode);
     for (char r : c.results) {
-      e.Bet_Active = 1;
-      e.Last_Spin_Won = r == 'W';
+      EngineSetup{.Last_Spin_Won = r == 'W', .Bet_Active = 1}.applyTo(e);
       e.Calc_Bet.Click();
     }
     EXPECT_EQ(e.Square_Table, c.square) << c.mode << " " << c.system << " " << c.results;
@@ -90,14 +89,15 @@ TEST_F(Bets, OnlyALossInTessarinMovesTheSquare) {
 
 TEST_F(Bets, MoneyPastThirtyTwoBitsStaysRight) {
   ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 10000));
-  engine.Progression_Step = 19;
+  EngineSetup{.Progression_Step = 19}.applyTo(engine);
   EXPECT_EQ(calcBet('L'), "10485760000");  // 1048576 x 10000
   engine.SaveState.Click();
   EXPECT_EQ(engine.Snapshot.Saved_Stake, 10485760000);
-  engine.Stake = engine.Snapshot.Saved_Stake;
-  engine.Prediction_List.assign(std::vector<std::string>{"8"});
-  engine.CurrentNum.setTag(8);
-  engine.Bet_Active = 0;
+  EngineSetup{.Bet_Active = 0,
+              .Stake = engine.Snapshot.Saved_Stake,
+              .spun = 8,
+              .proposal = std::vector<int>{8}}
+      .applyTo(engine);
   engine.WinCalc.Click();
   EXPECT_EQ(engine.Balance_Amount,
             1'000'000'000 + 36 * 10485760000);  // reset to 10000 x 100000 first
@@ -119,9 +119,7 @@ TEST_F(Scoring, AHitCreditsThirtySixStakesToBothBalancesWhateverTheBet) {
 }
 
 TEST_F(Scoring, ANumberListedTwiceCreditsTwice) {
-  engine.Prediction_List.assign(std::vector<std::string>{"7", "3", "7"});
-  engine.CurrentNum.setTag(7);
-  engine.Stake = 2;
+  EngineSetup{.Stake = 2, .spun = 7, .proposal = std::vector<int>{7, 3, 7}}.applyTo(engine);
   engine.WinCalc.Click();
   EXPECT_EQ(engine.Balance_Amount, 100144);
   EXPECT_EQ(engine.Balance_Peak, 100144);
@@ -129,8 +127,7 @@ TEST_F(Scoring, ANumberListedTwiceCreditsTwice) {
 }
 
 TEST_F(Scoring, AnEmptyProposalIsALossAndALiveBetStillMovesOn) {
-  engine.Bet_Active = 1;
-  engine.CurrentNum.setTag(0);
+  EngineSetup{.Bet_Active = 1, .spun = 0}.applyTo(engine);
   engine.WinCalc.Click();
   EXPECT_EQ(engine.Loss_Streak, 0);  // from -1
   EXPECT_EQ(engine.Last_Spin_Won, 0);
@@ -164,9 +161,7 @@ class EndOfTable : public Table {};
 
 TEST_F(EndOfTable, TheFailureLeavesTheRowItsTextAndNoLiveBet) {
   for (int row : {20, 21}) {
-    engine.Progression_Step = row;
-    engine.Bet_Active = 1;
-    engine.Last_Spin_Won = 0;
+    EngineSetup{.Last_Spin_Won = 0, .Bet_Active = 1, .Progression_Step = row}.applyTo(engine);
     EXPECT_THROW(engine.Calc_Bet.Click(), TableEndError) << row;
     EXPECT_EQ(engine.Bet.caption(), "") << row;
     EXPECT_EQ(engine.Progression_Step, row + 1) << row;
@@ -193,8 +188,7 @@ TEST_F(EndOfTable, FailsWithEmptyQuotesThenTheBetsStartOverAndTheNextSpinPlays) 
     for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
     cl.advanceBy(10'000);
     ASSERT_FALSE(e.inputLocked()) << name;
-    e.Progression_Step = c.lastRow;
-    e.Balance_Amount = 123;
+    EngineSetup{.Balance_Amount = 123, .Progression_Step = c.lastRow}.applyTo(e);
     const std::vector<std::string> proposal = e.Prediction_List.lines();
     int miss = 0;
     while (std::find(proposal.begin(), proposal.end(), std::to_string(miss)) != proposal.end())
@@ -230,19 +224,12 @@ TEST_F(EndOfTable, FailsWithEmptyQuotesThenTheBetsStartOverAndTheNextSpinPlays) 
 }
 
 TEST_F(EndOfTable, AWinBringsTheProgressionBack) {
-  engine.Progression_Step = 21;
-  engine.Bet.setCaption("");
-  EXPECT_EQ(
-      [&] {
-        engine.Bet_Active = 1;
-        engine.Last_Spin_Won = 1;
-        engine.Calc_Bet.Click();
-        return engine.Bet.caption();
-      }(),
-      "1");
+  EngineSetup{.Last_Spin_Won = 1, .Bet_Active = 1, .Progression_Step = 21, .betShown = ""}.applyTo(
+      engine);
+  engine.Calc_Bet.Click();
+  EXPECT_EQ(engine.Bet.caption(), "1");
   engine.userSelect(engine.Betting_System, 1);  // Donald, from row 1000
-  engine.Progression_Step = 1000;
-  engine.Last_Spin_Won = 1;
+  EngineSetup{.Last_Spin_Won = 1, .Progression_Step = 1000}.applyTo(engine);
   engine.Calc_Bet.Click();
   EXPECT_EQ(engine.Bet.caption(), "1000");
 }
@@ -250,10 +237,8 @@ TEST_F(EndOfTable, AWinBringsTheProgressionBack) {
 using Reset = Table;
 
 TEST_F(Reset, ANewInitialBetStartsTheProgressionOverWithoutABlink) {
-  engine.Progression_Step = 4;
-  engine.Bet.setCaption("16");
-  engine.Balance_Amount = 123;
-  engine.Balance_Peak = 456;
+  EngineSetup{.Balance_Amount = 123, .Balance_Peak = 456, .Progression_Step = 4, .betShown = "16"}
+      .applyTo(engine);
   ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 5));
   EXPECT_EQ(engine.Progression_Step, 0);
   EXPECT_EQ(engine.Bet.caption(), "5");
@@ -268,7 +253,7 @@ using Blink = Table;
 
 TEST_F(Blink, AChangedBetFlashesFiveTimesInOneSecond) {
   engine.ShowValues.setEnabled(false);
-  engine.Bet.setCaption("4");
+  EngineSetup{.betShown = "4"}.applyTo(engine);
   engine.Bet_Change_Save.Click();
   EXPECT_EQ(engine.Last_Shown_Bet, 4);
   ASSERT_TRUE(engine.Bet_Change_Timer.enabled());
@@ -277,7 +262,7 @@ TEST_F(Blink, AChangedBetFlashesFiveTimesInOneSecond) {
     clock.advanceBy(100);
     pattern += engine.Bet_Hint.visible() ? '#' : '.';
     if (tick == 4) {  // a second change during the blink does not lengthen it
-      engine.Bet.setCaption("8");
+      EngineSetup{.betShown = "8"}.applyTo(engine);
       engine.Bet_Change_Save.Click();
     }
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
@@ -161,7 +162,7 @@ TEST_F(Host, ACheckOfADisabledBoxOrTheSameValueDoesNothing) {
 // The status labels follow the counters either every 10 ms or after every
 // event; the model says truthfully which.
 TEST_F(Host, TheStatusRefreshRunsOnTheTimerOrAfterEachEvent) {
-  engine.Loss_Streak = 7;
+  testing::EngineSetup{.Loss_Streak = 7}.applyTo(engine);
   clock.advanceBy(10);
   EXPECT_EQ(engine.Label17.caption(), "7") << "the 10 ms timer refreshes";
   EXPECT_TRUE(engine.ShowValues.enabled());
@@ -169,7 +170,7 @@ TEST_F(Host, TheStatusRefreshRunsOnTheTimerOrAfterEachEvent) {
   engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
   EXPECT_FALSE(engine.ShowValues.enabled());
   EXPECT_EQ(clock.nextDue(), -1) << "nothing wakes an idle program";
-  engine.Loss_Streak = 8;
+  testing::EngineSetup{.Loss_Streak = 8}.applyTo(engine);
   clock.advanceBy(1000);
   EXPECT_EQ(engine.Label17.caption(), "7") << "no event, no refresh";
   engine.userSetPosition(engine.SafeLevel, 10);

@@ -13,6 +13,7 @@
 
 #include "engine/bet_tally.h"
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
@@ -165,26 +166,23 @@ TEST_F(Money, ASumPastThe64BitRangeRefusesTheSpinAndChangesNothing) {
   struct Case {
     const char* name;
     int mode;
-    std::function<void()> setUp;
+    testing::EngineSetup edge;
     bool spinHits;
     const char* figure;
   } cases[] = {
-      {"a credit to Balance_Amount", 0, [&] { engine.Balance_Amount = kMax - 35; }, true,
-       "Balance_Amount"},
-      {"a credit to Balance_Peak", 0, [&] { engine.Balance_Peak = kMax - 35; }, true,
-       "Balance_Peak"},
-      {"36 stakes", 1, [&] { engine.Stake = kMax / 35; }, true, "Balance_Amount"},
-      {"the debit of a sequence", 2, [&] { engine.Balance_Amount = kMin + 5; }, false,
-       "Balance_Amount"},
+      {"a credit to Balance_Amount", 0, {.Balance_Amount = kMax - 35}, true, "Balance_Amount"},
+      {"a credit to Balance_Peak", 0, {.Balance_Peak = kMax - 35}, true, "Balance_Peak"},
+      {"36 stakes", 1, {.Stake = kMax / 35}, true, "Balance_Amount"},
+      {"the debit of a sequence", 2, {.Balance_Amount = kMin + 5}, false, "Balance_Amount"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine.Balance_Amount = engine.Balance_Peak = 100000;
-    engine.Stake = 1;
+    testing::EngineSetup{.Balance_Amount = 100000, .Balance_Peak = 100000, .Stake = 1}.applyTo(
+        engine);
     choose(c.mode);
     spins({1, 2, 3, 4, 5, 6});
     ASSERT_FALSE(proposal().empty());
-    c.setUp();
+    c.edge.applyTo(engine);
     const std::vector<std::string> log = engine.NumbersList.lines();
     const std::string newest = engine.Num[1].caption();
     const int spinCount = engine.Spin_Count;

@@ -4,11 +4,13 @@
 #include <set>
 
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
 
+using testing::EngineSetup;
 using testing::Table;
 using Model = Table;
 
@@ -55,7 +57,7 @@ TEST_F(Model, FamiliesAreAddressedByNumberAndNothingOutsideZeroToThirtySix) {
     EXPECT_EQ(engine.actNumber(n), nullptr) << n;
     EXPECT_EQ(engine.flatButton(n), nullptr) << n;
   }
-  engine.Light_Number = 37;
+  EngineSetup{.Light_Number = 37}.applyTo(engine);
   engine.ActNumber_Light.Click();  // records the number, lights nothing
   EXPECT_TRUE(lit().empty());
   EXPECT_EQ(engine.Bet_Active, 0);
@@ -137,7 +139,7 @@ TEST_F(Model, AfterStartNoGoldMarkIsShownAndOnlyShowValuesRuns) {
 
 TEST_F(Model, AClickInCodeRunsTheHandlerWhateverTheControlsState) {
   // Analyse is hidden; a click in code runs the pipeline all the same.
-  engine.CurrentNum.setTag(7);
+  EngineSetup{.spun = 7}.applyTo(engine);
   engine.Analyse.Click();
   EXPECT_EQ(engine.NumbersList.lines(), std::vector<std::string>{"7"});
   EXPECT_EQ(engine.Spin_Count, 1);
@@ -157,7 +159,7 @@ TEST_F(Model, UserChangesRunTheirHandlersOnlyOnARealChangeOfAnEnabledControl) {
   EXPECT_FALSE(engine.userSetPosition(engine.SafeLevel, 7));  // no change, no handler
   EXPECT_EQ(engine.Label11.caption(), "x");
 
-  engine.Balance_Amount = 5;
+  EngineSetup{.Balance_Amount = 5}.applyTo(engine);
   EXPECT_TRUE(engine.userSetValue(engine.Sequential_Wins, 3));  // resets the bets
   EXPECT_EQ(engine.Balance_Amount, 100000);
 
@@ -184,7 +186,7 @@ TEST_F(StatusRefresh, TheBadgeTurnsGreenOneMissBeforeTheProposalIsLit) {
                {10, 9, colors::kGreen}, {10, 8, colors::kMaroon}, {3, 1, colors::kMaroon}};
   for (const Case& c : cases) {
     engine.userSetPosition(engine.SafeLevel, c.safeLevel);
-    engine.Loss_Streak = c.lossStreak;
+    EngineSetup{.Loss_Streak = c.lossStreak}.applyTo(engine);
     clock.advanceBy(10);
     EXPECT_EQ(engine.Shape1.brushColor(), c.badge)
         << "level " << c.safeLevel << ", streak " << c.lossStreak;
@@ -196,11 +198,12 @@ TEST_F(StatusRefresh, CopiesTheCountersIntoTheirLabels) {
   EXPECT_EQ(engine.Label17.caption(), "-1");
   EXPECT_EQ(engine.Balance.caption(), "100000");
   EXPECT_EQ(engine.CurrentNum.caption(), "0");
-  engine.Balance_Peak = 3'000'000'000;
-  engine.Sequence_Length = 5;
-  engine.Seq_Loss_Count = 2;
-  engine.Seq_Win_Count = 1;
-  engine.CurrentNum.setTag(17);
+  EngineSetup{.Balance_Peak = 3'000'000'000,
+              .Sequence_Length = 5,
+              .Seq_Win_Count = 1,
+              .Seq_Loss_Count = 2,
+              .spun = 17}
+      .applyTo(engine);
   clock.advanceBy(10);
   EXPECT_EQ(engine.Balance2.caption(), "3000000000");
   EXPECT_EQ(engine.Sequential_Numbers_Count.caption(), "5");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
@@ -231,7 +232,7 @@ TEST_F(Sequence, EachResetRuleStartsANewSequenceWhenItsBalanceIsReached) {
     const int length = e.Sequence_Length;
     ASSERT_EQ(length, 3);
     // A losing spin that leaves the balance where the case wants it.
-    e.Balance_Amount = 100000 + c.afterSpin + length;
+    testing::EngineSetup{.Balance_Amount = 100000 + c.afterSpin + length}.applyTo(e);
     play(miss());
     const std::string name = e.Mode3_Reset.text() + " at " + std::to_string(c.afterSpin);
     EXPECT_EQ(e.Sequence_Length, c.resets ? 1 : length + 1) << name;
@@ -291,7 +292,7 @@ class Tessarin : public Mode {
 };
 
 TEST_F(Tessarin, ASpinLightsItsSquareLineOneNumberATickAndKeepsTheDistinctOnes) {
-  engine.Square_Table = 2;
+  testing::EngineSetup{.Square_Table = 2}.applyTo(engine);
   spins({1, 2, 3, 4});
   enter(27);  // Square2 row 27: 20 fields, 11, 16 and 28 twice each
   EXPECT_EQ(proposal(), squareFields(engine.Square2.line(27)));

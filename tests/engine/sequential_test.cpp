@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
 
+using testing::EngineSetup;
 using testing::RecordingHost;
 using testing::Table;
 
@@ -28,7 +30,7 @@ class Sequential : public Table {
 
   // One scored live bet: Calc_Bet hands over to the sequential progression.
   void score(char result) {
-    engine.Last_Spin_Won = result == 'W' ? 1 : 0;
+    EngineSetup{.Last_Spin_Won = result == 'W' ? 1 : 0}.applyTo(engine);
     engine.Calc_Bet.Click();
   }
 };
@@ -69,10 +71,10 @@ TEST(SequentialProgression, TheStakeClimbsAfterLossesThenAWin) {
     e.userSetValue(e.Sequential_Losses, c.losses);
     e.userSelect(e.Progression, c.progression);
     e.userSetValue(e.Initial_Bet, c.initialBet);
-    e.Sequence_Length = e.Increase_Till.value();
+    EngineSetup{.Sequence_Length = e.Increase_Till.value()}.applyTo(e);
     std::vector<std::string> after;
     for (char r : c.results) {
-      e.Last_Spin_Won = r == 'W' ? 1 : 0;
+      EngineSetup{.Last_Spin_Won = r == 'W' ? 1 : 0}.applyTo(e);
       e.Calc_Bet.Click();
       after.push_back(counters(e));
       EXPECT_EQ(IntToStr(e.Stake), e.Bet.caption()) << c.name;
@@ -83,18 +85,18 @@ TEST(SequentialProgression, TheStakeClimbsAfterLossesThenAWin) {
 }
 
 TEST_F(Sequential, NothingCountsWhileTheSequenceGrows) {
-  engine.Sequence_Length = engine.Increase_Till.value() - 1;
+  EngineSetup{.Sequence_Length = engine.Increase_Till.value() - 1}.applyTo(engine);
   for (char r : std::string("LLWLLW")) score(r);
   EXPECT_EQ(counters(engine), "1 0 0");
   EXPECT_EQ(engine.Progression_Step, 0);
   EXPECT_EQ(engine.Stake, 1);
 
-  engine.Sequence_Length = engine.Increase_Till.value();
+  EngineSetup{.Sequence_Length = engine.Increase_Till.value()}.applyTo(engine);
   for (char r : std::string("LLW")) score(r);
   EXPECT_EQ(counters(engine), "2 0 0");
   EXPECT_EQ(engine.Progression_Step, 1);
   // Calc_Bet itself leaves the live-bet flag in this mode.
-  engine.Bet_Active = 1;
+  EngineSetup{.Bet_Active = 1}.applyTo(engine);
   score('L');
   EXPECT_EQ(engine.Bet_Active, 1);
 }
@@ -112,9 +114,8 @@ TEST(SequentialProgression, TheResetRuleComparesTheBalanceWithItsStart) {
     ASSERT_TRUE(e.userSelect(e.Game_Mode, 2));
     e.userSelect(e.Mode3_Reset, c.rule);
     e.userSetValue(e.Initial_Bet, 2);
-    e.Balance_Amount = 200000 + c.aboveStart;
-    e.Sequence_Length = 7;
-    e.Stake = 8;
+    EngineSetup{.Balance_Amount = 200000 + c.aboveStart, .Stake = 8, .Sequence_Length = 7}.applyTo(
+        e);
     e.Analize_Sequential.Click();
     const std::string name = e.Mode3_Reset.text() + " " + std::to_string(c.aboveStart);
     EXPECT_EQ(e.Sequence_Length, c.resets ? 0 : 7) << name;
@@ -135,23 +136,24 @@ TEST(SequentialProgression, ResetStartsANewSequence) {
     ASSERT_TRUE(e.userSelect(e.Game_Mode, 2));
     ASSERT_TRUE(e.userSetValue(e.Initial_Bet, 3));
     // A sequence well under way.
-    e.Progression_Step = 4;
-    e.Seq_Win_Count = 1;
-    e.Seq_Loss_Count = 3;
-    e.Seq_Step_Due = 1;
-    e.Stake = 48;
-    e.Bet.setCaption("48");
-    e.Sequence_Length = 18;
-    e.Last_Light_First = 0;
-    e.Balance_Amount = 123;
-    e.Balance_Peak = c.peak;
-    e.Bet_Active = 1;
-    e.Loss_Streak = 4;
-    e.Last_Spin_Won = 1;
+    EngineSetup{.Loss_Streak = 4,
+                .Last_Spin_Won = 1,
+                .Bet_Active = 1,
+                .Balance_Amount = 123,
+                .Balance_Peak = c.peak,
+                .Stake = 48,
+                .Progression_Step = 4,
+                .Sequence_Length = 18,
+                .Last_Light_First = 0,
+                .Seq_Win_Count = 1,
+                .Seq_Loss_Count = 3,
+                .Seq_Step_Due = 1,
+                .betShown = "48",
+                .proposal = std::vector<int>{9, 10}}
+        .applyTo(e);
     e.actNumber(9)->setVisible(true);
     e.lastNumber(9)->setVisible(true);
     e.Sequential_Numbers_Cur.remove(9);
-    e.Prediction_List.assign(std::vector<std::string>{"9", "10"});
 
     ASSERT_TRUE(e.userClick(e.Reset_Bets));
     const std::string name = "peak " + std::to_string(c.peak);
@@ -191,12 +193,13 @@ TEST(SequentialProgression, TheEndOfTheStakeTableFailsThenANewSequenceStarts) {
     e.userSelect(e.Progression, c.progression);
     const std::string name = e.Progression.text();
     auto dueStepAtTheLastRow = [&] {
-      e.Sequence_Length = 18;
-      e.Progression_Step = c.lastRow;
-      e.Stake = StrToInt64(c.lastStake);
-      e.Bet.setCaption(c.lastStake);
-      e.Seq_Loss_Count = 2;
-      e.Last_Spin_Won = 1;
+      EngineSetup{.Last_Spin_Won = 1,
+                  .Stake = StrToInt64(c.lastStake),
+                  .Progression_Step = c.lastRow,
+                  .Sequence_Length = 18,
+                  .Seq_Loss_Count = 2,
+                  .betShown = c.lastStake}
+          .applyTo(e);
     };
 
     // As it is raised: the row stays past the end, the step due, the stake as it was.
@@ -209,7 +212,7 @@ TEST(SequentialProgression, TheEndOfTheStakeTableFailsThenANewSequenceStarts) {
 
     // At the event boundary: unlocked, and a new sequence on the first row.
     dueStepAtTheLastRow();
-    e.Seq_Step_Due = 0;
+    EngineSetup{.Seq_Step_Due = 0}.applyTo(e);
     e.Disable_Buttons.Click();  // as during a spin
     e.runEvent([&e] { e.Calc_Bet.Click(); });
     EXPECT_EQ(host.errors, std::vector<std::string>{"'' is not a valid integer value"}) << name;
@@ -236,9 +239,8 @@ TEST_F(Sequential, TheNewestNumberIsOutlinedWhileTheSequenceGrows) {
   };
   for (const Case& c : cases) {
     engine.lastNumber(5)->setVisible(true);
-    engine.Sequence_Length = c.length;
-    engine.Last_Light_First = c.first;
-    engine.Light_Number = c.number;
+    EngineSetup{.Light_Number = c.number, .Sequence_Length = c.length, .Last_Light_First = c.first}
+        .applyTo(engine);
     engine.LastNumber_Light.Click();
     std::vector<int> shown;
     for (int n = 0; n < kNumbers; ++n)
@@ -250,9 +252,7 @@ TEST_F(Sequential, TheNewestNumberIsOutlinedWhileTheSequenceGrows) {
   }
 
   // Once the sequence is full the outline goes and stays away.
-  engine.Sequence_Length = 18;
-  engine.Last_Light_First = 1;
-  engine.Light_Number = 3;
+  EngineSetup{.Light_Number = 3, .Sequence_Length = 18, .Last_Light_First = 1}.applyTo(engine);
   engine.LastNumber_Light.Click();
   EXPECT_TRUE(engine.lastNumber(3)->visible());
   engine.LastNumber_Light.Click();

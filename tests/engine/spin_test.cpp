@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/random.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
@@ -180,7 +181,7 @@ TEST_F(FixedMatrix, AReplayLightsNothingAboveSafeLevelZero) {
 }
 
 TEST_F(FixedMatrix, AReplayOfAShortListFillsItUpWithRepeats) {
-  engine.Prediction_List.assign(std::vector<std::string>{"4", "9"});
+  testing::EngineSetup{.proposal = std::vector<int>{4, 9}}.applyTo(engine);
   engine.Fixed_Matrix_Timer.setEnabled(true);
   clock.advanceBy(1800);
   EXPECT_EQ(engine.Prediction_List.count(), 18);
@@ -251,7 +252,7 @@ TEST_F(ErrorBoundary, AFailureEndsTheWholeSpinKeepsWhatWasDoneAndUnlocks) {
 
 TEST_F(ErrorBoundary, AFailingTickStopsItsRunAndUnlocks) {
   host.checked = nullptr;  // a run set up by hand, on a list the engine never writes
-  engine.Loss_Streak = 0;
+  testing::EngineSetup{.Loss_Streak = 0}.applyTo(engine);
   engine.Disable_Buttons.Click();
   engine.Prediction_List.assign(std::vector<std::string>{"4", "", "9"});
   engine.Fixed_Matrix_Timer.setEnabled(true);

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
 namespace {
 
+using testing::EngineSetup;
 using testing::Table;
 
 struct Row {
@@ -153,8 +155,7 @@ class Squares : public Table {
  protected:
   // The proposal for `number` from square `table`, as a driver would ask for it.
   void convert(int table, int number) {
-    engine.Square_Table = table;
-    engine.CurrentNum.setTag(number);
+    EngineSetup{.Square_Table = table, .spun = number}.applyTo(engine);
     engine.SquareConvert.Click();
   }
   std::vector<std::string> proposal() const { return engine.Prediction_List.lines(); }
@@ -207,7 +208,7 @@ TEST_F(Squares, ConvertSplitsOnlyFieldsFollowedBySemicolon) {
       {4, 5, {}, ""},
   };
   for (const Case& c : cases) {
-    engine.Prediction_List.assign(std::vector<std::string>{"99", "98"});
+    EngineSetup{.proposal = std::vector<int>{99, 98}}.applyTo(engine);
     engine.SquareLabel1.setCaption("SquareLabel1");
     convert(c.table, c.number);
     EXPECT_EQ(proposal(), c.lines) << "square " << c.table << " number " << c.number;
@@ -221,7 +222,8 @@ class SquareRun : public Squares {
  protected:
   SquareRun() {
     EXPECT_TRUE(engine.userSelect(engine.Game_Mode, 3));
-    engine.Loss_Streak = 0;  // a spin has been scored: the gate is open at Safe Level 0
+    // A spin has been scored: the gate is open at Safe Level 0.
+    EngineSetup{.Loss_Streak = 0}.applyTo(engine);
   }
   void start(int table, int number) {
     engine.Disable_Buttons.Click();
@@ -263,8 +265,7 @@ TEST_F(SquareRun, LightsEveryLineThenRemovesTheRepeats) {
   for (const Case& c : cases) {
     const std::string name =
         "square " + std::to_string(c.table) + " number " + std::to_string(c.number);
-    engine.Sequence_Length = 0;
-    engine.Bet_Active = 0;
+    EngineSetup{.Bet_Active = 0, .Sequence_Length = 0}.applyTo(engine);
     start(c.table, c.number);
     const std::vector<std::string> drawn = proposal();
     ASSERT_EQ(static_cast<int>(drawn.size()), c.ticks) << name;
@@ -307,7 +308,7 @@ TEST_F(SquareRun, TheGaugeKeepsTheLastMaximumForOtherModes) {
 
 TEST_F(SquareRun, BelowTheSafeLevelNothingIsLitButTheProposalStands) {
   ASSERT_TRUE(engine.userSetPosition(engine.SafeLevel, 3));
-  engine.Loss_Streak = 2;
+  EngineSetup{.Loss_Streak = 2}.applyTo(engine);
   start(2, 27);
   EXPECT_EQ(runToEnd(), 20);
   EXPECT_TRUE(lit().empty());
@@ -329,9 +330,9 @@ TEST_F(Squares, LightingAMarkFollowsTheSafeLevelGate) {
     VirtualScheduler cl;
     Engine e(cl);
     e.SafeLevel.setPosition(c.safeLevel);
-    e.Loss_Streak = c.lossStreak;
-    e.Light_Number = c.number;
-    e.Prediction_List.assign(std::vector<std::string>{"4"});
+    EngineSetup{
+        .Loss_Streak = c.lossStreak, .Light_Number = c.number, .proposal = std::vector<int>{4}}
+        .applyTo(e);
     e.SquareActNumber_Light.Click();
     int shown = 0;
     for (const Image& mark : e.Act_Number) shown += mark.visible();

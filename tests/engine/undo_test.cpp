@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
 namespace kelvora {
@@ -178,7 +179,7 @@ TEST_F(Undo, TheSequenceLengthStepsBackAndTheOutlinesGo) {
     int after;
   } cases[] = {{5, 4}, {1, 0}, {0, 0}};
   for (const Case& c : cases) {
-    engine.Sequence_Length = c.length;
+    testing::EngineSetup{.Sequence_Length = c.length}.applyTo(engine);
     engine.lastNumber(7)->setVisible(true);
     engine.Undo.Click();
     EXPECT_EQ(engine.Sequence_Length, c.after) << "from " << c.length;

@@ -77,7 +77,7 @@ class Driven : public ::testing::Test {
 };
 
 TEST_F(Driven, ASetRunsItsHandlerOnlyOnARealChange) {
-  Engine& e = session.engine();
+  const Engine& e = session.engine();
   for (int n : {1, 2, 3, 4, 5}) spin(n);
   spin(proposed());
   ASSERT_EQ(e.Balance_Amount, 100036);
@@ -89,7 +89,7 @@ TEST_F(Driven, ASetRunsItsHandlerOnlyOnARealChange) {
 }
 
 TEST_F(Driven, EverySettingReachesItsControl) {
-  Engine& e = session.engine();
+  const Engine& e = session.engine();
   struct Case {
     const char* line;
     std::function<int()> now;
@@ -117,7 +117,7 @@ TEST_F(Driven, EverySettingReachesItsControl) {
 }
 
 TEST_F(Driven, AChangeOfADisabledControlChangesNothing) {
-  Engine& e = session.engine();
+  const Engine& e = session.engine();
   line("set Game_Mode 3");  // TESSARIN-3 keeps Fixed Matrix off
   EXPECT_FALSE(line("set Fixed_Matrix 1").acted);
   EXPECT_FALSE(e.Fixed_Matrix.checked());

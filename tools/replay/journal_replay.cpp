@@ -24,7 +24,7 @@ class JournalRun : private EngineHost {
     engine_.setStatusRefresh(StatusRefresh::AfterEachEvent);
   }
 
-  Engine& engine() { return engine_; }
+  const Engine& engine() const { return engine_; }
   VirtualScheduler& clock() { return clock_; }
   session::JournalPlayer& player() { return player_; }
   // The errors since the last call, the first one kept.

@@ -17,7 +17,7 @@ Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(p
   // date once it is done.
   engine_.setStatusRefresh(StatusRefresh::WhenAsked);
   for (size_t i = 0; i < kSettings.size(); ++i)
-    settingControls_[i] = engine_.find(kSettings[i].name);
+    settingControls_[i] = engine().find(kSettings[i].name);
 }
 
 void Session::errorReported(const std::string& message, ErrorKind kind) {
@@ -79,31 +79,32 @@ const Outcome& Session::run(const Event& event) {
 }
 
 bool Session::act(const Event& event) {
+  const Engine& e = engine();
   switch (event.kind) {
     case EventKind::Spin:
-      return engine_.userClickNumber(event.value);
+      return hand_.userClickNumber(event.value);
     case EventKind::Undo:
-      return engine_.userClick(engine_.Undo);
+      return hand_.userClick(e.Undo);
     case EventKind::Reset:
-      return engine_.userClick(engine_.Reset_Bets);
+      return hand_.userClick(e.Reset_Bets);
     case EventKind::Save:
       savePath_.assign(event.path);
-      return engine_.userClick(engine_.SpeedButton2);
+      return hand_.userClick(e.SpeedButton2);
     case EventKind::Wait:
       return true;
     case EventKind::Set:
       break;
   }
-  Control& control = *settingControls_[settingIndex(*event.setting)];
+  const Control& control = *settingControls_[settingIndex(*event.setting)];
   switch (control.kind()) {
     case ControlKind::ComboBox:
-      return engine_.userSelect(static_cast<ComboBox&>(control), event.value);
+      return hand_.userSelect(static_cast<const ComboBox&>(control), event.value);
     case ControlKind::TrackBar:
-      return engine_.userSetPosition(static_cast<TrackBar&>(control), event.value);
+      return hand_.userSetPosition(static_cast<const TrackBar&>(control), event.value);
     case ControlKind::CheckBox:
-      return engine_.userSetChecked(static_cast<CheckBox&>(control), event.value != 0);
+      return hand_.userSetChecked(static_cast<const CheckBox&>(control), event.value != 0);
     case ControlKind::SpinEdit:
-      return engine_.userSetValue(static_cast<SpinEdit&>(control), event.value);
+      return hand_.userSetValue(static_cast<const SpinEdit&>(control), event.value);
     default:
       return false;
   }

@@ -37,7 +37,7 @@ class Session : private EngineHost {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  Engine& engine() { return engine_; }
+  // The model, to read; the session alone acts on it, as the user's hand.
   const Engine& engine() const { return engine_; }
   VirtualScheduler& clock() { return clock_; }
 
@@ -70,13 +70,14 @@ class Session : private EngineHost {
 
   VirtualScheduler clock_;
   Engine engine_{clock_, *this};
+  EngineInput& hand_ = engine_;
   int64_t pauseMs_;
   bool started_ = false;
   int64_t doneMs_ = 0;
   int64_t line_ = 0;
   Outcome outcome_;
   std::string savePath_;
-  std::array<Control*, kSettings.size()> settingControls_{};
+  std::array<const Control*, kSettings.size()> settingControls_{};
   ErrorListener listener_;
 };
 
