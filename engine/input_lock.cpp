@@ -7,13 +7,10 @@ namespace kelvora {
 void Engine::Disable_ButtonsClick() {
   Reset_Bets.setEnabled(false);
   // The settings row with its ReCalculate button, then the sequential panel.
-  forEachSetting<kFormOrder>(*this, [this](const PlayerSetting&, Control& control) {
-    if (control.parent() != &Panel1) control.setEnabled(false);
-  });
+  const auto disable = [](const PlayerSetting&, Control& control) { control.setEnabled(false); };
+  forEachSetting<kFormOrder, 0, kFirstOnPanel>(*this, disable);
   ReCalculate.setEnabled(false);
-  forEachSetting<kFormOrder>(*this, [this](const PlayerSetting&, Control& control) {
-    if (control.parent() == &Panel1) control.setEnabled(false);
-  });
+  forEachSetting<kFormOrder, kFirstOnPanel>(*this, disable);
   for (PushButton& cell : FlatButton) cell.setVisible(false);
   // An undo between two ticks would restore a proposal that the run's
   // remaining ticks then light over: the offer stands, but waits for the run.

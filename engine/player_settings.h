@@ -131,6 +131,8 @@ inline constexpr std::array<const PlayerSetting*, kPlayerSettings.size()> kFormO
         &Engine::Sequential_Losses,
         &Engine::Sequential_Wins,
     }});
+// kFormOrder[kFirstOnPanel] and the settings after it sit on the sequential panel (Panel1).
+inline constexpr size_t kFirstOnPanel = 5;
 
 namespace settings_detail {
 
@@ -141,20 +143,22 @@ Control& control(Engine& engine) {
   return engine.*std::get<member.index()>(member);
 }
 
-template <const auto& order, typename F, size_t... I>
+template <const auto& order, size_t First, typename F, size_t... I>
 void forEach(Engine& engine, F& f, std::index_sequence<I...>) {
-  (f(*order[I], control<order, I>(engine)), ...);
+  (f(*order[First + I], control<order, First + I>(engine)), ...);
 }
 
 }  // namespace settings_detail
 
 // Runs `f(setting, control)` for each setting of `order` (an array of
-// pointers into kPlayerSettings, as settingsInOrder makes it), in its order.
-// Each control is reached as a plain member of the engine, with no dispatch on
-// its type at run time: the input lock does this on every spin.
-template <const auto& order, typename F>
+// pointers into kPlayerSettings, as settingsInOrder makes it) from `First` to
+// before `Last`, in its order. Each control is reached as a plain member of
+// the engine, with no dispatch on its type at run time: the input lock does
+// this on every spin.
+template <const auto& order, size_t First = 0, size_t Last = order.size(), typename F>
 void forEachSetting(Engine& engine, F&& f) {
-  settings_detail::forEach<order>(engine, f, std::make_index_sequence<order.size()>{});
+  static_assert(First <= Last && Last <= order.size());
+  settings_detail::forEach<order, First>(engine, f, std::make_index_sequence<Last - First>{});
 }
 
 }  // namespace kelvora
