@@ -11,9 +11,10 @@
 namespace kelvora::testing {
 namespace {
 
-// Each entry is the engine's control of its name and kind, and the readers
-// of the table agree with it: every value of its range, and no other, goes in
-// through the user's input and comes back out as it went in.
+// Each entry is the engine's control of its name and kind, on the sequential
+// panel exactly where the form's order says, and the readers of the table
+// agree with it: every value of its range, and no other, goes in through the
+// user's input and comes back out as it went in.
 TEST(PlayerSettings, EachIsTheControlOfItsNameAndTakesExactlyItsRange) {
   for (const PlayerSetting& setting : kPlayerSettings) {
     const std::string name(setting.name());
