@@ -134,6 +134,13 @@ inline constexpr std::array<const PlayerSetting*, kPlayerSettings.size()> kFormO
 // kFormOrder[kFirstOnPanel] and the settings after it sit on the sequential panel (Panel1).
 inline constexpr size_t kFirstOnPanel = 5;
 
+// Whether a setting sits on the sequential panel (and counts only in "Sequential 3.2").
+constexpr bool onSequentialPanel(const PlayerSetting& setting) {
+  for (size_t i = kFirstOnPanel; i < kFormOrder.size(); ++i)
+    if (kFormOrder[i] == &setting) return true;
+  return false;
+}
+
 namespace settings_detail {
 
 // The control of the I-th setting of `order`, reached as a plain member.

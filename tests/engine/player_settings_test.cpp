@@ -24,9 +24,7 @@ TEST(PlayerSettings, EachIsTheControlOfItsNameAndTakesExactlyItsRange) {
     ASSERT_NE(found, nullptr) << name;
     EXPECT_EQ(found, &setting.control(engine)) << name;
     EXPECT_EQ(found->kind(), setting.kind()) << name;
-    const size_t place = static_cast<size_t>(
-        std::find(kFormOrder.begin(), kFormOrder.end(), &setting) - kFormOrder.begin());
-    EXPECT_EQ(found->parent() == &engine.Panel1, place >= kFirstOnPanel) << name;
+    EXPECT_EQ(found->parent() == &engine.Panel1, onSequentialPanel(setting)) << name;
     EXPECT_EQ(setting.items(engine).empty(), setting.kind() != ControlKind::ComboBox) << name;
 
     const SettingRange range = setting.range(engine);
