@@ -1,21 +1,16 @@
 // The input lock around a lighting run and the window setup of a game mode.
 #include "engine/engine.h"
+#include "engine/player_settings.h"
 
 namespace kelvora {
 
 void Engine::Disable_ButtonsClick() {
   Reset_Bets.setEnabled(false);
-  Initial_Bet.setEnabled(false);
-  Game_Mode.setEnabled(false);
-  Betting_System.setEnabled(false);
-  SafeLevel.setEnabled(false);
-  Fixed_Matrix.setEnabled(false);
+  // The settings row with its ReCalculate button, then the sequential panel.
+  const auto disable = [](const PlayerSetting&, Control& control) { control.setEnabled(false); };
+  forEachSetting<kFormOrder, 0, kFirstOnPanel>(*this, disable);
   ReCalculate.setEnabled(false);
-  Mode3_Reset.setEnabled(false);
-  Increase_Till.setEnabled(false);
-  Progression.setEnabled(false);
-  Sequential_Losses.setEnabled(false);
-  Sequential_Wins.setEnabled(false);
+  forEachSetting<kFormOrder, kFirstOnPanel>(*this, disable);
   FlatButton.setAllVisible(false);
   // An undo between two ticks would restore a proposal that the run's
   // remaining ticks then light over: the offer stands, but waits for the run.
@@ -25,16 +20,12 @@ void Engine::Disable_ButtonsClick() {
 
 void Engine::Enable_ButtonsClick() {
   Reset_Bets.setEnabled(true);
-  Initial_Bet.setEnabled(true);
-  Game_Mode.setEnabled(true);
-  Betting_System.setEnabled(Game_Mode.itemIndex() != 2);
-  SafeLevel.setEnabled(true);
-  Mode3_Reset.setEnabled(true);
-  Increase_Till.setEnabled(true);
-  Progression.setEnabled(true);
-  Sequential_Losses.setEnabled(true);
-  Sequential_Wins.setEnabled(true);
-  Fixed_Matrix.setEnabled(Game_Mode.itemIndex() != 3);
+  // A setting that means nothing in the game mode chosen stays disabled.
+  for (const bool last : {false, true})
+    forEachSetting<kFormOrder>(*this, [this, last](const PlayerSetting& setting, Control& control) {
+      if (setting.unlockedLast() == last)
+        control.setEnabled(setting.unlockedIn(Game_Mode.itemIndex()));
+    });
   FlatButton.setAllVisible(true);
   // Every spin can be taken back, from the first.
   if (Spin_Count >= 1) {

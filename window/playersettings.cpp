@@ -1,76 +1,118 @@
 #include "window/playersettings.h"
 
 #include <QSettings>
+#include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/scheduler.h"
 
-PlayerSettings PlayerSettings::of(const kelvora::Engine& e) {
-  PlayerSettings s;
-  s.fixedMatrix = e.Fixed_Matrix.checked();
-  s.gameMode = e.Game_Mode.itemIndex();
-  s.bettingSystem = e.Betting_System.itemIndex();
-  s.safeLevel = e.SafeLevel.position();
-  s.initialBet = e.Initial_Bet.value();
-  s.mode3Reset = e.Mode3_Reset.itemIndex();
-  s.increaseTill = e.Increase_Till.value();
-  s.progression = e.Progression.itemIndex();
-  s.sequentialLosses = e.Sequential_Losses.value();
-  s.sequentialWins = e.Sequential_Wins.value();
+using kelvora::Engine;
+using kelvora::kPlayerSettings;
+using kelvora::PlayerSetting;
+using kelvora::SettingMember;
+
+namespace {
+
+// The key of each setting under "settings/", in the order of kPlayerSettings.
+struct Stored {
+  SettingMember setting;
+  const char* key;
+};
+constexpr std::array<Stored, kPlayerSettings.size()> kStored{{
+    {&Engine::Game_Mode, "gameMode"},
+    {&Engine::Betting_System, "bettingSystem"},
+    {&Engine::SafeLevel, "safeLevel"},
+    {&Engine::Fixed_Matrix, "fixedMatrix"},
+    {&Engine::Initial_Bet, "initialBet"},
+    {&Engine::Mode3_Reset, "mode3Reset"},
+    {&Engine::Increase_Till, "increaseTill"},
+    {&Engine::Progression, "progression"},
+    {&Engine::Sequential_Losses, "sequentialLosses"},
+    {&Engine::Sequential_Wins, "sequentialWins"},
+}};
+consteval bool storedFollowsTheTable() {
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    if (kStored[k].setting != kPlayerSettings[k].member()) return false;
+  return true;
+}
+static_assert(storedFollowsTheTable(), "a key for each setting, in the table's order");
+
+// The settings a game mode disables, each keeping its value: they are set
+// before the mode, for a mode that will disable them, and again after it, for
+// a mode left that had.
+constexpr std::array<SettingMember, 2> kModeBound{{&Engine::Fixed_Matrix, &Engine::Betting_System}};
+consteval bool modeBoundAreThoseAModeDisables() {
+  size_t bound = 0;
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    const bool listed =
+        std::find(kModeBound.begin(), kModeBound.end(), setting.member()) != kModeBound.end();
+    if (listed != (setting.lockedInMode() >= 0)) return false;
+    bound += listed ? 1 : 0;
+  }
+  return bound == kModeBound.size();
+}
+static_assert(modeBoundAreThoseAModeDisables());
+
+}  // namespace
+
+PlayerSettings::PlayerSettings() {
+  static const std::array<int, kPlayerSettings.size()> start = [] {
+    kelvora::VirtualScheduler clock{0};
+    const Engine fresh(clock);
+    return of(fresh).values_;
+  }();
+  values_ = start;
+}
+
+int PlayerSettings::value(const SettingMember& setting) const {
+  return values_.at(kelvora::indexOfSetting(setting));
+}
+
+void PlayerSettings::set(const SettingMember& setting, int value) {
+  values_.at(kelvora::indexOfSetting(setting)) = value;
+}
+
+PlayerSettings PlayerSettings::of(const Engine& engine) {
+  PlayerSettings s{Blank{}};
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    s.values_[k] = kPlayerSettings[k].value(engine);
   return s;
 }
 
-void PlayerSettings::applyTo(kelvora::Engine& e) const {
+void PlayerSettings::applyTo(Engine& e) const {
   // "TESSARIN-3" disables Fixed Matrix and "Sequential 3.2" the Betting
   // System, each keeping what it was: they are set before the mode, for a
   // mode that will disable them, and again after it, for a mode left that
   // had (a change to the value already there does nothing).
+  const PlayerSetting& mode = kPlayerSettings[kelvora::indexOfSetting(&Engine::Game_Mode)];
   for (int pass = 0; pass < 2; ++pass) {
-    if (e.Fixed_Matrix.checked() != fixedMatrix) e.userSetChecked(e.Fixed_Matrix, fixedMatrix);
-    if (e.Betting_System.itemIndex() != bettingSystem)
-      e.userSelect(e.Betting_System, bettingSystem);
-    if (pass == 0) e.userSelect(e.Game_Mode, gameMode);
+    for (const SettingMember& member : kModeBound) {
+      const PlayerSetting& setting = kPlayerSettings[kelvora::indexOfSetting(member)];
+      if (setting.value(e) != value(member)) setting.userSet(e, value(member));
+    }
+    if (pass == 0) mode.userSet(e, value(mode.member()));
   }
-  e.userSetPosition(e.SafeLevel, safeLevel);
-  e.userSetValue(e.Initial_Bet, initialBet);
-  e.userSelect(e.Mode3_Reset, mode3Reset);
-  e.userSetValue(e.Increase_Till, increaseTill);
-  e.userSelect(e.Progression, progression);
-  e.userSetValue(e.Sequential_Losses, sequentialLosses);
-  e.userSetValue(e.Sequential_Wins, sequentialWins);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    const PlayerSetting& setting = kPlayerSettings[k];
+    if (&setting != &mode && setting.lockedInMode() < 0) setting.userSet(e, values_[k]);
+  }
 }
 
 PlayerSettings PlayerSettings::readFrom(const QSettings& store) {
-  const PlayerSettings start;
-  auto number = [&store](const char* key, int fallback) {
-    bool ok = false;
-    const int value = store.value(QStringLiteral("settings/") + QLatin1String(key)).toInt(&ok);
-    return ok ? value : fallback;
-  };
   PlayerSettings s;
-  s.fixedMatrix = number("fixedMatrix", start.fixedMatrix) != 0;
-  s.gameMode = number("gameMode", start.gameMode);
-  s.bettingSystem = number("bettingSystem", start.bettingSystem);
-  s.safeLevel = number("safeLevel", start.safeLevel);
-  s.initialBet = number("initialBet", start.initialBet);
-  s.mode3Reset = number("mode3Reset", start.mode3Reset);
-  s.increaseTill = number("increaseTill", start.increaseTill);
-  s.progression = number("progression", start.progression);
-  s.sequentialLosses = number("sequentialLosses", start.sequentialLosses);
-  s.sequentialWins = number("sequentialWins", start.sequentialWins);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    bool ok = false;
+    const int value =
+        store.value(QStringLiteral("settings/") + QLatin1String(kStored[k].key)).toInt(&ok);
+    if (!ok) continue;
+    // A check box is on for any number but 0.
+    s.values_[k] = kPlayerSettings[k].kind() == kelvora::ControlKind::CheckBox ? value != 0 : value;
+  }
   return s;
 }
 
 void PlayerSettings::writeTo(QSettings& store) const {
   store.beginGroup(QStringLiteral("settings"));
-  store.setValue(QStringLiteral("fixedMatrix"), fixedMatrix ? 1 : 0);
-  store.setValue(QStringLiteral("gameMode"), gameMode);
-  store.setValue(QStringLiteral("bettingSystem"), bettingSystem);
-  store.setValue(QStringLiteral("safeLevel"), safeLevel);
-  store.setValue(QStringLiteral("initialBet"), initialBet);
-  store.setValue(QStringLiteral("mode3Reset"), mode3Reset);
-  store.setValue(QStringLiteral("increaseTill"), increaseTill);
-  store.setValue(QStringLiteral("progression"), progression);
-  store.setValue(QStringLiteral("sequentialLosses"), sequentialLosses);
-  store.setValue(QStringLiteral("sequentialWins"), sequentialWins);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    store.setValue(QLatin1String(kStored[k].key), values_[k]);
   store.endGroup();
 }

@@ -5,37 +5,37 @@
 #pragma once
 
 #include <QtGlobal>
+#include <array>
+
+#include "engine/player_settings.h"
 
 QT_BEGIN_NAMESPACE
 class QSettings;
 QT_END_NAMESPACE
 
-namespace kelvora {
-class Engine;
-}
-
-// The defaults are the values the program starts with.
-struct PlayerSettings {
-  bool fixedMatrix = false;
-  int gameMode = 0;
-  int bettingSystem = 0;
-  int safeLevel = 0;
-  int initialBet = 1;
-  // The sequential settings.
-  int mode3Reset = 0;
-  int increaseTill = 18;
-  int progression = 0;
-  int sequentialLosses = 2;
-  int sequentialWins = 1;
+// One value a setting of kelvora::kPlayerSettings, as PlayerSetting::value gives it.
+class PlayerSettings {
+ public:
+  // The values the program starts with: those of a fresh engine.
+  PlayerSettings();
 
   bool operator==(const PlayerSettings&) const = default;
 
+  int value(const kelvora::SettingMember& setting) const;
+  void set(const kelvora::SettingMember& setting, int value);
+
   static PlayerSettings of(const kelvora::Engine& engine);
-  // Through the engine's user input, each only where it differs from the
-  // engine's value; a value the engine's controls refuse is left as it is.
+  // Through the engine's user input; a value the engine's controls refuse is
+  // left as it is.
   void applyTo(kelvora::Engine& engine) const;
 
-  // Kept under "settings/" in `store`; what is missing there is the default.
+  // Kept under "settings/" in `store`; what is missing there is the start value.
   static PlayerSettings readFrom(const QSettings& store);
   void writeTo(QSettings& store) const;
+
+ private:
+  struct Blank {};
+  explicit PlayerSettings(Blank) : values_{} {}
+
+  std::array<int, kelvora::kPlayerSettings.size()> values_;
 };

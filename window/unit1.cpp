@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/player_settings.h"
 #include "session/handover_scheduler.h"
 #include "session/journal.h"
 #include "session/journal_file.h"
@@ -392,18 +393,23 @@ void TForm1::createView(Control& control, const Presentation& look) {
 }
 
 void TForm1::setTabCycle() {
+  // The settings row, then the sequential settings while they are shown.
+  static constexpr auto kTabCycle = kelvora::settingsInOrder<kelvora::kPlayerSettings.size()>({{
+      &Engine::Game_Mode,
+      &Engine::SafeLevel,
+      &Engine::Fixed_Matrix,
+      &Engine::Betting_System,
+      &Engine::Initial_Bet,
+      &Engine::Mode3_Reset,
+      &Engine::Increase_Till,
+      &Engine::Progression,
+      &Engine::Sequential_Losses,
+      &Engine::Sequential_Wins,
+  }});
   const Engine& e = *engine_;
   QWidget* previous = nullptr;
-  for (const Control* control :
-       {static_cast<const Control*>(&e.Game_Mode), static_cast<const Control*>(&e.SafeLevel),
-        static_cast<const Control*>(&e.Fixed_Matrix),
-        static_cast<const Control*>(&e.Betting_System), static_cast<const Control*>(&e.Initial_Bet),
-        // The sequential settings, while they are shown.
-        static_cast<const Control*>(&e.Mode3_Reset), static_cast<const Control*>(&e.Increase_Till),
-        static_cast<const Control*>(&e.Progression),
-        static_cast<const Control*>(&e.Sequential_Losses),
-        static_cast<const Control*>(&e.Sequential_Wins)}) {
-    QWidget* widget = &views_.at(control)->widget();
+  for (const kelvora::PlayerSetting* setting : kTabCycle) {
+    QWidget* widget = &views_.at(&setting->control(e))->widget();
     if (previous)
       QWidget::setTabOrder(previous, widget);
     else

@@ -64,8 +64,8 @@ TEST_F(Remembered, TheSettingsAndTheWindowComeBackAtTheNextStart) {
     e.userSetPosition(e.SafeLevel, 4);
     e.userSetChecked(e.Fixed_Matrix, true);
     made = PlayerSettings::of(e);
-    ASSERT_EQ(made.gameMode, 2);
-    ASSERT_EQ(made.bettingSystem, 2) << "chosen before the mode that disables it";
+    ASSERT_EQ(made.value(&Engine::Game_Mode), 2);
+    ASSERT_EQ(made.value(&Engine::Betting_System), 2) << "chosen before the mode that disables it";
     form->findChild<QAction*>(QStringLiteral("AlwaysOnTop"))->trigger();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     place = screen.topLeft() + QPoint(60, 40);
@@ -107,15 +107,15 @@ TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
     PlayerSettings settings;
   };
   PlayerSettings sequential;
-  sequential.bettingSystem = 1;
-  sequential.gameMode = 2;
-  sequential.increaseTill = 30;
-  sequential.sequentialWins = 5;
+  sequential.set(&Engine::Betting_System, 1);
+  sequential.set(&Engine::Game_Mode, 2);
+  sequential.set(&Engine::Increase_Till, 30);
+  sequential.set(&Engine::Sequential_Wins, 5);
   PlayerSettings tessarin;
-  tessarin.fixedMatrix = true;
-  tessarin.gameMode = 3;
-  tessarin.safeLevel = 6;
-  tessarin.initialBet = 10000;
+  tessarin.set(&Engine::Fixed_Matrix, 1);
+  tessarin.set(&Engine::Game_Mode, 3);
+  tessarin.set(&Engine::SafeLevel, 6);
+  tessarin.set(&Engine::Initial_Bet, 10000);
   for (const Case& c : {Case{"Sequential 3.2", sequential}, Case{"TESSARIN-3", tessarin}}) {
     auto form = start();
     c.settings.applyTo(form->engine());

@@ -138,21 +138,8 @@ const Setting* findSetting(std::string_view name) {
 }
 
 SettingBounds settingBounds(const Setting& setting, const Engine& engine) {
-  const Control& control = *engine.find(setting.name);
-  switch (control.kind()) {
-    case ControlKind::ComboBox:
-      return {0, static_cast<int64_t>(static_cast<const ComboBox&>(control).items().size()) - 1};
-    case ControlKind::TrackBar: {
-      const auto& bar = static_cast<const TrackBar&>(control);
-      return {bar.min(), bar.max()};
-    }
-    case ControlKind::SpinEdit: {
-      const auto& edit = static_cast<const SpinEdit&>(control);
-      return {edit.minValue(), edit.maxValue()};
-    }
-    default:
-      return {0, 1};  // a check box
-  }
+  const SettingRange range = kPlayerSettings[settingIndex(setting)].range(engine);
+  return {range.min, range.max};
 }
 
 SettingRules::SettingRules(const Engine& engine) {
@@ -161,8 +148,7 @@ SettingRules::SettingRules(const Engine& engine) {
     const SettingBounds bounds = settingBounds(setting, engine);
     min_[k] = bounds.min;
     max_[k] = bounds.max;
-    if (setting.form == ValueForm::ItemText)
-      items_[k] = static_cast<const ComboBox&>(*engine.find(setting.name)).items();
+    if (setting.form == ValueForm::ItemText) items_[k] = kPlayerSettings[k].items(engine);
   }
 }
 

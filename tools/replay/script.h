@@ -20,9 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvora {
-class Engine;
-}
+#include "engine/player_settings.h"
 
 namespace kelvora::replay {
 
@@ -41,12 +39,13 @@ enum class ValueForm {
   Flag,       // a check box: 0 or 1
 };
 
-// A control the user may change, named as in the window.
+// A setting the user may change (one of the engine's player settings, in the
+// same order), named as in the window, and how a script writes its value.
 struct Setting {
   std::string_view name;
   ValueForm form;
 };
-inline constexpr std::array<Setting, 10> kSettings{{
+inline constexpr std::array<Setting, kPlayerSettings.size()> kSettings{{
     {"Game_Mode", ValueForm::ItemIndex},
     {"Betting_System", ValueForm::ItemText},
     {"SafeLevel", ValueForm::Number},
@@ -58,7 +57,22 @@ inline constexpr std::array<Setting, 10> kSettings{{
     {"Sequential_Losses", ValueForm::Number},
     {"Sequential_Wins", ValueForm::Number},
 }};
-// The index of a setting in kSettings.
+// Each entry is the player setting of the same place, written as its control takes it.
+consteval bool settingsFollowTheEngine() {
+  for (size_t k = 0; k < kSettings.size(); ++k) {
+    const PlayerSetting& control = kPlayerSettings[k];
+    const ValueForm form = kSettings[k].form;
+    if (kSettings[k].name != control.name()) return false;
+    const bool fits = control.kind() == ControlKind::ComboBox
+                          ? form == ValueForm::ItemIndex || form == ValueForm::ItemText
+                      : control.kind() == ControlKind::CheckBox ? form == ValueForm::Flag
+                                                                : form == ValueForm::Number;
+    if (!fits) return false;
+  }
+  return true;
+}
+static_assert(settingsFollowTheEngine());
+// The index of a setting in kSettings and in kPlayerSettings.
 inline size_t settingIndex(const Setting& setting) {
   return static_cast<size_t>(&setting - kSettings.data());
 }

@@ -26,21 +26,6 @@ int parseValue(size_t axis, std::string_view text, const Engine& engine) {
   }
 }
 
-int startValue(const Control& control) {
-  switch (control.kind()) {
-    case ControlKind::ComboBox:
-      return static_cast<const ComboBox&>(control).itemIndex();
-    case ControlKind::TrackBar:
-      return static_cast<const TrackBar&>(control).position();
-    case ControlKind::CheckBox:
-      return static_cast<const CheckBox&>(control).checked() ? 1 : 0;
-    case ControlKind::SpinEdit:
-      return static_cast<const SpinEdit&>(control).value();
-    default:
-      return 0;
-  }
-}
-
 // a * b, or nothing when it overflows.
 std::optional<uint64_t> product(uint64_t a, uint64_t b) {
   uint64_t result = 0;
@@ -90,7 +75,7 @@ Grid Grid::parse(const std::array<std::optional<std::string>, kSettings.size()>&
     if (given[k])
       values[k] = parseAxis(k, *given[k], engine);
     else
-      values[k] = {startValue(*engine.find(kSettings[k].name))};
+      values[k] = {kPlayerSettings[k].value(engine)};
   }
   return fromValues(values, engine);
 }
@@ -100,16 +85,14 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kSettings.size()>& valu
   Grid grid;
   grid.values_ = values;
   for (size_t k = 0; k < kSettings.size(); ++k) {
-    const Control& control = *engine.find(kSettings[k].name);
-    grid.startValues_[k] = startValue(control);
+    grid.startValues_[k] = kPlayerSettings[k].value(engine);
     const replay::SettingBounds bounds = replay::settingBounds(kSettings[k], engine);
     if (values[k].empty()) refuse(k, "no value given");
     for (int v : values[k])
       if (v < bounds.min || v > bounds.max)
         refuse(k, std::to_string(v) + " is out of its range " + std::to_string(bounds.min) +
                       " to " + std::to_string(bounds.max));
-    if (control.kind() == ControlKind::ComboBox)
-      grid.items_[k] = static_cast<const ComboBox&>(control).items();
+    grid.items_[k] = kPlayerSettings[k].items(engine);
   }
   const std::vector<std::string>& modes = grid.items_[0];
   for (size_t i = 0; i < modes.size(); ++i)

@@ -47,6 +47,12 @@ inline constexpr std::array<Axis, kSettings.size()> kAxes{{
     {"--m-count", "m_count", true},
     {"--w-count", "w_count", true},
 }};
+consteval bool axesFollowTheEngine() {
+  for (size_t k = 0; k < kAxes.size(); ++k)
+    if (kAxes[k].sequential != onSequentialPanel(kPlayerSettings[k])) return false;
+  return true;
+}
+static_assert(axesFollowTheEngine(), "the sequential axes are the settings of the panel");
 
 // The most settings one sweep takes.
 inline constexpr size_t kMaxSettings = 10'000;

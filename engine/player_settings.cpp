@@ -1,0 +1,62 @@
+#include "engine/player_settings.h"
+
+namespace kelvora {
+
+namespace {
+
+const std::vector<std::string> kNoItems;
+
+}  // namespace
+
+Control& PlayerSetting::control(Engine& engine) const {
+  return std::visit([&engine](auto member) -> Control& { return engine.*member; }, member_);
+}
+
+const Control& PlayerSetting::control(const Engine& engine) const {
+  return std::visit([&engine](auto member) -> const Control& { return engine.*member; }, member_);
+}
+
+int PlayerSetting::value(const Engine& engine) const {
+  struct Value {
+    const Engine& e;
+    int operator()(ComboBox Engine::*m) const { return (e.*m).itemIndex(); }
+    int operator()(TrackBar Engine::*m) const { return (e.*m).position(); }
+    int operator()(CheckBox Engine::*m) const { return (e.*m).checked() ? 1 : 0; }
+    int operator()(SpinEdit Engine::*m) const { return (e.*m).value(); }
+  };
+  return std::visit(Value{engine}, member_);
+}
+
+SettingRange PlayerSetting::range(const Engine& engine) const {
+  struct Range {
+    const Engine& e;
+    SettingRange operator()(ComboBox Engine::*m) const {
+      return {0, static_cast<int>((e.*m).items().size()) - 1};
+    }
+    SettingRange operator()(TrackBar Engine::*m) const { return {(e.*m).min(), (e.*m).max()}; }
+    SettingRange operator()(CheckBox Engine::*) const { return {0, 1}; }
+    SettingRange operator()(SpinEdit Engine::*m) const {
+      return {(e.*m).minValue(), (e.*m).maxValue()};
+    }
+  };
+  return std::visit(Range{engine}, member_);
+}
+
+const std::vector<std::string>& PlayerSetting::items(const Engine& engine) const {
+  if (const auto* box = std::get_if<ComboBox Engine::*>(&member_)) return (engine.**box).items();
+  return kNoItems;
+}
+
+bool PlayerSetting::userSet(Engine& engine, int value) const {
+  struct Set {
+    Engine& e;
+    int v;
+    bool operator()(ComboBox Engine::*m) const { return e.userSelect(e.*m, v); }
+    bool operator()(TrackBar Engine::*m) const { return e.userSetPosition(e.*m, v); }
+    bool operator()(CheckBox Engine::*m) const { return e.userSetChecked(e.*m, v != 0); }
+    bool operator()(SpinEdit Engine::*m) const { return e.userSetValue(e.*m, v); }
+  };
+  return std::visit(Set{engine, value}, member_);
+}
+
+}  // namespace kelvora
