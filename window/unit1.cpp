@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -241,7 +242,13 @@ void TForm1::prepareApplication(QApplication& app) {
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
   // The logo in every title bar, the dialogs' included.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/kelvora.png")));
+  // Read as PNG outright: guessing the format would load every image format
+  // plugin (and the libraries behind them) at each start.
+  QImageReader reader(QStringLiteral(":/icon/kelvora.png"), "png");
+  reader.setAutoDetectImageFormat(false);
+  QIcon logo;
+  logo.addPixmap(QPixmap::fromImage(reader.read()));
+  QApplication::setWindowIcon(logo);
 }
 
 void TForm1::createCommands() {
