@@ -362,7 +362,9 @@ bool TForm1::createWhenSeen(const Control& control) {
   const Unseen unseen = std::move(found->second);
   unseen_.erase(found);
   createView(*unseen.control, unseen.look);
-  QWidget& widget = views_.at(&control)->widget();
+  const auto made = views_.find(&control);
+  if (made == views_.end()) return false;  // a kind the window does not draw
+  QWidget& widget = made->second->widget();
   // Under the first widget made that lies above it, else under the window's
   // own parts, which lie above every view.
   const auto at = std::find(stacking_.begin(), stacking_.end(), &control);
