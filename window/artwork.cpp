@@ -1,20 +1,60 @@
 #include "window/artwork.h"
 
-#include <QFile>
-#include <QImageReader>
+#include <QByteArray>
+#include <QImage>
+#include <QResource>
+#include <cstring>
+
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A whole number of the header and the one white space after it.
+qsizetype headerNumber(const QByteArray& bytes, qsizetype& at) {
+  qsizetype value = 0;
+  bool digits = false;
+  while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && value < 100'000) {
+    value = value * 10 + (bytes[at] - '0');
+    digits = true;
+    ++at;
+  }
+  if (!digits || at >= bytes.size() || !isSpace(bytes[at])) return -1;
+  ++at;
+  return value;
+}
+
+// A binary PPM as the build writes it ("P6", width, height, 255, then the
+// rows of red, green and blue bytes), its rows copied straight into an
+// image: no image reader to look up, no pixel by pixel parsing. Anything
+// else is a null image.
+QImage decodePixmap(const QByteArray& bytes) {
+  qsizetype at = 3;
+  if (!bytes.startsWith("P6") || bytes.size() < at || !isSpace(bytes[2])) return {};
+  const qsizetype width = headerNumber(bytes, at);
+  const qsizetype height = headerNumber(bytes, at);
+  if (width <= 0 || height <= 0 || headerNumber(bytes, at) != 255 ||
+      bytes.size() - at < width * height * 3)
+    return {};
+  // Row by row: the image's rows are padded to whole words.
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB888);
+  const auto row = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(image.scanLine(y), bytes.constData() + at + y * static_cast<qsizetype>(row), row);
+  // The window's own pixel format, as the pictures were always drawn from.
+  image.convertTo(QImage::Format_RGB32);
+  return image;
+}
+
+}  // namespace
 
 QPixmap Artwork::picture(const QString& name) {
   const auto found = cache_.constFind(name);
   if (found != cache_.constEnd()) return *found;
   QPixmap pixmap;
-  const QString path = QStringLiteral(":/") + name + QStringLiteral(".ppm");
-  if (QFile::exists(path)) {
-    // Named outright, so that Qt does not load every image format plugin
-    // (and the libraries behind them) to guess what the file is.
-    QImageReader reader(path, "ppm");
-    reader.setAutoDetectImageFormat(false);
-    pixmap = QPixmap::fromImage(reader.read());
-  }
+  const QResource resource(QStringLiteral(":/") + name + QStringLiteral(".ppm"));
+  if (resource.isValid()) pixmap = QPixmap::fromImage(decodePixmap(resource.uncompressedData()));
   cache_.insert(name, pixmap);
   return pixmap;
 }

@@ -11,18 +11,18 @@ ControlView::ControlView(QWidget& widget, const kelvora::Control& control, const
   widget.setFont(look.font);
   widget.setGeometry(look.place.value_or(QRect(b.left, b.top, b.width, b.height)));
   widget.setEnabled(control.enabled());
-  widget.setVisible(shown());
+  widget.setVisible(seen(control));
 }
 
-bool ControlView::shown() const {
-  const kelvora::Control* panel = control_.parent();
-  return control_.visible() && (panel == nullptr || panel->visible());
+bool ControlView::seen(const kelvora::Control& control) {
+  const kelvora::Control* panel = control.parent();
+  return control.visible() && (panel == nullptr || panel->visible());
 }
 
 void ControlView::refresh(kelvora::Property property) {
   switch (property) {
     case kelvora::Property::Visible:
-      widget_.setVisible(shown());
+      widget_.setVisible(seen(control_));
       break;
     case kelvora::Property::Enabled:
       widget_.setEnabled(control_.enabled());

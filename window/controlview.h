@@ -31,12 +31,14 @@ class ControlView {
   // panel changing refreshes Visible of its controls).
   void refresh(kelvora::Property property);
 
+  // Whether the view of `control` is seen: the control visible, on a visible
+  // panel if on one.
+  static bool seen(const kelvora::Control& control);
+
  protected:
   virtual void refreshValue(kelvora::Property) {}
 
  private:
-  bool shown() const;
-
   QWidget& widget_;
   const kelvora::Control& control_;
 };

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -241,7 +243,13 @@ void TForm1::prepareApplication(QApplication& app) {
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
   // The logo in every title bar, the dialogs' included.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/kelvora.png")));
+  // Read as PNG outright: guessing the format would load every image format
+  // plugin (and the libraries behind them) at each start.
+  QImageReader reader(QStringLiteral(":/icon/kelvora.png"), "png");
+  reader.setAutoDetectImageFormat(false);
+  QIcon logo;
+  logo.addPixmap(QPixmap::fromImage(reader.read()));
+  QApplication::setWindowIcon(logo);
 }
 
 void TForm1::createCommands() {
@@ -324,19 +332,58 @@ void TForm1::createViews() {
   order.insert(order.end(), windowed.begin(), windowed.end());
 
   const PresentationTable table = presentations(e);
+  stacking_.clear();
+  unseen_.clear();
   for (Control* c : order) {
     if (!isDrawn(*c, area, table)) continue;
+    stacking_.push_back(c);
     const auto found = table.find(c);
     Presentation fallback;
     fallback.accessibleName = qs(c->name());
     fallback.font = arial(11);
-    createView(*c, found == table.end() ? fallback : found->second);
+    const Presentation& look = found == table.end() ? fallback : found->second;
+    if (ControlView::seen(*c))
+      createView(*c, look);
+    else
+      unseen_.emplace(c, Unseen{c, look});
   }
+  goldDimmed_.assign(kelvora::kNumbers, false);
   for (int n = 0; n < kelvora::kNumbers; ++n) {
-    cellPictures_.emplace(e.flatButton(n),
-                          dynamic_cast<PictureView*>(views_.at(e.cellPicture(n)).get()));
-    goldPictures_.push_back(dynamic_cast<PictureView*>(views_.at(e.actNumber(n)).get()));
+    if (const auto plain = views_.find(e.cellPicture(n)); plain != views_.end())
+      cellPictures_.emplace(e.flatButton(n), dynamic_cast<PictureView*>(plain->second.get()));
+    const auto gold = views_.find(e.actNumber(n));
+    goldPictures_.push_back(gold == views_.end() ? nullptr
+                                                 : dynamic_cast<PictureView*>(gold->second.get()));
   }
+}
+
+bool TForm1::createWhenSeen(const Control& control) {
+  const auto found = unseen_.find(&control);
+  if (found == unseen_.end() || !ControlView::seen(control)) return false;
+  const Unseen unseen = std::move(found->second);
+  unseen_.erase(found);
+  createView(*unseen.control, unseen.look);
+  const auto made = views_.find(&control);
+  if (made == views_.end()) return false;  // a kind the window does not draw
+  QWidget& widget = made->second->widget();
+  // Under the first widget made that lies above it, else under the window's
+  // own parts, which lie above every view.
+  const auto at = std::find(stacking_.begin(), stacking_.end(), &control);
+  const auto above = std::find_if(at + 1, stacking_.end(),
+                                  [this](const Control* c) { return views_.contains(c); });
+  if (above != stacking_.end())
+    widget.stackUnder(&views_.at(*above)->widget());
+  else if (status_)
+    widget.stackUnder(status_);
+  const Engine& e = *engine_;
+  for (int n = 0; n < kelvora::kNumbers; ++n) {
+    if (&control == e.actNumber(n)) {
+      auto* gold = dynamic_cast<PictureView*>(&widget);
+      gold->setDimmed(goldDimmed_[static_cast<size_t>(n)]);
+      goldPictures_[static_cast<size_t>(n)] = gold;
+    }
+  }
+  return true;
 }
 
 void TForm1::createView(Control& control, const Presentation& look) {
@@ -409,7 +456,9 @@ void TForm1::setTabCycle() {
   const Engine& e = *engine_;
   QWidget* previous = nullptr;
   for (const kelvora::PlayerSetting* setting : kTabCycle) {
-    QWidget* widget = &views_.at(&setting->control(e))->widget();
+    const auto view = views_.find(&setting->control(e));
+    if (view == views_.end()) continue;  // not seen yet: it joins when first shown
+    QWidget* widget = &view->second->widget();
     if (previous)
       QWidget::setTabOrder(previous, widget);
     else
@@ -420,9 +469,11 @@ void TForm1::setTabCycle() {
 
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
   if (rebuilding_) return;  // the views are made once the session is rebuilt
-  const auto found = views_.find(&control);
-  if (found != views_.end()) found->second->refresh(property);
   const Engine& e = *engine_;
+  if (const auto found = views_.find(&control); found != views_.end())
+    found->second->refresh(property);
+  else if (property == kelvora::Property::Visible)
+    createWhenSeen(control);  // made as the control now stands
   if (&control == &e.Undo) {
     followUndoOffer();
     return;
@@ -436,6 +487,15 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
   } else if (&control == &e.Panel1) {
     for (const auto& [c, view] : views_)
       if (c->parent() == &e.Panel1) view->refresh(kelvora::Property::Visible);
+    bool made = false;
+    for (const Control* c : stacking_)
+      if (c->parent() == &e.Panel1) made = createWhenSeen(*c) || made;
+    if (made) {
+      // The new settings join the Tab cycle; the focus stays where it is.
+      QWidget* focused = focusWidget();
+      setTabCycle();
+      if (focused) focused->setFocus();
+    }
     fitClientArea();
   }
 }
@@ -470,8 +530,10 @@ void TForm1::eventDone() {
   status_->refresh(*engine_);
   storeSettings();
   const bool locked = engine_->inputLocked();
-  for (size_t n = 0; n < goldPictures_.size(); ++n)
-    goldPictures_[n]->setDimmed(!locked && !engine_->FlatButton[n].visible());
+  for (size_t n = 0; n < goldPictures_.size(); ++n) {
+    goldDimmed_[n] = !locked && !engine_->FlatButton[n].visible();
+    if (goldPictures_[n]) goldPictures_[n]->setDimmed(goldDimmed_[n]);
+  }
   // A number typed during the run is entered once the run has ended and its
   // last event has unwound.
   if (typed_->waiting() && !engine_->inputLocked())
@@ -570,6 +632,8 @@ void TForm1::makeEngine() {
   cellPictures_.clear();
   goldPictures_.clear();
   views_.clear();
+  stacking_.clear();
+  unseen_.clear();
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
   engine_ = std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this),

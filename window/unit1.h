@@ -22,6 +22,7 @@
 
 #include "engine/host.h"
 #include "window/playersettings.h"
+#include "window/presentation.h"
 #include "window/sessionchart.h"
 #include "window/typednumber.h"
 
@@ -48,7 +49,6 @@ class Artwork;
 class ControlView;
 class PictureView;
 class StatusLine;
-struct Presentation;
 
 class TForm1 : public QWidget, private kelvora::EngineHost {
   Q_OBJECT
@@ -138,6 +138,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void followUndoOffer();
   void createViews();
   void createView(kelvora::Control& control, const Presentation& look);
+  // Makes the view of a drawn control seen for the first time, at its place
+  // in the stacking order; false if it has one or is not drawn.
+  bool createWhenSeen(const kelvora::Control& control);
   void setTabCycle();
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
@@ -181,7 +184,19 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unordered_map<const kelvora::Control*, PictureView*> cellPictures_;
   // The gold picture of each number: dimmed too when its cell takes no click
   // outside a run (the number just taken back), at full colour while lit in one.
+  // Null until the number is first lit; goldDimmed_ is what it shows then.
   std::vector<PictureView*> goldPictures_;
+  std::vector<bool> goldDimmed_;
+  // The drawn controls from the bottom of the stack to the top, and the look
+  // of those not seen yet: most are never shown (the gold pictures of numbers
+  // never lit, the marks, the sequential settings), so their widgets are
+  // made when first seen, which keeps them out of the start.
+  struct Unseen {
+    kelvora::Control* control;
+    Presentation look;
+  };
+  std::vector<const kelvora::Control*> stacking_;
+  std::unordered_map<const kelvora::Control*, Unseen> unseen_;
 
   // The window's own widgets and commands, children of the form.
   StatusLine* status_ = nullptr;

@@ -72,6 +72,11 @@ class Form : public ::testing::Test {
     return widget;
   }
   QString labelText(const std::string& name) const { return view<LabelView>(name)->text(); }
+  // Whether the control's widget is on screen; a control never shown yet has none.
+  bool seen(const std::string& name) const {
+    const QWidget* widget = form.findChild<QWidget*>(QString::fromStdString(name));
+    return widget && widget->isVisible();
+  }
 
   // A left click at a point of the window, delivered to whatever widget is there.
   void clickAt(QPoint point) { QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, point); }
@@ -108,14 +113,13 @@ class Form : public ::testing::Test {
 
   int litCells() const {
     int lit = 0;
-    for (int n = 0; n < kNumbers; ++n)
-      lit += view("Act_Number" + std::to_string(n))->isVisible() ? 1 : 0;
+    for (int n = 0; n < kNumbers; ++n) lit += seen("Act_Number" + std::to_string(n)) ? 1 : 0;
     return lit;
   }
 
   int cellLit(bool lit) const {
     for (int n = 0; n < kNumbers; ++n)
-      if (view("Act_Number" + std::to_string(n))->isVisible() == lit) return n;
+      if (seen("Act_Number" + std::to_string(n)) == lit) return n;
     ADD_FAILURE() << "no " << (lit ? "lit" : "dark") << " cell";
     return -1;
   }

@@ -127,7 +127,7 @@ TEST_F(Keys, EveryRefusalSaysWhyInTheStatusLine) {
   // The undone number's cell is dimmed as it takes no click (when the undo
   // has relit it in gold, the gold picture covers the dimmed plain one).
   EXPECT_FALSE(engine.flatButton(17)->visible());
-  const QColor face = view("Act_Number17")->isVisible() ? kGoldFace : kPlainFace;
+  const QColor face = seen("Act_Number17") ? kGoldFace : kPlainFace;
   EXPECT_LT(pixel(cellFace(17)).value(), face.value() * 2 / 3);
   typeDigits("18");
   press(Qt::Key_Return);

@@ -8,6 +8,7 @@
 
 #include "tests/window/form_fixture.h"
 #include "window/money.h"
+#include "window/presentation.h"
 
 namespace kelvora::testing {
 namespace {
@@ -121,6 +122,32 @@ TEST_F(Look, MarksInvertThePictureBeneathWithinABlackOutline) {
   EXPECT_EQ(pixel(cellFace(17)), inverted(kGoldFace));
 }
 
+// What is not shown at start gets its widget when first shown, as it stands
+// then, at its place in the stack: a gold picture shown after the mark over
+// it still lies beneath the mark.
+TEST_F(Look, AControlNeverShownGetsItsWidgetWhenFirstShown) {
+  for (const Control* unseen :
+       {static_cast<const Control*>(engine.actNumber(17)),
+        static_cast<const Control*>(engine.lastNumber(17)),
+        static_cast<const Control*>(&engine.Bet_Hint), static_cast<const Control*>(&engine.Panel1),
+        static_cast<const Control*>(&engine.Increase_Till)})
+    EXPECT_EQ(form.findChild<QWidget*>(QString::fromStdString(unseen->name())), nullptr)
+        << unseen->name() << " has a widget before it was ever shown";
+
+  engine.lastNumber(17)->setVisible(true);
+  engine.actNumber(17)->setVisible(true);
+  EXPECT_EQ(pixel(cellFace(17)), inverted(kGoldFace)) << "the gold picture above the mark";
+  QWidget* gold = view("Act_Number17");
+  EXPECT_EQ(gold->geometry(), cellRect(17));
+  EXPECT_EQ(gold->accessibleName(), QStringLiteral("17, active"));
+
+  engine.Bet_Hint.setVisible(true);
+  EXPECT_TRUE(seen("Bet_Hint"));
+  EXPECT_EQ(view("Bet_Hint")->geometry(), QRect(57, 183, 72, 24));
+  engine.Bet_Hint.setVisible(false);
+  EXPECT_FALSE(seen("Bet_Hint")) << "hidden again";
+}
+
 // Light text drawn alone on a dark ground wide enough for all of it.
 QImage drawnAlone(const QString& text, const QFont& font) {
   QImage picture(400, 40, QImage::Format_RGB32);
@@ -185,6 +212,7 @@ TEST_F(Look, TheInitBetBoxShowsTenThousandWhole) {
 
 // Every control the player operates says what it does when the pointer rests on it.
 TEST_F(Look, EveryControlThePlayerOperatesHasATooltip) {
+  engine.userSelect(engine.Game_Mode, 2);  // the sequential settings shown
   for (const char* name :
        {"Initial_Bet", "Reset_Bets", "Game_Mode", "Betting_System", "SafeLevel", "Fixed_Matrix",
         "Mode3_Reset", "Increase_Till", "Progression", "Sequential_Losses", "Sequential_Wins"})
@@ -208,6 +236,12 @@ TEST_F(Look, TheStatusLineCoversNoControl) {
     if (widget == status || widget->isWindow() || widget->objectName() == "Image1") continue;
     EXPECT_FALSE(status->geometry().intersects(widget->geometry()))
         << widget->objectName().toStdString();
+  }
+  // Where the controls not shown yet, which have no widget, will be drawn.
+  for (const auto& [control, look] : presentations(engine)) {
+    if (look.place) {
+      EXPECT_FALSE(status->geometry().intersects(*look.place)) << control->name();
+    }
   }
 }
 

@@ -103,8 +103,8 @@ TEST_F(SequentialPanel, TheSequenceCountReadsLikeTheStatusLineAndLeavesItRoom) {
 TEST_F(SequentialPanel, ShowsBelowTheSettingsRowWhileSequentialIsChosen) {
   const QSize start = form.size();
   ASSERT_EQ(start, QSize(473, 259));
-  EXPECT_FALSE(view("Panel1")->isVisible());
-  for (const char* name : kPanelSettings) EXPECT_FALSE(view(name)->isVisible()) << name;
+  EXPECT_FALSE(seen("Panel1"));
+  for (const char* name : kPanelSettings) EXPECT_FALSE(seen(name)) << name;
 
   chooseMode(2);
   QWidget* panel = view("Panel1");
@@ -139,7 +139,10 @@ TEST_F(SequentialPanel, ShowsBelowTheSettingsRowWhileSequentialIsChosen) {
 }
 
 TEST_F(SequentialPanel, ItsSettingsReachTheEngineFromTheMouseAndTheKeyboard) {
-  chooseMode(2);
+  // Shown for the first time while the focus is elsewhere: it stays there.
+  view("Initial_Bet")->setFocus();
+  engine.userSelect(engine.Game_Mode, 2);
+  EXPECT_EQ(QApplication::focusWidget(), view("Initial_Bet"));
   // The up arrow of "Increase till:".
   auto* till = view<QSpinBox>("Increase_Till");
   QStyleOptionSpinBox option;

@@ -98,7 +98,7 @@ TEST_F(Play, TheCellsAreDimmedWhileTheyTakeNoClickAndExactAfterTheRun) {
   QImage picture = form.grab().toImage();
   for (int n = 0; n < kNumbers; ++n) {
     const QColor face = picture.pixelColor(cellFace(n));
-    if (view("Act_Number" + std::to_string(n))->isVisible()) {
+    if (seen("Act_Number" + std::to_string(n))) {
       EXPECT_EQ(face, kGoldFace) << "cell " << n << " is lit as it was drawn";
     } else {
       EXPECT_LT(face.value(), kPlainFace.value() * 2 / 3) << "cell " << n << " is dimmed";
@@ -109,7 +109,7 @@ TEST_F(Play, TheCellsAreDimmedWhileTheyTakeNoClickAndExactAfterTheRun) {
   finishRun();
   picture = form.grab().toImage();
   for (int n = 0; n < kNumbers; ++n) {
-    const bool lit = view("Act_Number" + std::to_string(n))->isVisible();
+    const bool lit = seen("Act_Number" + std::to_string(n));
     EXPECT_EQ(picture.pixelColor(cellFace(n)), lit ? kGoldFace : kPlainFace) << "cell " << n;
     EXPECT_EQ(pointerAt(cellCentre(n)), Qt::PointingHandCursor) << "cell " << n;
   }
@@ -159,7 +159,7 @@ TEST_F(Play, AnUndoAtEveryTickWaitsAndTheGoldCellsAreWhatIsScored) {
   auto goldIsScored = [&] {
     std::vector<int> gold, scored;
     for (int n = 0; n < kNumbers; ++n)
-      if (view("Act_Number" + std::to_string(n))->isVisible()) gold.push_back(n);
+      if (seen("Act_Number" + std::to_string(n))) gold.push_back(n);
     for (const std::string& line : engine.Prediction_List.lines())
       if (!line.empty()) scored.push_back(std::stoi(line));
     std::sort(scored.begin(), scored.end());
