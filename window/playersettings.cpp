@@ -89,11 +89,14 @@ void PlayerSettings::applyTo(Engine& e) const {
       const PlayerSetting& setting = kPlayerSettings[kelvora::indexOfSetting(member)];
       if (setting.value(e) != value(member)) setting.userSet(e, value(member));
     }
-    if (pass == 0) mode.userSet(e, value(mode.member()));
+    if (pass == 0 && mode.value(e) != value(mode.member())) mode.userSet(e, value(mode.member()));
   }
+  // A setting already as remembered is left alone: the input would change
+  // nothing, yet the session's journal would keep it (and flush it to disk).
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
     const PlayerSetting& setting = kPlayerSettings[k];
-    if (&setting != &mode && setting.lockedInMode() < 0) setting.userSet(e, values_[k]);
+    if (&setting != &mode && setting.lockedInMode() < 0 && setting.value(e) != values_[k])
+      setting.userSet(e, values_[k]);
   }
 }
 

@@ -24,7 +24,7 @@ struct InputHost : EngineHost {
 struct Play {
   VirtualScheduler clock{kStartMs};
   InputHost host;
-  Engine engine{clock, host};
+  Engine engine{clock, host, ChangeReports::On};  // the inputs are told
   const Engine& model = engine;
   EngineInput& hand = engine;
 };

@@ -93,6 +93,39 @@ TEST_F(Remembered, AWindowIsPutBackOnlyOnAScreenThatIsStillThere) {
   EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// Remembered settings reach the engine as the user's inputs, and only those
+// that differ from what the engine holds: a start as the last one left it
+// keeps no input in the session's journal (each would be flushed to disk).
+TEST(RememberedSettings, OnlyThoseThatDifferAreEntered) {
+  struct Inputs : EngineHost {
+    std::vector<std::string> names;
+    void inputTaken(const UserInput& input, int64_t) override {
+      names.push_back(input.control->name());
+    }
+  };
+  PlayerSettings two;
+  two.set(&Engine::SafeLevel, 4);
+  two.set(&Engine::Sequential_Wins, 3);
+  PlayerSettings tessarin;
+  tessarin.set(&Engine::Fixed_Matrix, 1);
+  tessarin.set(&Engine::Game_Mode, 3);
+  struct Case {
+    const char* name;
+    PlayerSettings settings;
+    std::vector<std::string> entered;
+  };
+  for (const Case& c : {Case{"the start values", PlayerSettings(), {}},
+                        Case{"two settings", two, {"SafeLevel", "Sequential_Wins"}},
+                        Case{"a mode that disables one", tessarin, {"Fixed_Matrix", "Game_Mode"}}}) {
+    VirtualScheduler clock{0};
+    Inputs host;
+    Engine e(clock, host, ChangeReports::On);
+    c.settings.applyTo(e);
+    EXPECT_EQ(host.names, c.entered) << c.name;
+    EXPECT_EQ(PlayerSettings::of(e), c.settings) << c.name;
+  }
+}
+
 // From any settings, the menu's "Reset settings" gives back the start values,
 // those a fresh engine has, and keeps them; never while the lights run.
 TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
