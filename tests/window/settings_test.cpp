@@ -114,9 +114,10 @@ TEST(RememberedSettings, OnlyThoseThatDifferAreEntered) {
     PlayerSettings settings;
     std::vector<std::string> entered;
   };
-  for (const Case& c : {Case{"the start values", PlayerSettings(), {}},
-                        Case{"two settings", two, {"SafeLevel", "Sequential_Wins"}},
-                        Case{"a mode that disables one", tessarin, {"Fixed_Matrix", "Game_Mode"}}}) {
+  for (const Case& c :
+       {Case{"the start values", PlayerSettings(), {}},
+        Case{"two settings", two, {"SafeLevel", "Sequential_Wins"}},
+        Case{"a mode that disables one", tessarin, {"Fixed_Matrix", "Game_Mode"}}}) {
     VirtualScheduler clock{0};
     Inputs host;
     Engine e(clock, host, ChangeReports::On);
