@@ -128,6 +128,8 @@ class Control {
 
   const std::string& name() const { return name_; }
   ControlKind kind() const { return kind_; }
+  // Whether the control is one of `registry`'s (of that engine's form).
+  bool belongsTo(const ControlRegistry& registry) const { return &registry_ == &registry; }
   // Place in the designed client area; the program never moves a control.
   const Bounds& bounds() const { return bounds_; }
   // The panel a control sits on, or nullptr for the window itself.

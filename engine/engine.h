@@ -96,25 +96,17 @@ class Engine : private ControlSink, public EngineInput {
   // inputs are unlocked, so the window never stays locked after an error.
   void runEvent(const std::function<void()>& event);
 
-  // The user's hand: each acts only on a control that takes input at that
-  // moment (a click needs it visible and enabled, a change needs it enabled)
-  // and, for a change, only when the value really changes; what it does runs
-  // as one event. True if it acted.
-  bool userClick(PushButton& button);
-  bool userSelect(ComboBox& box, int itemIndex);
-  bool userSetPosition(TrackBar& bar, int position);
-  bool userSetChecked(CheckBox& box, bool checked);
-  bool userSetValue(SpinEdit& edit, int value);
-  // A click on the table cell of a number (FlatButton0..36).
-  bool userClickNumber(int number) override;
-  // The same, for a host that holds only the const controls (EngineInput):
-  // the control is mapped to this engine's own, and one of another engine
-  // is refused.
+  // The user's hand (EngineInput): each acts only on a control of this engine
+  // that takes input at that moment (a click needs it visible and enabled, a
+  // change needs it enabled) and, for a change, only when the value really
+  // changes; what it does runs as one event. True if it acted.
   bool userClick(const PushButton& button) override;
   bool userSelect(const ComboBox& box, int itemIndex) override;
   bool userSetPosition(const TrackBar& bar, int position) override;
   bool userSetChecked(const CheckBox& box, bool checked) override;
   bool userSetValue(const SpinEdit& edit, int value) override;
+  // A click on the table cell of a number (FlatButton0..36).
+  bool userClickNumber(int number) override;
 
   // The per-number families, or nullptr for a number outside 0 to 36.
   const Image* actNumber(int n) const { return inRange(n) ? &Act_Number[idx(n)] : nullptr; }
@@ -414,9 +406,13 @@ class Engine : private ControlSink, public EngineInput {
   static bool inRange(int n) { return n >= 0 && n < kNumbers; }
   static size_t idx(int n) { return static_cast<size_t>(n); }
   void bindHandlers();
-  // This engine's own control that `control` is, or nullptr for a control of another engine.
+  // This engine's own control that `control` is, or nullptr for a control of
+  // another engine. Every control of this registry is a member of this
+  // engine, which holds it writable.
   template <typename C>
-  C* own(const C& control);
+  C* own(const C& control) {
+    return control.belongsTo(registry_) ? const_cast<C*>(&control) : nullptr;
+  }
   // Puts the per-number families and the plain pictures in their places.
   void createTable();
   // After an error: stop a lighting run and unlock, if the lock is held. An

@@ -90,10 +90,11 @@ void Engine::setStatusRefresh(StatusRefresh mode) {
   if (mode != StatusRefresh::Timer) ShowValuesTimer();
 }
 
-bool Engine::userClick(PushButton& button) {
-  if (!button.visible() || !button.enabled()) return false;
-  tellInput({UserInput::Kind::Click, &button, 0});
-  handle([&button] { button.Click(); });
+bool Engine::userClick(const PushButton& control) {
+  PushButton* button = own(control);
+  if (!button || !button->visible() || !button->enabled()) return false;
+  tellInput({UserInput::Kind::Click, button, 0});
+  handle([button] { button->Click(); });
   return true;
 }
 
@@ -128,42 +129,46 @@ bool userChange(Engine& engine, C& control, V value, Get get, Set set,
 
 }  // namespace
 
-bool Engine::userSelect(ComboBox& box, int itemIndex) {
-  if (itemIndex < 0 || itemIndex >= static_cast<int>(box.items().size())) return false;
+bool Engine::userSelect(const ComboBox& control, int itemIndex) {
+  ComboBox* box = own(control);
+  if (!box || itemIndex < 0 || itemIndex >= static_cast<int>(box->items().size())) return false;
   return userChange(
-      *this, box, itemIndex, [](const ComboBox& c) { return c.itemIndex(); },
-      [](ComboBox& c, int v) { c.setItemIndex(v); }, &box.onChange,
+      *this, *box, itemIndex, [](const ComboBox& c) { return c.itemIndex(); },
+      [](ComboBox& c, int v) { c.setItemIndex(v); }, &box->onChange,
       [&] {
-        tellInput({UserInput::Kind::Select, &box, itemIndex});
+        tellInput({UserInput::Kind::Select, box, itemIndex});
       });
 }
 
-bool Engine::userSetPosition(TrackBar& bar, int position) {
-  return userChange(
-      *this, bar, position, [](const TrackBar& c) { return c.position(); },
-      [](TrackBar& c, int v) { c.setPosition(v); }, &bar.onChange,
-      [&] {
-        tellInput({UserInput::Kind::Position, &bar, position});
-      });
+bool Engine::userSetPosition(const TrackBar& control, int position) {
+  TrackBar* bar = own(control);
+  return bar && userChange(
+                    *this, *bar, position, [](const TrackBar& c) { return c.position(); },
+                    [](TrackBar& c, int v) { c.setPosition(v); }, &bar->onChange,
+                    [&] {
+                      tellInput({UserInput::Kind::Position, bar, position});
+                    });
 }
 
-bool Engine::userSetChecked(CheckBox& box, bool checked) {
+bool Engine::userSetChecked(const CheckBox& control, bool checked) {
   // A check box has no change handler: the new value is the whole event.
-  return userChange(
-      *this, box, checked, [](const CheckBox& c) { return c.checked(); },
-      [](CheckBox& c, bool v) { c.setChecked(v); }, nullptr,
-      [&] {
-        tellInput({UserInput::Kind::Check, &box, checked ? 1 : 0});
-      });
+  CheckBox* box = own(control);
+  return box && userChange(
+                    *this, *box, checked, [](const CheckBox& c) { return c.checked(); },
+                    [](CheckBox& c, bool v) { c.setChecked(v); }, nullptr,
+                    [&] {
+                      tellInput({UserInput::Kind::Check, box, checked ? 1 : 0});
+                    });
 }
 
-bool Engine::userSetValue(SpinEdit& edit, int value) {
-  return userChange(
-      *this, edit, value, [](const SpinEdit& c) { return c.value(); },
-      [](SpinEdit& c, int v) { c.setValue(v); }, &edit.onChange,
-      [&] {
-        tellInput({UserInput::Kind::Value, &edit, value});
-      });
+bool Engine::userSetValue(const SpinEdit& control, int value) {
+  SpinEdit* edit = own(control);
+  return edit && userChange(
+                     *this, *edit, value, [](const SpinEdit& c) { return c.value(); },
+                     [](SpinEdit& c, int v) { c.setValue(v); }, &edit->onChange,
+                     [&] {
+                       tellInput({UserInput::Kind::Value, edit, value});
+                     });
 }
 
 }  // namespace kelvora
