@@ -9,15 +9,22 @@ void Engine::WinCalcClick() {
   Last_Spin_Won = 0;
   Loss_Streak += 1;
   const int32_t spun = CurrentNum.tag();
-  const int n = Prediction_List.count();
-  // Every line equal to the spun number credits once: the scan does not stop.
-  for (int i = 0; i < n; ++i) {
-    if (Prediction_List.number(i) != spun) continue;
+  // Every line equal to the spun number credits once.
+  const auto credit = [this] {
     Loss_Streak = 0;
     Last_Spin_Won = 1;
-    const int64_t credit = moneyTimes(36, Stake, "Balance_Amount");
-    Balance_Amount = moneyPlus(Balance_Amount, credit, "Balance_Amount");
-    Balance_Peak = moneyPlus(Balance_Peak, credit, "Balance_Peak");
+    const int64_t won = moneyTimes(36, Stake, "Balance_Amount");
+    Balance_Amount = moneyPlus(Balance_Amount, won, "Balance_Amount");
+    Balance_Peak = moneyPlus(Balance_Peak, won, "Balance_Peak");
+  };
+  if (Prediction_List.holdsWheelNumbers()) {
+    for (int hits = Prediction_List.countOf(spun); hits > 0; --hits) credit();
+  } else {
+    // Line by line: a line that is no number fails where the scan reaches it,
+    // after the lines before it have credited.
+    const int n = Prediction_List.count();
+    for (int i = 0; i < n; ++i)
+      if (Prediction_List.number(i) == spun) credit();
   }
   reportScoredSpin();
   if (Bet_Active == 1) Calc_BetClick();

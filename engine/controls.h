@@ -374,6 +374,8 @@ class NumberList : public Control {
   }
   // How many lines read as the number n (a line that is no number reads as none).
   int countOf(int32_t n) const;
+  // True while every line is a number 0 to 36.
+  bool holdsWheelNumbers() const { return compact_; }
   // A copy of every line, a trailing empty one included.
   std::vector<std::string> lines() const;
 

@@ -32,7 +32,9 @@ void Engine::drawFrom(NumberList& pool) {
   Light_Number = pool.takeNumber(i);
 }
 
-void Engine::Timer_Mode2Timer() {
+// A lighting run's tick is what a spin spends most of its time in (19 ticks a
+// spin): flatten compiles the steps it calls into it, saving their calls.
+[[gnu::flatten]] void Engine::Timer_Mode2Timer() {
   seedFromClock();
   drawNextInterval(Timer_Mode2);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
@@ -49,7 +51,7 @@ void Engine::Timer_Mode2Timer() {
   }
 }
 
-void Engine::Timer_ClassicTimer() {
+[[gnu::flatten]] void Engine::Timer_ClassicTimer() {
   seedFromClock();
   drawNextInterval(Timer_Classic);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
@@ -71,7 +73,7 @@ void Engine::Timer_ClassicTimer() {
   }
 }
 
-void Engine::Fixed_Matrix_TimerTimer() {
+[[gnu::flatten]] void Engine::Fixed_Matrix_TimerTimer() {
   Light_Number = Prediction_List.number(Fixed_Matrix_Timer.tag());
   ActNumber_LightClick();
   Fixed_Matrix_Timer.setTag(Fixed_Matrix_Timer.tag() + 1);

@@ -126,6 +126,17 @@ TEST_F(Scoring, ANumberListedTwiceCreditsTwice) {
   EXPECT_EQ(engine.Last_Spin_Won, 1);
 }
 
+TEST_F(Scoring, ALineThatIsNoNumberFailsWhereTheScanReachesIt) {
+  // A proposal of other text (a square's field) is read line by line: the
+  // hit before the bad line is credited, the one after it is not.
+  EngineSetup{.Stake = 2, .spun = 7, .proposal = std::vector<int>{7}}.applyTo(engine);
+  engine.Prediction_List.append("x");
+  engine.Prediction_List.appendNumber(7);
+  EXPECT_THROW(engine.WinCalc.Click(), ConvertError);
+  EXPECT_EQ(engine.Balance_Amount, 100072);
+  EXPECT_EQ(engine.Last_Spin_Won, 1);
+}
+
 TEST_F(Scoring, AnEmptyProposalIsALossAndALiveBetStillMovesOn) {
   EngineSetup{.Bet_Active = 1, .spun = 0}.applyTo(engine);
   engine.WinCalc.Click();
