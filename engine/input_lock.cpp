@@ -40,18 +40,16 @@ void Engine::Game_ModeChange() {
   // "Smart 2021 (3.2)" and "Equal field (3.2)" hide the sequential count and
   // its settings. "Sequential 3.2" shows both and starts a sequence of its
   // own, never one from another mode's proposal. "TESSARIN-3" shows the count
-  // (its squares keep it) and keeps Fixed Matrix off, as every run in that
-  // mode does. "Sequential 3.2" climbs a stake table of its own: the Betting
-  // System means nothing there and is off. The outline of a sequence's newest
-  // number means nothing outside "Sequential 3.2" and would stay forever, so
-  // it goes.
+  // (its squares keep it). A setting that means nothing in the mode is off,
+  // as the table of settings says. The outline of a sequence's newest number
+  // means nothing outside "Sequential 3.2" and would stay forever, so it goes.
   const int mode = Game_Mode.itemIndex();
   const bool showsCount = mode == 2 || mode == 3;
   Label25.setVisible(showsCount);
   Sequential_Numbers_Count.setVisible(showsCount);
   Panel1.setVisible(mode == 2);
-  Fixed_Matrix.setEnabled(mode != 3);
-  Betting_System.setEnabled(mode != 2);
+  Fixed_Matrix.setEnabled(playerSetting(&Engine::Fixed_Matrix).unlockedIn(mode));
+  Betting_System.setEnabled(playerSetting(&Engine::Betting_System).unlockedIn(mode));
   ReCalculate.setEnabled(false);
   if (mode == 2)
     Reset_SequentialClick();

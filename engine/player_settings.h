@@ -99,6 +99,14 @@ constexpr size_t indexOfSetting(const SettingMember& member) {
   return k;
 }
 
+// The entry of the setting whose control is `member`; a control that is not
+// a player setting does not compile.
+consteval const PlayerSetting& playerSetting(const SettingMember& member) {
+  const size_t k = indexOfSetting(member);
+  if (k == kPlayerSettings.size()) throw "not a player setting";
+  return kPlayerSettings[k];
+}
+
 // A reader's own order of the settings, as pointers into kPlayerSettings;
 // `order` must name every setting once, or the program does not compile.
 template <size_t N>
