@@ -80,7 +80,6 @@ class Engine : private ControlSink, public EngineInput {
   std::span<const Control* const> controls() const {
     return {registry_.all().data(), registry_.all().size()};
   }
-  std::span<Control* const> controls() { return registry_.all(); }
 
   // How the numbers log reaches its file (tests make the disk "full"); nullptr
   // puts the standard one back.

@@ -47,16 +47,17 @@ const std::vector<std::string>& PlayerSetting::items(const Engine& engine) const
   return kNoItems;
 }
 
-bool PlayerSetting::userSet(Engine& engine, int value) const {
+bool PlayerSetting::userSet(EngineInput& hand, const Engine& engine, int value) const {
   struct Set {
-    Engine& e;
+    EngineInput& hand;
+    const Engine& e;
     int v;
-    bool operator()(ComboBox Engine::*m) const { return e.userSelect(e.*m, v); }
-    bool operator()(TrackBar Engine::*m) const { return e.userSetPosition(e.*m, v); }
-    bool operator()(CheckBox Engine::*m) const { return e.userSetChecked(e.*m, v != 0); }
-    bool operator()(SpinEdit Engine::*m) const { return e.userSetValue(e.*m, v); }
+    bool operator()(ComboBox Engine::*m) const { return hand.userSelect(e.*m, v); }
+    bool operator()(TrackBar Engine::*m) const { return hand.userSetPosition(e.*m, v); }
+    bool operator()(CheckBox Engine::*m) const { return hand.userSetChecked(e.*m, v != 0); }
+    bool operator()(SpinEdit Engine::*m) const { return hand.userSetValue(e.*m, v); }
   };
-  return std::visit(Set{engine, value}, member_);
+  return std::visit(Set{hand, engine, value}, member_);
 }
 
 }  // namespace kelvora

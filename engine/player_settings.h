@@ -63,9 +63,9 @@ class PlayerSetting {
   SettingRange range(const Engine& engine) const;
   // A drop-down list's item texts; none for the other kinds.
   const std::vector<std::string>& items(const Engine& engine) const;
-  // The player changes the setting to `value` (as value() gives it), through
-  // the engine's user input: false where the engine refuses the input.
-  bool userSet(Engine& engine, int value) const;
+  // The player changes the setting of `engine` to `value` (as value() gives
+  // it) by `hand`, the engine's user input: false where the engine refuses it.
+  bool userSet(EngineInput& hand, const Engine& engine, int value) const;
 
  private:
   std::string_view name_;

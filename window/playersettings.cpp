@@ -78,25 +78,26 @@ PlayerSettings PlayerSettings::of(const Engine& engine) {
   return s;
 }
 
-void PlayerSettings::applyTo(Engine& e) const {
+void PlayerSettings::applyTo(kelvora::EngineInput& hand, const Engine& e) const {
   // "TESSARIN-3" disables Fixed Matrix and "Sequential 3.2" the Betting
   // System, each keeping what it was: they are set before the mode, for a
   // mode that will disable them, and again after it, for a mode left that
   // had (a change to the value already there does nothing).
-  const PlayerSetting& mode = kPlayerSettings[kelvora::indexOfSetting(&Engine::Game_Mode)];
+  const PlayerSetting& mode = kelvora::playerSetting(&Engine::Game_Mode);
   for (int pass = 0; pass < 2; ++pass) {
     for (const SettingMember& member : kModeBound) {
       const PlayerSetting& setting = kPlayerSettings[kelvora::indexOfSetting(member)];
-      if (setting.value(e) != value(member)) setting.userSet(e, value(member));
+      if (setting.value(e) != value(member)) setting.userSet(hand, e, value(member));
     }
-    if (pass == 0 && mode.value(e) != value(mode.member())) mode.userSet(e, value(mode.member()));
+    if (pass == 0 && mode.value(e) != value(mode.member()))
+      mode.userSet(hand, e, value(mode.member()));
   }
   // A setting already as remembered is left alone: the input would change
   // nothing, yet the session's journal would keep it (and flush it to disk).
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
     const PlayerSetting& setting = kPlayerSettings[k];
     if (&setting != &mode && setting.lockedInMode() < 0 && setting.value(e) != values_[k])
-      setting.userSet(e, values_[k]);
+      setting.userSet(hand, e, values_[k]);
   }
 }
 

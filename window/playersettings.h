@@ -25,9 +25,9 @@ class PlayerSettings {
   void set(const kelvora::SettingMember& setting, int value);
 
   static PlayerSettings of(const kelvora::Engine& engine);
-  // Through the engine's user input; a value the engine's controls refuse is
-  // left as it is.
-  void applyTo(kelvora::Engine& engine) const;
+  // Entered into `engine` by `hand`, its user input; a value the engine's
+  // controls refuse is left as it is.
+  void applyTo(kelvora::EngineInput& hand, const kelvora::Engine& engine) const;
 
   // Kept under "settings/" in `store`; what is missing there is the start value.
   static PlayerSettings readFrom(const QSettings& store);

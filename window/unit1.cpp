@@ -299,7 +299,7 @@ void TForm1::createCommands() {
 }
 
 void TForm1::createViews() {
-  Engine& e = *engine_;
+  const Engine& e = *engine_;
   const kelvora::Bounds& corner = e.Label24.bounds();
   const QRect area(0, 0, corner.left, corner.top);
 
@@ -314,11 +314,11 @@ void TForm1::createViews() {
           static_cast<const Control*>(e.flatButton(n))})
       numbers.emplace(member, n);
   }
-  std::vector<Control*> order;
-  std::vector<Control*> windowed;
+  std::vector<const Control*> order;
+  std::vector<const Control*> windowed;
   order.push_back(&e.Image1);
-  for (kelvora::Image& picture : e.plainPictures) order.push_back(&picture);
-  for (Control* c : e.controls()) {
+  for (const kelvora::Image& picture : e.plainPictures) order.push_back(&picture);
+  for (const Control* c : e.controls()) {
     if (c == &e.Image1 || numbers.contains(c)) continue;
     (isWindowed(c->kind()) ? windowed : order).push_back(c);
   }
@@ -334,7 +334,7 @@ void TForm1::createViews() {
   const PresentationTable table = presentations(e);
   stacking_.clear();
   unseen_.clear();
-  for (Control* c : order) {
+  for (const Control* c : order) {
     if (!isDrawn(*c, area, table)) continue;
     stacking_.push_back(c);
     const auto found = table.find(c);
@@ -386,47 +386,47 @@ bool TForm1::createWhenSeen(const Control& control) {
   return true;
 }
 
-void TForm1::createView(Control& control, const Presentation& look) {
+void TForm1::createView(const Control& control, const Presentation& look) {
   std::unique_ptr<ControlView> view;
   switch (control.kind()) {
     case ControlKind::Label:
-      view = std::make_unique<LabelView>(static_cast<kelvora::Label&>(control), look, this);
+      view = std::make_unique<LabelView>(static_cast<const kelvora::Label&>(control), look, this);
       break;
     case ControlKind::Image:
-      view = std::make_unique<PictureView>(static_cast<kelvora::Image&>(control), *artwork_, look,
-                                           this);
+      view = std::make_unique<PictureView>(static_cast<const kelvora::Image&>(control), *artwork_,
+                                           look, this);
       break;
     case ControlKind::Shape:
-      view = std::make_unique<ShapeView>(static_cast<kelvora::Shape&>(control), look, this);
+      view = std::make_unique<ShapeView>(static_cast<const kelvora::Shape&>(control), look, this);
       break;
     case ControlKind::Gauge:
-      view = std::make_unique<GaugeView>(static_cast<kelvora::Gauge&>(control), look, this);
+      view = std::make_unique<GaugeView>(static_cast<const kelvora::Gauge&>(control), look, this);
       break;
     case ControlKind::Button:
-      view = std::make_unique<FlatButtonView>(static_cast<kelvora::PushButton&>(control), *engine_,
-                                              look, this);
+      view = std::make_unique<FlatButtonView>(static_cast<const kelvora::PushButton&>(control),
+                                              *engine_, look, this);
       break;
     case ControlKind::ComboBox:
-      view = std::make_unique<ComboBoxView>(static_cast<kelvora::ComboBox&>(control), *engine_,
-                                            look, this);
+      view = std::make_unique<ComboBoxView>(static_cast<const kelvora::ComboBox&>(control),
+                                            *engine_, look, this);
       break;
     case ControlKind::TrackBar:
-      view = std::make_unique<TrackBarView>(static_cast<kelvora::TrackBar&>(control), *engine_,
-                                            look, this);
+      view = std::make_unique<TrackBarView>(static_cast<const kelvora::TrackBar&>(control),
+                                            *engine_, look, this);
       break;
     case ControlKind::CheckBox:
-      view = std::make_unique<CheckBoxView>(static_cast<kelvora::CheckBox&>(control), *engine_,
-                                            look, this);
+      view = std::make_unique<CheckBoxView>(static_cast<const kelvora::CheckBox&>(control),
+                                            *engine_, look, this);
       break;
     case ControlKind::SpinEdit:
-      view = std::make_unique<SpinEditView>(static_cast<kelvora::SpinEdit&>(control), *engine_,
-                                            look, this);
+      view = std::make_unique<SpinEditView>(static_cast<const kelvora::SpinEdit&>(control),
+                                            *engine_, look, this);
       break;
     case ControlKind::Panel:
-      view = std::make_unique<PanelView>(static_cast<kelvora::Panel&>(control), look, this);
+      view = std::make_unique<PanelView>(static_cast<const kelvora::Panel&>(control), look, this);
       break;
     case ControlKind::Bevel:
-      view = std::make_unique<BevelView>(static_cast<kelvora::Panel&>(control), look, this);
+      view = std::make_unique<BevelView>(static_cast<const kelvora::Panel&>(control), look, this);
       break;
     default:
       return;
@@ -624,7 +624,7 @@ void TForm1::startOver() {
   if (clock_->onVirtual()) clock_->useLive();
   openJournal();
   showEngine();
-  settings.applyTo(*engine_);
+  settings.applyTo(*engine_, *engine_);
   status_->refresh(*engine_);
 }
 
@@ -844,7 +844,7 @@ void TForm1::resetSettings() {
     status_->showReason(QStringLiteral("Wait for the lights to finish"));
     return;
   }
-  PlayerSettings().applyTo(*engine_);
+  PlayerSettings().applyTo(*engine_, *engine_);
 }
 
 void TForm1::setAlwaysOnTop(bool onTop) {
@@ -860,7 +860,7 @@ void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   const PlayerSettings wanted = PlayerSettings::readFrom(*store);
   // As the player's own changes, so a session's journal keeps them; a
   // resumed session keeps the settings it had.
-  if (!resumed_) wanted.applyTo(*engine_);
+  if (!resumed_) wanted.applyTo(*engine_, *engine_);
   stored_ = wanted;
   saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
   const QVariant place = store->value(QStringLiteral("window/position"));

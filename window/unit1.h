@@ -64,7 +64,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // after the application object exists.
   static void prepareApplication(QApplication& app);
 
-  // The model of the session under way; a new session replaces it.
+  // The model of the session under way; a new session replaces it. The form
+  // reads it through const and enters the user's input through EngineInput;
+  // the writable one is for tests that set a state straight into the model.
   kelvora::Engine& engine() { return *engine_; }
   const kelvora::Engine& engine() const { return *engine_; }
 
@@ -137,7 +139,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The undo command follows the engine's offer of undo and says why it waits.
   void followUndoOffer();
   void createViews();
-  void createView(kelvora::Control& control, const Presentation& look);
+  void createView(const kelvora::Control& control, const Presentation& look);
   // Makes the view of a drawn control seen for the first time, at its place
   // in the stacking order; false if it has one or is not drawn.
   bool createWhenSeen(const kelvora::Control& control);
@@ -192,7 +194,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // never lit, the marks, the sequential settings), so their widgets are
   // made when first seen, which keeps them out of the start.
   struct Unseen {
-    kelvora::Control* control;
+    const kelvora::Control* control;
     Presentation look;
   };
   std::vector<const kelvora::Control*> stacking_;

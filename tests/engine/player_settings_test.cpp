@@ -30,11 +30,11 @@ TEST(PlayerSettings, EachIsTheControlOfItsNameAndTakesExactlyItsRange) {
     const SettingRange range = setting.range(engine);
     ASSERT_LT(range.min, range.max) << name;
     for (const int value : {range.max, range.min}) {
-      setting.userSet(engine, value);
+      setting.userSet(engine, engine, value);
       EXPECT_EQ(setting.value(engine), value) << name << " set to " << value;
     }
     for (const int outside : {range.max + 1, range.min - 1}) {
-      setting.userSet(engine, outside);
+      setting.userSet(engine, engine, outside);
       EXPECT_GE(setting.value(engine), range.min) << name << " set to " << outside;
       EXPECT_LE(setting.value(engine), range.max) << name << " set to " << outside;
     }

@@ -121,7 +121,7 @@ TEST(RememberedSettings, OnlyThoseThatDifferAreEntered) {
     VirtualScheduler clock{0};
     Inputs host;
     Engine e(clock, host, ChangeReports::On);
-    c.settings.applyTo(e);
+    c.settings.applyTo(e, e);
     EXPECT_EQ(host.names, c.entered) << c.name;
     EXPECT_EQ(PlayerSettings::of(e), c.settings) << c.name;
   }
@@ -152,7 +152,7 @@ TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
   tessarin.set(&Engine::Initial_Bet, 10000);
   for (const Case& c : {Case{"Sequential 3.2", sequential}, Case{"TESSARIN-3", tessarin}}) {
     auto form = start();
-    c.settings.applyTo(form->engine());
+    c.settings.applyTo(form->engine(), form->engine());
     ASSERT_EQ(PlayerSettings::of(form->engine()), c.settings) << c.name;
     form->resetSettings();
     EXPECT_EQ(PlayerSettings::of(form->engine()), PlayerSettings()) << c.name;
