@@ -24,8 +24,10 @@ int main(int argc, char* argv[]) {
     form1.show();
     app.exec();
   } catch (const std::exception& error) {
+    TForm1::showLogo();
     QMessageBox::critical(nullptr, QStringLiteral("Kelvora"), QString::fromUtf8(error.what()));
   } catch (...) {
+    TForm1::showLogo();
     QMessageBox::critical(nullptr, QStringLiteral("Kelvora"), QString());
   }
   return 0;
