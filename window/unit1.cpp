@@ -24,6 +24,7 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/engine.h"
@@ -337,6 +338,14 @@ void TForm1::createViews() {
   for (int n : cellButtonOrder()) order.push_back(e.flatButton(n));
   order.insert(order.end(), windowed.begin(), windowed.end());
 
+  // The cell buttons draw nothing until the pointer is over one, and nothing
+  // can be clicked before the window is on the screen: at the start they are
+  // made right after the first frame, which is the same without them.
+  std::unordered_set<const Control*> comeLater;
+  if (!painted_) {
+    for (int n = 0; n < kelvora::kNumbers; ++n) comeLater.insert(e.flatButton(n));
+  }
+
   const PresentationTable table = presentations(e);
   stacking_.clear();
   unseen_.clear();
@@ -348,7 +357,7 @@ void TForm1::createViews() {
     fallback.accessibleName = qs(c->name());
     fallback.font = arial(11);
     const Presentation& look = found == table.end() ? fallback : found->second;
-    if (ControlView::seen(*c))
+    if (ControlView::seen(*c) && !comeLater.contains(c))
       createView(*c, look);
     else
       unseen_.emplace(c, Unseen{c, look});
@@ -916,6 +925,7 @@ void TForm1::paintEvent(QPaintEvent*) {
 }
 
 void TForm1::afterFirstFrame() {
+  for (int n = 0; n < kelvora::kNumbers; ++n) createWhenSeen(*engine_->flatButton(n));
   flushJournal();
   showLogo();
 }

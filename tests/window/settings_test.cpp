@@ -32,6 +32,7 @@ class Remembered : public ::testing::Test {
     form->keepSettingsIn(store());
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();  // what comes right after the first frame
     return form;
   }
   template <typename W = QWidget>
