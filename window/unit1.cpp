@@ -342,8 +342,10 @@ void TForm1::createViews() {
   // can be clicked before the window is on the screen: at the start they are
   // made right after the first frame, which is the same without them.
   std::unordered_set<const Control*> comeLater;
-  if (!painted_) {
-    for (int n = 0; n < kelvora::kNumbers; ++n) comeLater.insert(e.flatButton(n));
+  std::unordered_set<const Control*> plainPictures;
+  for (int n = 0; n < kelvora::kNumbers; ++n) {
+    if (!painted_) comeLater.insert(e.flatButton(n));
+    plainPictures.insert(e.cellPicture(n));
   }
 
   const PresentationTable table = presentations(e);
@@ -357,15 +359,23 @@ void TForm1::createViews() {
     fallback.accessibleName = qs(c->name());
     fallback.font = arial(11);
     const Presentation& look = found == table.end() ? fallback : found->second;
-    if (ControlView::seen(*c) && !comeLater.contains(c))
+    if (table_ && plainPictures.contains(c)) {
+      // Right above the background, nothing between: drawn as part of it.
+      const kelvora::Bounds& b = c->bounds();
+      const QRect place = look.place.value_or(QRect(b.left, b.top, b.width, b.height));
+      pictureParts_.emplace(c, table_->addPart(place.translated(-table_->pos()), look.picture,
+                                               ControlView::seen(*c)));
+    } else if (ControlView::seen(*c) && !comeLater.contains(c)) {
       createView(*c, look);
-    else
+      if (c == &e.Image1) table_ = dynamic_cast<PictureView*>(&views_.at(c)->widget());
+    } else {
       unseen_.emplace(c, Unseen{c, look});
+    }
   }
   goldDimmed_.assign(kelvora::kNumbers, false);
   for (int n = 0; n < kelvora::kNumbers; ++n) {
-    if (const auto plain = views_.find(e.cellPicture(n)); plain != views_.end())
-      cellPictures_.emplace(e.flatButton(n), dynamic_cast<PictureView*>(plain->second.get()));
+    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end())
+      cellParts_.emplace(e.flatButton(n), part->second);
     const auto gold = views_.find(e.actNumber(n));
     goldPictures_.push_back(gold == views_.end() ? nullptr
                                                  : dynamic_cast<PictureView*>(gold->second.get()));
@@ -487,6 +497,8 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
   const Engine& e = *engine_;
   if (const auto found = views_.find(&control); found != views_.end())
     found->second->refresh(property);
+  else if (const auto part = pictureParts_.find(&control); part != pictureParts_.end())
+    table_->setPartShown(part->second, ControlView::seen(control));
   else if (property == kelvora::Property::Visible)
     createWhenSeen(control);  // made as the control now stands
   if (&control == &e.Undo) {
@@ -497,8 +509,8 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
     explainBettingSystem();
   if (property != kelvora::Property::Visible) return;
 
-  if (const auto cell = cellPictures_.find(&control); cell != cellPictures_.end()) {
-    cell->second->setDimmed(!control.visible());
+  if (const auto cell = cellParts_.find(&control); cell != cellParts_.end()) {
+    table_->setPartDimmed(cell->second, !control.visible());
   } else if (&control == &e.Panel1) {
     for (const auto& [c, view] : views_)
       if (c->parent() == &e.Panel1) view->refresh(kelvora::Property::Visible);
@@ -644,7 +656,9 @@ void TForm1::startOver() {
 }
 
 void TForm1::makeEngine() {
-  cellPictures_.clear();
+  cellParts_.clear();
+  pictureParts_.clear();
+  table_ = nullptr;
   goldPictures_.clear();
   views_.clear();
   stacking_.clear();

@@ -188,9 +188,12 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
   std::unordered_map<const kelvora::Control*, std::unique_ptr<ControlView>> views_;
-  // The plain picture of each cell by the cell's button: dimmed while the
-  // button is hidden, when the cell takes no click.
-  std::unordered_map<const kelvora::Control*, PictureView*> cellPictures_;
+  // The background, which draws the plain cell pictures as parts of it; the
+  // part of each plain picture, and of each cell by the cell's button: dimmed
+  // while the button is hidden, when the cell takes no click.
+  PictureView* table_ = nullptr;
+  std::unordered_map<const kelvora::Control*, int> pictureParts_;
+  std::unordered_map<const kelvora::Control*, int> cellParts_;
   // The gold picture of each number: dimmed too when its cell takes no click
   // outside a run (the number just taken back), at full colour while lit in one.
   // Null until the number is first lit; goldDimmed_ is what it shows then.
