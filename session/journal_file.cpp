@@ -165,7 +165,8 @@ JournalWriter::~JournalWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, int64_t startMs) {
+std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, int64_t startMs,
+                                                     Flush flush) {
   if (folder.empty())
     throw std::runtime_error("no folder for it: neither XDG_STATE_HOME nor HOME is set");
   makeFolders(folder);
@@ -181,12 +182,12 @@ std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, 
     // Held while the session runs: a second window leaves this journal alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
     std::unique_ptr<JournalWriter> writer(new JournalWriter(fd, std::move(path)));
-    if (!writer->append(headerLine(startMs))) {
+    writer->unsyncedFolder_ = folder;
+    if (!writer->append(headerLine(startMs), flush)) {
       const std::string why = writer->error();
       ::unlink(writer->path().c_str());
       throw std::runtime_error(why);
     }
-    syncFolder(folder);
     return writer;
   }
 }
@@ -208,11 +209,11 @@ std::unique_ptr<JournalWriter> JournalWriter::reopen(const std::string& path, si
   return std::unique_ptr<JournalWriter>(new JournalWriter(fd, path));
 }
 
-bool JournalWriter::append(const JournalLine& line) {
-  return append(formatLine(line));
+bool JournalWriter::append(const JournalLine& line, Flush flush) {
+  return append(formatLine(line), flush);
 }
 
-bool JournalWriter::append(std::string_view formatted) {
+bool JournalWriter::append(std::string_view formatted, Flush flush) {
   if (failed()) return false;
   // One write for the whole line: a kill leaves it whole or not begun.
   size_t done = 0;
@@ -225,9 +226,21 @@ bool JournalWriter::append(std::string_view formatted) {
     }
     done += static_cast<size_t>(n);
   }
+  waiting_ = true;
+  return flush == Flush::Later || this->flush();
+}
+
+bool JournalWriter::flush() {
+  if (failed()) return false;
+  if (!waiting_) return true;
   if (::fdatasync(fd_) != 0) {
     error_ = reason("cannot flush", path_, errno);
     return false;
+  }
+  waiting_ = false;
+  if (!unsyncedFolder_.empty()) {
+    syncFolder(unsyncedFolder_);
+    unsyncedFolder_.clear();
   }
   return true;
 }

@@ -40,25 +40,37 @@ bool journalInUse(const std::string& path);
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why);
 
 // The file a session's lines go to. Each line goes in one write and is
-// flushed to the disk (fdatasync) before append() returns.
+// flushed to the disk (fdatasync) before append() returns, unless it is
+// appended with Flush::Later: then it waits for flush() or for the next line
+// flushed, which takes every line before it along.
 class JournalWriter {
  public:
+  enum class Flush { Now, Later };
+
   ~JournalWriter();
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;
 
   // A new journal in `folder` (made, with its parents, if missing) for a
-  // session started at `startMs`, its first line written. Throws
+  // session started at `startMs`, its first line written and, with
+  // Flush::Now, flushed with the folder's entry for it. Throws
   // std::runtime_error with the reason ("cannot create …: Permission denied").
-  static std::unique_ptr<JournalWriter> create(const std::string& folder, int64_t startMs);
+  static std::unique_ptr<JournalWriter> create(const std::string& folder, int64_t startMs,
+                                               Flush flush = Flush::Now);
   // Goes on with the journal at `path` after its first `wholeBytes` bytes
   // (a torn last line after them is cut off). Throws as create does.
   static std::unique_ptr<JournalWriter> reopen(const std::string& path, size_t wholeBytes);
 
-  // Appends one line whole and flushes it to the disk; false (see error())
-  // if it could not, and the journal takes nothing more after that.
-  bool append(const JournalLine& line);
-  bool append(std::string_view formatted);
+  // Appends one line whole and, with Flush::Now, flushes it to the disk;
+  // false (see error()) if it could not, and the journal takes nothing more
+  // after that.
+  bool append(const JournalLine& line, Flush flush = Flush::Now);
+  bool append(std::string_view formatted, Flush flush = Flush::Now);
+  // Flushes the lines that wait (and a new journal's entry in its folder);
+  // false as append() is.
+  bool flush();
+  // Lines were written that are not flushed yet.
+  bool waiting() const { return waiting_; }
   const std::string& path() const { return path_; }
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
@@ -68,6 +80,9 @@ class JournalWriter {
   int fd_;
   std::string path_;
   std::string error_;
+  bool waiting_ = false;
+  // A new journal's folder, until its entry for the journal is flushed.
+  std::string unsyncedFolder_;
 };
 
 }  // namespace kelvora::session

@@ -54,6 +54,7 @@ QPixmap Artwork::picture(const QString& name) {
   if (found != cache_.constEnd()) return *found;
   QPixmap pixmap;
   const QResource resource(QStringLiteral(":/") + name + QStringLiteral(".ppm"));
+  // Stored uncompressed: the bytes are read where they lie in the program.
   if (resource.isValid()) pixmap = QPixmap::fromImage(decodePixmap(resource.uncompressedData()));
   cache_.insert(name, pixmap);
   return pixmap;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "window/controlview.h"
 
 class Artwork;
+class QPainter;
 
 class PictureView : public QWidget, public ControlView {
  public:
@@ -17,11 +19,27 @@ class PictureView : public QWidget, public ControlView {
   void setDimmed(bool dimmed);
   bool dimmed() const { return dimmed_; }
 
+  // Pictures that lie right above this one, drawn as part of it (the plain
+  // cell pictures on the background): one widget to make and paint instead
+  // of one each. A part is drawn, and dimmed, as its own view would be.
+  int addPart(const QRect& place, const QString& picture, bool shown);
+  void setPartDimmed(int part, bool dimmed);
+  void setPartShown(int part, bool shown);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct Part {
+    QRect place;
+    QString picture;
+    bool shown = true;
+    bool dimmed = false;
+  };
+  void paintPicture(QPainter& painter, const QRect& place, const QString& picture, bool dimmed);
+
   Artwork& artwork_;
   QString picture_;
   bool dimmed_ = false;
+  std::vector<Part> parts_;
 };

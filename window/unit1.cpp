@@ -18,11 +18,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/engine.h"
@@ -74,6 +76,8 @@ const QString kNoSystemInSequence = QStringLiteral(
 // The start of the title bar, right of the frame's corner: a window is put
 // back where it was only if this point lies on a screen.
 const QPoint kTitleGrip(40, 10);
+
+const QString kOnTopKey = QStringLiteral("window/alwaysOnTop");
 
 // The name a numbers log is first offered under, after when it is saved.
 QString suggestedLogName(int64_t ms) {
@@ -242,9 +246,12 @@ void TForm1::prepareApplication(QApplication& app) {
   // the window's font for everything, dialogs included: one font to load.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
-  // The logo in every title bar, the dialogs' included.
+}
+
+void TForm1::showLogo() {
+  if (!QApplication::windowIcon().isNull()) return;
   // Read as PNG outright: guessing the format would load every image format
-  // plugin (and the libraries behind them) at each start.
+  // plugin (and the libraries behind them).
   QImageReader reader(QStringLiteral(":/icon/kelvora.png"), "png");
   reader.setAutoDetectImageFormat(false);
   QIcon logo;
@@ -331,6 +338,16 @@ void TForm1::createViews() {
   for (int n : cellButtonOrder()) order.push_back(e.flatButton(n));
   order.insert(order.end(), windowed.begin(), windowed.end());
 
+  // The cell buttons draw nothing until the pointer is over one, and nothing
+  // can be clicked before the window is on the screen: at the start they are
+  // made right after the first frame, which is the same without them.
+  std::unordered_set<const Control*> comeLater;
+  std::unordered_set<const Control*> plainPictures;
+  for (int n = 0; n < kelvora::kNumbers; ++n) {
+    if (!painted_) comeLater.insert(e.flatButton(n));
+    plainPictures.insert(e.cellPicture(n));
+  }
+
   const PresentationTable table = presentations(e);
   stacking_.clear();
   unseen_.clear();
@@ -342,15 +359,23 @@ void TForm1::createViews() {
     fallback.accessibleName = qs(c->name());
     fallback.font = arial(11);
     const Presentation& look = found == table.end() ? fallback : found->second;
-    if (ControlView::seen(*c))
+    if (table_ && plainPictures.contains(c)) {
+      // Right above the background, nothing between: drawn as part of it.
+      const kelvora::Bounds& b = c->bounds();
+      const QRect place = look.place.value_or(QRect(b.left, b.top, b.width, b.height));
+      pictureParts_.emplace(c, table_->addPart(place.translated(-table_->pos()), look.picture,
+                                               ControlView::seen(*c)));
+    } else if (ControlView::seen(*c) && !comeLater.contains(c)) {
       createView(*c, look);
-    else
+      if (c == &e.Image1) table_ = dynamic_cast<PictureView*>(&views_.at(c)->widget());
+    } else {
       unseen_.emplace(c, Unseen{c, look});
+    }
   }
   goldDimmed_.assign(kelvora::kNumbers, false);
   for (int n = 0; n < kelvora::kNumbers; ++n) {
-    if (const auto plain = views_.find(e.cellPicture(n)); plain != views_.end())
-      cellPictures_.emplace(e.flatButton(n), dynamic_cast<PictureView*>(plain->second.get()));
+    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end())
+      cellParts_.emplace(e.flatButton(n), part->second);
     const auto gold = views_.find(e.actNumber(n));
     goldPictures_.push_back(gold == views_.end() ? nullptr
                                                  : dynamic_cast<PictureView*>(gold->second.get()));
@@ -472,6 +497,8 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
   const Engine& e = *engine_;
   if (const auto found = views_.find(&control); found != views_.end())
     found->second->refresh(property);
+  else if (const auto part = pictureParts_.find(&control); part != pictureParts_.end())
+    table_->setPartShown(part->second, ControlView::seen(control));
   else if (property == kelvora::Property::Visible)
     createWhenSeen(control);  // made as the control now stands
   if (&control == &e.Undo) {
@@ -482,8 +509,8 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
     explainBettingSystem();
   if (property != kelvora::Property::Visible) return;
 
-  if (const auto cell = cellPictures_.find(&control); cell != cellPictures_.end()) {
-    cell->second->setDimmed(!control.visible());
+  if (const auto cell = cellParts_.find(&control); cell != cellParts_.end()) {
+    table_->setPartDimmed(cell->second, !control.visible());
   } else if (&control == &e.Panel1) {
     for (const auto& [c, view] : views_)
       if (c->parent() == &e.Panel1) view->refresh(kelvora::Property::Visible);
@@ -629,7 +656,9 @@ void TForm1::startOver() {
 }
 
 void TForm1::makeEngine() {
-  cellPictures_.clear();
+  cellParts_.clear();
+  pictureParts_.clear();
+  table_ = nullptr;
   goldPictures_.clear();
   views_.clear();
   stacking_.clear();
@@ -668,6 +697,7 @@ void TForm1::notice(const QString& text) {
   QMetaObject::invokeMethod(
       this,
       [this, text] {
+        showLogo();
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
                         this);
         box.setObjectName(QStringLiteral("JournalNotice"));
@@ -678,10 +708,19 @@ void TForm1::notice(const QString& text) {
 
 void TForm1::keep(const session::JournalLine& line) {
   if (!journal_ || journal_->failed()) return;
-  if (!journal_->append(line))
-    notice(QStringLiteral("This session is no longer being kept: a crash or a close from now on "
-                          "would lose what follows.\n\nThe journal %1")
-               .arg(qs(journal_->error())));
+  using Flush = session::JournalWriter::Flush;
+  if (!journal_->append(line, holdFlushes_ ? Flush::Later : Flush::Now)) journalLost();
+}
+
+void TForm1::flushJournal() {
+  if (!journal_ || journal_->failed()) return;
+  if (!journal_->flush()) journalLost();
+}
+
+void TForm1::journalLost() {
+  notice(QStringLiteral("This session is no longer being kept: a crash or a close from now on "
+                        "would lose what follows.\n\nThe journal %1")
+             .arg(qs(journal_->error())));
 }
 
 void TForm1::inputTaken(const kelvora::UserInput& input, int64_t nowMs) {
@@ -697,7 +736,9 @@ void TForm1::openJournal() {
   if (!journaling_) return;
   const std::string folder = session::sessionsFolder();
   try {
-    journal_ = session::JournalWriter::create(folder, clock_->nowMs());
+    using Flush = session::JournalWriter::Flush;
+    journal_ = session::JournalWriter::create(folder, clock_->nowMs(),
+                                              holdFlushes_ ? Flush::Later : Flush::Now);
   } catch (const std::exception& error) {
     notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
                           "(the numbers log can still be saved with Ctrl+S).\n\nKelvora %1")
@@ -713,11 +754,13 @@ void TForm1::endJournal() {
   line.ms = clock_->nowMs();
   line.kind = session::LineKind::End;
   keep(line);
+  flushJournal();  // so that the ended session is not offered again
   journal_.reset();
 }
 
 void TForm1::beginSession() {
   journaling_ = true;
+  const QScopedValueRollback hold(holdFlushes_, true);
   const std::vector<std::string> journals = session::journalsIn(session::sessionsFolder());
   // The newest session with a spin; sessions left with none (the window
   // opened and closed) are passed over.
@@ -783,6 +826,7 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
     if (resumeAnswer_) {
       resume = resumeAnswer_(question);
     } else {
+      showLogo();  // the question comes before the window
       QMessageBox ask(QMessageBox::Question, kTitle, question, QMessageBox::NoButton, this);
       ask.setObjectName(QStringLiteral("ResumeQuestion"));
       QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
@@ -849,7 +893,10 @@ void TForm1::resetSettings() {
 
 void TForm1::setAlwaysOnTop(bool onTop) {
   onTopAction_->setChecked(onTop);
-  if (store_) store_->setValue(QStringLiteral("window/alwaysOnTop"), onTop);
+  // Written only when it changes: each write is a file flushed to the disk,
+  // and the start sets what it read.
+  if (store_ && store_->value(kOnTopKey, true).toBool() != onTop)
+    store_->setValue(kOnTopKey, onTop);
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
   const bool shown = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -857,6 +904,7 @@ void TForm1::setAlwaysOnTop(bool onTop) {
 }
 
 void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
+  const QScopedValueRollback hold(holdFlushes_, true);
   const PlayerSettings wanted = PlayerSettings::readFrom(*store);
   // As the player's own changes, so a session's journal keeps them; a
   // resumed session keeps the settings it had.
@@ -864,7 +912,7 @@ void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   stored_ = wanted;
   saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
   const QVariant place = store->value(QStringLiteral("window/position"));
-  const bool onTop = store->value(QStringLiteral("window/alwaysOnTop"), true).toBool();
+  const bool onTop = store->value(kOnTopKey, true).toBool();  // on top unless told
   store_ = std::move(store);
   storeSettings();  // what the controls refused is stored as it is
   setAlwaysOnTop(onTop);
@@ -882,6 +930,18 @@ void TForm1::paintEvent(QPaintEvent*) {
     carbon_ = artwork_->picture(QStringLiteral("background")).copy(0, 216, 24, 24);
   QPainter painter(this);
   painter.drawTiledPixmap(rect(), carbon_);
+  // The frame is flushed to the screen as soon as it is painted, before the
+  // event loop turns again.
+  if (!painted_) {
+    painted_ = true;
+    QMetaObject::invokeMethod(this, &TForm1::afterFirstFrame, Qt::QueuedConnection);
+  }
+}
+
+void TForm1::afterFirstFrame() {
+  for (int n = 0; n < kelvora::kNumbers; ++n) createWhenSeen(*engine_->flatButton(n));
+  flushJournal();
+  showLogo();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -63,6 +63,10 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The look every window of the program shares (widget style); call once
   // after the application object exists.
   static void prepareApplication(QApplication& app);
+  // The logo in every title bar, the dialogs' included. A form sets it once
+  // its first frame is on the screen (decoding it would hold that frame back
+  // by a tenth of the start); a window shown before that sets it first.
+  static void showLogo();
 
   // The model of the session under way; a new session replaces it. The form
   // reads it through const and enters the user's input through EngineInput;
@@ -168,6 +172,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void keep(const kelvora::session::JournalLine& line);
   void openJournal();
   void endJournal();
+  // Flushes the journal's lines that wait; says so if the journal failed.
+  void flushJournal();
+  void journalLost();
+  // Once the first frame is on the screen: what the start left for later.
+  void afterFirstFrame();
   // Plays the journal read from `path` and asks whether to resume it; true
   // when the session is settled (resumed, or ended and a new one begun).
   bool offerResume(const std::string& path, const kelvora::session::Journal& journal);
@@ -181,9 +190,12 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
   std::unordered_map<const kelvora::Control*, std::unique_ptr<ControlView>> views_;
-  // The plain picture of each cell by the cell's button: dimmed while the
-  // button is hidden, when the cell takes no click.
-  std::unordered_map<const kelvora::Control*, PictureView*> cellPictures_;
+  // The background, which draws the plain cell pictures as parts of it; the
+  // part of each plain picture, and of each cell by the cell's button: dimmed
+  // while the button is hidden, when the cell takes no click.
+  PictureView* table_ = nullptr;
+  std::unordered_map<const kelvora::Control*, int> pictureParts_;
+  std::unordered_map<const kelvora::Control*, int> cellParts_;
   // The gold picture of each number: dimmed too when its cell takes no click
   // outside a run (the number just taken back), at full colour while lit in one.
   // Null until the number is first lit; goldDimmed_ is what it shows then.
@@ -235,6 +247,12 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool resumed_ = false;
   // beginSession was called: each new session gets a journal.
   bool journaling_ = false;
+  // While the window starts (the session begun, the remembered settings
+  // entered): the journal's lines are written but flushed to the disk only
+  // once the first frame is up, or with the first line that follows. None of
+  // them is an input of the user's, who can enter nothing before then.
+  bool holdFlushes_ = false;
+  bool painted_ = false;
   ResumeAnswer resumeAnswer_;
   NoticeShower noticeShower_;
 };

@@ -423,6 +423,50 @@ TEST(JournalFolder, KeepsTheNewestAndEveryJournalItCannotRead) {
   EXPECT_EQ(journalsIn(folder), (std::vector<std::string>{made[0], made[4], made[5]}));
 }
 
+// Lines held for later (a start's, before its window shows) are in the file
+// at once, so a killed program loses none of them; a later line flushed, or
+// flush(), takes them to the disk, and nothing waits after that.
+TEST(JournalWriter, HeldLinesAreWrittenAtOnceAndFlushedWithTheNext) {
+  using Flush = JournalWriter::Flush;
+  JournalLine setting;
+  setting.ms = kStartMs + 5;
+  setting.kind = LineKind::Value;
+  setting.name = "Initial_Bet";
+  setting.value = 25;
+  JournalLine spin;
+  spin.ms = kStartMs + 900;
+  spin.name = "FlatButton17";
+  struct Case {
+    const char* name;
+    Flush header;
+    std::vector<Flush> lines;  // `setting` then `spin`, as many as given
+    bool flushAtEnd;
+    bool waiting;
+  };
+  for (const Case& c : {
+           Case{"all flushed", Flush::Now, {Flush::Now, Flush::Now}, false, false},
+           Case{"held, then flush()", Flush::Later, {Flush::Later}, true, false},
+           Case{
+               "held, then a line flushed", Flush::Later, {Flush::Later, Flush::Now}, false, false},
+           Case{"held and never flushed", Flush::Later, {Flush::Later, Flush::Later}, false, true},
+           Case{"only the header held", Flush::Later, {}, false, true},
+       }) {
+    const testing::ScratchDir scratch = memoryFolder();
+    const std::unique_ptr<JournalWriter> writer =
+        JournalWriter::create(scratch.file("sessions"), kStartMs, c.header);
+    const JournalLine* lines[] = {&setting, &spin};
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      ASSERT_TRUE(writer->append(*lines[i], c.lines[i])) << c.name;
+    if (c.flushAtEnd) {
+      ASSERT_TRUE(writer->flush()) << c.name;
+    }
+    EXPECT_EQ(writer->waiting(), c.waiting) << c.name;
+    std::string expected = headerLine(kStartMs);
+    for (size_t i = 0; i < c.lines.size(); ++i) expected += formatLine(*lines[i]);
+    EXPECT_EQ(readAll(writer->path()), expected) << c.name;
+  }
+}
+
 TEST(JournalFolder, FollowsXdgStateHome) {
   {
     testing::ScratchDir scratch("kelvora-journal");

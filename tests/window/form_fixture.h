@@ -63,6 +63,7 @@ class Form : public ::testing::Test {
   Form() {
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();  // what comes right after the first frame
   }
 
   template <typename W = QWidget>

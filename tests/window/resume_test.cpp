@@ -119,6 +119,24 @@ TEST_F(Resume, AFormDestroyedWithoutClosingComesBackAsItWas) {
   EXPECT_EQ(engineState(third->engine()), state);
 }
 
+// The views of a resumed session are made before the window shows, the cell
+// buttons once its first frame is up: then the cells take clicks.
+TEST_F(Resume, TheCellsOfAResumedWindowTakeClicks) {
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 5);
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  second->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+  QCoreApplication::processEvents();
+  Engine& e = second->engine();
+  const int spins = e.NumbersList.count();
+  QTest::mouseClick(second->windowHandle(), Qt::LeftButton, {}, cellCentre(aMiss(e)));
+  EXPECT_EQ(e.NumbersList.count(), spins + 1);
+}
+
 TEST_F(Resume, ARunUnderWayWhenTheFormWentEndsAsItWouldHave) {
   // The same inputs on a twin that is never interrupted.
   std::string expected;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
@@ -31,6 +32,7 @@ class Remembered : public ::testing::Test {
     form->keepSettingsIn(store());
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();  // what comes right after the first frame
     return form;
   }
   template <typename W = QWidget>
@@ -211,11 +213,17 @@ TEST_F(Remembered, TheSaveDialogOffersTheLastFolderAndANameWithTheTime) {
   EXPECT_EQ(offered, expected);
 }
 
+// The logo is decoded once the window's first frame is up, not before it.
 TEST(Desktop, TheWindowAndItsDialogsCarryTheLogo) {
-  EXPECT_FALSE(QApplication::windowIcon().isNull());
-  EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
+  QApplication::setWindowIcon(QIcon());  // as the program starts
   VirtualScheduler clock{0};
   TForm1 form(clock);
+  form.show();
+  EXPECT_TRUE(QApplication::windowIcon().isNull()) << "decoded before the first frame";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
   EXPECT_EQ(form.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
   QMessageBox box(&form);
   EXPECT_EQ(box.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
