@@ -423,6 +423,12 @@ class Engine : private ControlSink, public EngineInput {
   // Runs one event (a callable) as runEvent does.
   template <typename Event>
   void handle(const Event& event);
+  // The user changes `control` to `value` (the host told of it as `input`):
+  // only on an enabled control; the new value and, when it really changed,
+  // the control's change handler run as one event. True if it changed.
+  template <typename C, typename V>
+  bool userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
+                  const std::function<void()>* onChange, const UserInput& input);
   // Recovers from the error kept in failure_ and reports it.
   void reportFailure(ErrorKind kind);
   // The end of every event: the status refresh when it follows events, then the host.

@@ -107,68 +107,45 @@ bool Engine::userClickNumber(int number) {
   return cell && userClick(*cell);
 }
 
-namespace {
-
-// A user's change: only on an enabled control and only when the value really
-// changes; the new value and the control's change handler (if it has one) run
-// as one event.
-template <typename C, typename V, typename Get, typename Set>
-bool userChange(Engine& engine, C& control, V value, Get get, Set set,
-                const std::function<void()>* onChange, const std::function<void()>& tell) {
+template <typename C, typename V>
+bool Engine::userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
+                        const std::function<void()>* onChange, const UserInput& input) {
   if (!control.enabled()) return false;
-  tell();
-  const auto before = get(control);
+  tellInput(input);
+  const V before = (control.*get)();
   bool changed = false;
-  engine.runEvent([&] {
-    set(control, value);
-    changed = get(control) != before;
+  handle([&] {
+    (control.*set)(value);
+    changed = (control.*get)() != before;
     if (changed && onChange && *onChange) (*onChange)();
   });
   return changed;
 }
 
-}  // namespace
-
 bool Engine::userSelect(const ComboBox& control, int itemIndex) {
   ComboBox* box = own(control);
   if (!box || itemIndex < 0 || itemIndex >= static_cast<int>(box->items().size())) return false;
-  return userChange(
-      *this, *box, itemIndex, [](const ComboBox& c) { return c.itemIndex(); },
-      [](ComboBox& c, int v) { c.setItemIndex(v); }, &box->onChange,
-      [&] {
-        tellInput({UserInput::Kind::Select, box, itemIndex});
-      });
+  return userChange(*box, &ComboBox::itemIndex, &ComboBox::setItemIndex, itemIndex, &box->onChange,
+                    {UserInput::Kind::Select, box, itemIndex});
 }
 
 bool Engine::userSetPosition(const TrackBar& control, int position) {
   TrackBar* bar = own(control);
-  return bar && userChange(
-                    *this, *bar, position, [](const TrackBar& c) { return c.position(); },
-                    [](TrackBar& c, int v) { c.setPosition(v); }, &bar->onChange,
-                    [&] {
-                      tellInput({UserInput::Kind::Position, bar, position});
-                    });
+  return bar && userChange(*bar, &TrackBar::position, &TrackBar::setPosition, position,
+                           &bar->onChange, {UserInput::Kind::Position, bar, position});
 }
 
 bool Engine::userSetChecked(const CheckBox& control, bool checked) {
   // A check box has no change handler: the new value is the whole event.
   CheckBox* box = own(control);
-  return box && userChange(
-                    *this, *box, checked, [](const CheckBox& c) { return c.checked(); },
-                    [](CheckBox& c, bool v) { c.setChecked(v); }, nullptr,
-                    [&] {
-                      tellInput({UserInput::Kind::Check, box, checked ? 1 : 0});
-                    });
+  return box && userChange(*box, &CheckBox::checked, &CheckBox::setChecked, checked, nullptr,
+                           {UserInput::Kind::Check, box, checked ? 1 : 0});
 }
 
 bool Engine::userSetValue(const SpinEdit& control, int value) {
   SpinEdit* edit = own(control);
-  return edit && userChange(
-                     *this, *edit, value, [](const SpinEdit& c) { return c.value(); },
-                     [](SpinEdit& c, int v) { c.setValue(v); }, &edit->onChange,
-                     [&] {
-                       tellInput({UserInput::Kind::Value, edit, value});
-                     });
+  return edit && userChange(*edit, &SpinEdit::value, &SpinEdit::setValue, value, &edit->onChange,
+                            {UserInput::Kind::Value, edit, value});
 }
 
 }  // namespace kelvora
