@@ -16,8 +16,6 @@ Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(p
   // Nothing reads the labels while an event runs: they are brought up to
   // date once it is done.
   engine_.setStatusRefresh(StatusRefresh::WhenAsked);
-  for (size_t i = 0; i < kSettings.size(); ++i)
-    settingControls_[i] = engine().find(kSettings[i].name);
 }
 
 void Session::errorReported(const std::string& message, ErrorKind kind) {
@@ -95,19 +93,8 @@ bool Session::act(const Event& event) {
     case EventKind::Set:
       break;
   }
-  const Control& control = *settingControls_[settingIndex(*event.setting)];
-  switch (control.kind()) {
-    case ControlKind::ComboBox:
-      return hand_.userSelect(static_cast<const ComboBox&>(control), event.value);
-    case ControlKind::TrackBar:
-      return hand_.userSetPosition(static_cast<const TrackBar&>(control), event.value);
-    case ControlKind::CheckBox:
-      return hand_.userSetChecked(static_cast<const CheckBox&>(control), event.value != 0);
-    case ControlKind::SpinEdit:
-      return hand_.userSetValue(static_cast<const SpinEdit&>(control), event.value);
-    default:
-      return false;
-  }
+  // The setting of the same place in the engine's table, by the user's hand.
+  return kPlayerSettings[settingIndex(*event.setting)].userSet(hand_, e, event.value);
 }
 
 void Session::finishRun() {

@@ -9,7 +9,6 @@
 // each event is done rather than by their 10 ms timer.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -77,7 +76,6 @@ class Session : private EngineHost {
   int64_t line_ = 0;
   Outcome outcome_;
   std::string savePath_;
-  std::array<const Control*, kSettings.size()> settingControls_{};
   ErrorListener listener_;
 };
 
