@@ -30,9 +30,8 @@ constexpr int64_t kStartMs = 1'700'000'000'000;
 // system offers it: every journal line is flushed to the disk.
 testing::ScratchDir memoryFolder() {
   const std::filesystem::path shm = "/dev/shm";
-  return testing::ScratchDir("kelvora-journal", std::filesystem::is_directory(shm)
-                                                    ? shm
-                                                    : std::filesystem::temp_directory_path());
+  return testing::ScratchDir("kelvora-journal",
+                             std::filesystem::is_directory(shm) ? shm : testing::scratchBase());
 }
 
 std::string readAll(const std::string& path) {

@@ -1,10 +1,12 @@
 // A scratch folder for tests, benchmarks and fuzzers: made fresh under
-// TMPDIR (or a folder the caller names), removed with all it holds when it
-// goes. Needs only the standard library and POSIX, so that the fuzz build
-// (no GoogleTest) and the benchmarks can use it too.
+// TMPDIR (/tmp when TMPDIR is a long path), or a folder the caller names,
+// and removed with all it holds when it goes. Needs only the standard
+// library and POSIX, so that the fuzz build (no GoogleTest) and the
+// benchmarks can use it too.
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -17,12 +19,22 @@
 
 namespace kelvora::testing {
 
+// Where scratch folders go: TMPDIR, unless its path is long. Messages quote
+// a path cut to 60 characters, and the tests that compare whole messages
+// need the paths of their files to stay shorter than that.
+inline std::filesystem::path scratchBase() {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  constexpr size_t kLongest = 16;
+  if (base.native().size() > kLongest && ::access("/tmp", W_OK | X_OK) == 0) return "/tmp";
+  return base;
+}
+
 class ScratchDir {
  public:
   // `prefix` starts the folder's name; mkdtemp makes the rest unique, so two
   // runs at once never share a folder.
   explicit ScratchDir(std::string_view prefix = "kelvora",
-                      const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+                      const std::filesystem::path& base = scratchBase()) {
     std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
       throw std::runtime_error("no scratch folder in " + base.string());
