@@ -377,6 +377,7 @@ class Engine : private ControlSink, public EngineInput {
   // Undo snapshot.
   void SaveStateClick();
   void LoadStateClick();
+  void takeSequenceFromPool();
   void GameHistoryBackClick();
   void Number_InactiveClick();
   void UndoClick();

@@ -34,6 +34,7 @@ void Engine::LoadStateClick() {
   } else if (Sequence_Length > 0) {
     Sequence_Length -= 1;
   }
+  if (mode == 2) takeSequenceFromPool();
   Hide_ActiveClick();
   // Every restored number is lit, without the Safe Level gate; Bet_Active is
   // only ever raised here, never cleared.
@@ -41,6 +42,22 @@ void Engine::LoadStateClick() {
   for (int i = 0; i < count; ++i) {
     Light_Number = SavePrediction_List.number(i);
     lightMark(Light_Number);
+  }
+}
+
+void Engine::takeSequenceFromPool() {
+  // The sequence comes back as it was before the spin, its pool does not: the
+  // spin taken back may have started a new sequence, and so refilled the
+  // pool. The numbers brought back leave it, so that none is drawn twice.
+  NumberList& pool = Sequential_Numbers_Cur;
+  for (int i = pool.count() - 1; i >= 0; --i) {
+    const std::string& candidate = pool.line(i);
+    for (int k = 0; k < Prediction_List.count(); ++k) {
+      if (Prediction_List.line(k) == candidate) {
+        pool.remove(i);
+        break;
+      }
+    }
   }
 }
 

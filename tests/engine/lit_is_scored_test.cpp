@@ -148,6 +148,24 @@ TEST_F(LitIsScored, UndosNeverGrowASequencePastItsBound) {
   }
 }
 
+// A hit that brings the balance back starts a new sequence with a full pool;
+// its undo brings the old sequence back, and none of its numbers may be
+// drawn into it again from that pool.
+TEST_F(LitIsScored, ASequenceBroughtBackByAnUndoNeverDrawsItsNumbersAgain) {
+  choose(2);  // "+ OR =": a new sequence once the balance is back at its start
+  spins({1, 2, 3, 4});
+  for (int i = 0; i < 6; ++i) spin(missingNumber());
+  const std::vector<int> sequence = proposal();
+  ASSERT_EQ(sequence.size(), 6u);
+  spin(sequence.front());  // the hit brings the balance back above its start
+  ASSERT_EQ(engine.Sequence_Length, 1) << "a new sequence";
+  ASSERT_TRUE(engine.userClick(engine.Undo));
+  ASSERT_EQ(proposal(), sequence);
+  for (int i = 0; i < 12; ++i) spin(missingNumber());
+  EXPECT_EQ(proposal().size(), 18u);
+  EXPECT_EQ(distinctProposal().size(), proposal().size()) << "a number drawn twice";
+}
+
 TEST_F(LitIsScored, AGameModeChangeWithdrawsTheUndoOfTheOtherGame) {
   spins({1, 2, 3, 4, 5, 6});
   ASSERT_TRUE(engine.Undo.visible());
