@@ -98,6 +98,17 @@ int NumberList::countOf(int32_t n) const {
   return found;
 }
 
+bool NumberList::holdsLine(std::string_view text) const {
+  if (compact_) {
+    // Each line is the plain decimal text of its number: only such a text can match.
+    const int n = numberOf(text);
+    return n >= 0 &&
+           std::find(numbers_.begin(), numbers_.end(), static_cast<uint8_t>(n)) != numbers_.end();
+  }
+  const auto end = texts_.begin() + count();
+  return std::find(texts_.begin(), end, text) != end;
+}
+
 void NumberList::appendText(int32_t n) {
   append(DecimalText(n));
 }

@@ -376,6 +376,8 @@ class NumberList : public Control {
   int countOf(int32_t n) const;
   // True while every line is a number 0 to 36.
   bool holdsWheelNumbers() const { return compact_; }
+  // True if one of the lines is exactly `text`.
+  bool holdsLine(std::string_view text) const;
   // A copy of every line, a trailing empty one included.
   std::vector<std::string> lines() const;
 

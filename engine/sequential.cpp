@@ -23,10 +23,7 @@ void Engine::Sequential_TimerTimer() {
       std::vector<std::string> missing;
       for (int n = 0; n < kNumbers; ++n) {
         std::string text = IntToStr(n);
-        bool inSequence = false;
-        for (int i = 0; i < Prediction_List.count() && !inSequence; ++i)
-          inSequence = Prediction_List.line(i) == text;
-        if (!inSequence) missing.push_back(std::move(text));
+        if (!Prediction_List.holdsLine(text)) missing.push_back(std::move(text));
       }
       Sequential_Numbers_Cur.assign(missing);
     }

@@ -50,15 +50,8 @@ void Engine::takeSequenceFromPool() {
   // spin taken back may have started a new sequence, and so refilled the
   // pool. The numbers brought back leave it, so that none is drawn twice.
   NumberList& pool = Sequential_Numbers_Cur;
-  for (int i = pool.count() - 1; i >= 0; --i) {
-    const std::string& candidate = pool.line(i);
-    for (int k = 0; k < Prediction_List.count(); ++k) {
-      if (Prediction_List.line(k) == candidate) {
-        pool.remove(i);
-        break;
-      }
-    }
-  }
+  for (int i = pool.count() - 1; i >= 0; --i)
+    if (Prediction_List.holdsLine(pool.line(i))) pool.remove(i);
 }
 
 void Engine::GameHistoryBackClick() {

@@ -2,6 +2,7 @@
 // (kept one byte a line), or any other text among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ class Lists : public ::testing::Test {
       EXPECT_EQ(list.line(i), inside ? model[static_cast<size_t>(i)] : "")
           << step << ", line " << i;
     }
+    // A line counts as held only as it stands (not "07" for "7"), and not a
+    // trailing empty one.
+    const auto end = model.begin() + count;
+    for (const char* probe : {"0", "3", "7", "07", "12", "36", "37", "1 - 2", "", " 3"})
+      EXPECT_EQ(list.holdsLine(probe), std::find(model.begin(), end, probe) != end)
+          << step << ", holds \"" << probe << '"';
   }
 
   ControlRegistry registry;
