@@ -181,9 +181,8 @@ Timer::~Timer() {
   if (scheduler_) scheduler_->detach(*this);
 }
 
-void Timer::setInterval(int v) {
-  if (v == interval_) return;
-  interval_ = v;
+void Timer::restart(int interval) {
+  interval_ = interval;
   if (enabled() && scheduler_) scheduler_->start(*this);
   changed(Property::Interval);
 }

@@ -3,8 +3,7 @@
 //
 // A control belongs to the registry it is created in (an Engine's) and lives
 // as long as it. Setters report a real change, and only a real change, to the
-// registry's sink (the engine, which tells its host); a timer's ticks reach the
-// same sink.
+// registry's sink (the engine, which tells its host).
 #pragma once
 
 #include <array>
@@ -40,12 +39,11 @@ enum class Property {
   Interval,
 };
 
-// Where the controls of one registry report. Without one, changes go unheard
-// and a tick runs the timer's handler directly.
+// Where the controls of one registry report their changes. Without one,
+// changes go unheard.
 class ControlSink {
  public:
   virtual void controlChanged(const Control& control, Property property) = 0;
-  virtual void timerElapsed(Timer& timer) = 0;
 
  protected:
   virtual ~ControlSink() = default;
@@ -63,8 +61,8 @@ class ControlRegistry {
   Control* find(std::string_view name);
   const std::vector<Control*>& all() const { return controls_; }
 
-  // Where changes and ticks go; changes only when `tellChanges` (a sink that
-  // reads none is spared a call for every property written).
+  // Where changes go, and only when `tellChanges` (a sink that reads none is
+  // spared a call for every property written).
   void setSink(ControlSink* sink, bool tellChanges = true) {
     sink_ = sink;
     tellChanges_ = sink && tellChanges;
@@ -74,7 +72,6 @@ class ControlRegistry {
   }
   // True when changes are told to someone.
   bool tellsChanges() const { return tellChanges_; }
-  void elapsed(Timer& timer) const;
 
  private:
   std::vector<Control*> controls_;
@@ -594,12 +591,16 @@ class Timer : public Control {
   ~Timer() override;
 
   int interval() const { return interval_; }
-  void setInterval(int v);
+  void setInterval(int v) {
+    if (v != interval_) restart(v);
+  }
 
-  // Run by the scheduler when the timer is due: the tick goes to the registry's
-  // sink (the engine's event boundary), or straight to the handler without one.
-  void elapse() { registry().elapsed(*this); }
+  // Run by the scheduler when the timer is due.
+  void elapse() {
+    if (onTimer) onTimer();
+  }
 
+  // The tick's handler (the engine's run each tick as an event of its own).
   std::function<void()> onTimer;
 
  protected:
@@ -607,15 +608,11 @@ class Timer : public Control {
 
  private:
   friend class Scheduler;  // clears scheduler_ when it goes first
+  // A new interval: the period restarts now, if enabled.
+  void restart(int interval);
+
   Scheduler* scheduler_;
   int interval_;
 };
-
-inline void ControlRegistry::elapsed(Timer& timer) const {
-  if (sink_)
-    sink_->timerElapsed(timer);
-  else if (timer.onTimer)
-    timer.onTimer();
-}
 
 }  // namespace kelvora

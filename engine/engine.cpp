@@ -136,15 +136,7 @@ void Engine::bindHandlers() {
   Game_Mode.onChange = [this] { Game_ModeChange(); };
   Betting_System.onChange = [this] { Betting_SystemChange(); };
   SafeLevel.onChange = [this] { SafeLevelChange(); };
-
-  ShowValues.onTimer = [this] { ShowValuesTimer(); };
-  Timer_Mode2.onTimer = [this] { Timer_Mode2Timer(); };
-  Fixed_Matrix_Timer.onTimer = [this] { Fixed_Matrix_TimerTimer(); };
-  SquareTimer.onTimer = [this] { SquareTimerTimer(); };
-  Bet_Change_Timer.onTimer = [this] { Bet_Change_TimerTimer(); };
-  Timer_Classic.onTimer = [this] { Timer_ClassicTimer(); };
-  Sequential_Timer.onTimer = [this] { Sequential_TimerTimer(); };
-  // Timer_Recalculate has no tick operation: ReCalculate is never enabled.
+  bindTicks();
 }
 
 }  // namespace kelvora

@@ -58,8 +58,8 @@ enum class StatusRefresh {
   WhenAsked,
 };
 
-// ControlSink comes first: every tick and change goes through it, and as the
-// first base it is called without adjusting `this`.
+// ControlSink comes first: every change goes through it, and as the first
+// base it is called without adjusting `this`.
 class Engine : private ControlSink, public EngineInput {
  public:
   // `scheduler` runs the timers and tells the time; `host` hears what the
@@ -460,9 +460,14 @@ class Engine : private ControlSink, public EngineInput {
   // number outside 0 to 36 changes nothing.
   void lightMark(int n);
 
-  // ControlSink: changes go to the host, ticks through the event boundary.
+  // ControlSink: changes go to the host.
   void controlChanged(const Control& control, Property property) override;
-  void timerElapsed(Timer& timer) override;
+  // Binds each timer's tick to its handler, run as one event.
+  void bindTicks();
+  // A tick of `timer` as runEvent runs an event, told first to a host that
+  // hears ticks.
+  template <void (Engine::*Handler)()>
+  void tick(const Timer& timer);
 
   EngineHost& host_;
   ChangeReports changeReports_;

@@ -77,11 +77,24 @@ void Engine::controlChanged(const Control& control, Property property) {
   host_.controlChanged(control, property);
 }
 
-void Engine::timerElapsed(Timer& timer) {
+template <void (Engine::*Handler)()>
+void Engine::tick(const Timer& timer) {
   if (changeReports_ == ChangeReports::On) host_.tickTaken(timer, scheduler_.nowMs());
-  handle([&timer] {
-    if (timer.onTimer) timer.onTimer();
-  });
+  handle([this] { (this->*Handler)(); });
+}
+
+void Engine::bindTicks() {
+  // Each tick reaches its handler by one call, its event boundary compiled in.
+  ShowValues.onTimer = [this] { tick<&Engine::ShowValuesTimer>(ShowValues); };
+  Timer_Mode2.onTimer = [this] { tick<&Engine::Timer_Mode2Timer>(Timer_Mode2); };
+  Fixed_Matrix_Timer.onTimer = [this] {
+    tick<&Engine::Fixed_Matrix_TimerTimer>(Fixed_Matrix_Timer);
+  };
+  SquareTimer.onTimer = [this] { tick<&Engine::SquareTimerTimer>(SquareTimer); };
+  Bet_Change_Timer.onTimer = [this] { tick<&Engine::Bet_Change_TimerTimer>(Bet_Change_Timer); };
+  Timer_Classic.onTimer = [this] { tick<&Engine::Timer_ClassicTimer>(Timer_Classic); };
+  Sequential_Timer.onTimer = [this] { tick<&Engine::Sequential_TimerTimer>(Sequential_Timer); };
+  // Timer_Recalculate has no tick operation: ReCalculate is never enabled.
 }
 
 void Engine::setStatusRefresh(StatusRefresh mode) {

@@ -18,7 +18,6 @@ class LinesSink : public ControlSink {
   void controlChanged(const Control&, Property property) override {
     if (property == Property::Lines) ++changes;
   }
-  void timerElapsed(Timer&) override {}
   int changes = 0;
 };
 
