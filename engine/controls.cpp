@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "engine/scheduler.h"
 
@@ -88,10 +90,44 @@ void NumberList::append(std::string_view text) {
   changed(Property::Lines);
 }
 
+namespace {
+
+// How many of `bytes` are `value`, eight at a time: in x = word ^ pattern a
+// byte is zero where it was `value`, and each zero byte of x leaves a 1 in
+// the top bit of its byte of the mask (there is no carry between bytes).
+int countBytes(const std::vector<uint8_t>& bytes, uint8_t value) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const uint64_t pattern = kOnes * value;
+  auto matches = [pattern](const uint8_t* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const uint64_t x = word ^ pattern;
+    return ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // a 1 in each byte that matched
+  };
+  auto sum = [](uint64_t ones) { return static_cast<int>((ones * kOnes) >> 56); };
+  const size_t size = bytes.size();
+  if (size < 8) return static_cast<int>(std::count(bytes.begin(), bytes.end(), value));
+  const uint8_t* const data = bytes.data();
+  int found = 0;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) found += sum(matches(data + i));
+  // The last bytes as the end of the last eight, less those counted already,
+  // which come first in memory.
+  if (i < size) {
+    const size_t counted = 8 * (8 - (size - i));
+    const uint64_t ones = matches(data + size - 8);
+    found += sum(std::endian::native == std::endian::little ? ones >> counted : ones << counted);
+  }
+  return found;
+}
+
+}  // namespace
+
 int NumberList::countOf(int32_t n) const {
   if (compact_) {
     if (n < 0 || n > 36) return 0;
-    return static_cast<int>(std::count(numbers_.begin(), numbers_.end(), static_cast<uint8_t>(n)));
+    return countBytes(numbers_, static_cast<uint8_t>(n));
   }
   int found = 0;
   for (int i = 0; i < count(); ++i) found += TryStrToInt64(texts_[static_cast<size_t>(i)]) == n;

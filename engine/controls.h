@@ -247,6 +247,14 @@ class ControlArray {
       items_[static_cast<size_t>(std::countr_zero(left))]->changed(Property::Visible);
   }
 
+  // Shows member i, reported as its own setVisible(true) would be.
+  void show(size_t i) {
+    const uint64_t bit = uint64_t{1} << (i - First);
+    if ((shown_ & bit) != 0) return;
+    shown_ |= bit;
+    items_[i - First]->changed(Property::Visible);
+  }
+
   auto begin() { return Iterator<T, Slot>(items_.data()); }
   auto end() { return Iterator<T, Slot>(items_.data() + N); }
   auto begin() const { return Iterator<const T, const Slot>(items_.data()); }
@@ -413,7 +421,9 @@ class NumberList : public Control {
   void assign(const NumberList& other) {
     if (&other != this) {
       if (other.compact_) {
-        numbers_.assign(other.numbers_.begin(), other.numbers_.end());
+        // Emptied first, the lines are copied once within the capacity held.
+        numbers_.clear();
+        numbers_.insert(numbers_.end(), other.numbers_.begin(), other.numbers_.end());
         texts_.clear();
       } else {
         numbers_.clear();

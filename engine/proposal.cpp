@@ -110,10 +110,9 @@ void Engine::ActNumber_LightClick() {
 }
 
 void Engine::lightMark(int n) {
-  if (Image* mark = actNumber(n)) {
-    mark->setVisible(true);
-    Bet_Active = 1;
-  }
+  if (!inRange(n)) return;
+  Act_Number.show(idx(n));
+  Bet_Active = 1;
 }
 
 void Engine::Hide_ActiveClick() {

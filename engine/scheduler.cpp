@@ -26,26 +26,28 @@ VirtualScheduler::Entry* VirtualScheduler::find(const Timer& timer) {
   return nullptr;
 }
 
-void VirtualScheduler::settle(size_t i) {
-  while (i > 0 && armed_[i].before(armed_[i - 1])) {
-    std::swap(armed_[i], armed_[i - 1]);
-    --i;
+void VirtualScheduler::settle(Entry* e) {
+  Entry* const first = armed_.data();
+  while (e > first && e->before(e[-1])) {
+    std::swap(*e, e[-1]);
+    --e;
   }
-  while (i + 1 < armed_.size() && armed_[i + 1].before(armed_[i])) {
-    std::swap(armed_[i], armed_[i + 1]);
-    ++i;
-  }
+  settleLater(e);
 }
 
 void VirtualScheduler::start(Timer& timer) {
   const int64_t due = now_ + timer.interval();
   if (Entry* e = find(timer)) {
     e->due = due;  // a new interval: same place among timers due together
-    settle(static_cast<size_t>(e - armed_.data()));
+    settle(e);
     return;
   }
+  arm(timer, due);
+}
+
+void VirtualScheduler::arm(Timer& timer, int64_t due) {
   armed_.push_back({&timer, due, nextOrder_++});
-  settle(armed_.size() - 1);
+  settle(&armed_.back());
 }
 
 void VirtualScheduler::stop(Timer& timer) {
@@ -68,7 +70,7 @@ bool VirtualScheduler::runNext(int64_t limit) {
   Timer& timer = *next.timer;
   // Due again one period on, unless the handler changes that.
   next.due += std::max(timer.interval(), 1);
-  if (armed_.size() > 1) settle(0);
+  settleLater(&next);
   fire(timer);
   return true;
 }
@@ -78,7 +80,7 @@ bool VirtualScheduler::tick(Timer& timer, int64_t atMs) {
   if (!e) return false;
   now_ = atMs;
   e->due = atMs + std::max(timer.interval(), 1);
-  settle(static_cast<size_t>(e - armed_.data()));
+  settle(e);
   fire(timer);
   return true;
 }

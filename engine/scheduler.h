@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kelvora {
@@ -83,8 +84,14 @@ class VirtualScheduler : public Scheduler {
     }
   };
   Entry* find(const Timer& timer);
-  // Moves armed_[i], whose due time changed, to its place in the order.
-  void settle(size_t i);
+  // Arms a timer that is not armed, due at `due`.
+  [[gnu::noinline]] void arm(Timer& timer, int64_t due);
+  // Moves *e, an armed entry whose due time changed, to its place in the
+  // order; settleLater when it can only have moved later.
+  void settle(Entry* e);
+  void settleLater(Entry* e) {
+    for (Entry* const last = &armed_.back(); e < last && e[1].before(*e); ++e) std::swap(*e, e[1]);
+  }
 
   int64_t now_;
   uint64_t nextOrder_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ class Lists : public ::testing::Test {
     for (const char* probe : {"0", "3", "7", "07", "12", "36", "37", "1 - 2", "", " 3"})
       EXPECT_EQ(list.holdsLine(probe), std::find(model.begin(), end, probe) != end)
           << step << ", holds \"" << probe << '"';
+    for (int n : {-1, 0, 3, 7, 12, 36, 37})
+      EXPECT_EQ(list.countOf(n), countIn(n)) << step << ", count of " << n;
+  }
+  // The lines of the model that read as the number n.
+  int countIn(int n) const {
+    int count = static_cast<int>(model.size());
+    if (count > 0 && model.back().empty()) --count;
+    return static_cast<int>(
+        std::count_if(model.begin(), model.begin() + count,
+                      [n](const std::string& line) { return TryStrToInt64(line) == n; }));
   }
 
   ControlRegistry registry;
@@ -98,6 +109,20 @@ TEST_F(Lists, ReadTheSameWhateverTheyHold) {
     step.onModel(model);
     expectSame(step.name);
     EXPECT_EQ(sink.changes - before, step.changes ? 1 : 0) << step.name;
+  }
+}
+
+TEST_F(Lists, CountANumberWhateverTheLength) {
+  // Lists of every length from none to three words of eight and more, each
+  // number at places near both ends and in between.
+  model.clear();
+  list.clear();
+  constexpr std::array kNumbers{7, 0, 36, 3, 12};
+  for (size_t length = 0; length <= 26; ++length) {
+    expectSame("length " + std::to_string(length));
+    const std::string line = std::to_string(kNumbers[length % kNumbers.size()]);
+    list.append(line);
+    model.push_back(line);
   }
 }
 
