@@ -20,25 +20,28 @@ class BetTally {
   // Counts one scored spin. A sum out of the 64-bit range throws
   // MoneyRangeError and leaves the tally as it was.
   void add(const ScoredSpin& spin) {
-    BetTally next = *this;
-    ++next.spinsScored_;
-    if (spin.live) {
-      const int64_t cost = spin.cost();
-      ++next.liveBets_;
-      next.numbersLit_ += spin.litCount;
-      next.fewestLit_ = liveBets_ == 0 ? spin.litCount : std::min(fewestLit_, spin.litCount);
-      next.mostLit_ = std::max(mostLit_, spin.litCount);
-      next.staked_ = moneyPlus(staked_, cost, "the amount staked");
-      next.netResult_ =
-          moneyPlus(moneyMinus(netResult_, cost, "the net result"), spin.paid(), "the net result");
-      if (spin.hit) {
-        ++next.hits_;
-        next.missRun_ = 0;
-      } else {
-        next.longestMissRun_ = std::max(longestMissRun_, ++next.missRun_);
-      }
+    if (!spin.live) {
+      ++spinsScored_;
+      return;
     }
-    *this = next;
+    // The sums that can fail come first, before anything changes.
+    const int64_t cost = spin.cost();
+    const int64_t staked = moneyPlus(staked_, cost, "the amount staked");
+    const int64_t net =
+        moneyPlus(moneyMinus(netResult_, cost, "the net result"), spin.paid(), "the net result");
+    ++spinsScored_;
+    fewestLit_ = liveBets_ == 0 ? spin.litCount : std::min(fewestLit_, spin.litCount);
+    mostLit_ = std::max(mostLit_, spin.litCount);
+    ++liveBets_;
+    numbersLit_ += spin.litCount;
+    staked_ = staked;
+    netResult_ = net;
+    if (spin.hit) {
+      ++hits_;
+      missRun_ = 0;
+    } else {
+      longestMissRun_ = std::max(longestMissRun_, ++missRun_);
+    }
   }
 
   int64_t spinsScored() const { return spinsScored_; }

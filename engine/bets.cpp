@@ -33,9 +33,9 @@ void Engine::WinCalcClick() {
 void Engine::Calc_BetClick() {
   const int mode = Game_Mode.itemIndex();
   if (mode == 0 || mode == 1 || mode == 3) {
-    const std::string& system = Betting_System.text();
+    const int system = Betting_System.itemIndex();
     const std::string* row = nullptr;  // the row of the table the system moved to
-    if (system == "Martingale") {
+    if (system == kMartingale) {
       if (Last_Spin_Won == 1) {
         Progression_Step = 0;
       } else {
@@ -44,7 +44,7 @@ void Engine::Calc_BetClick() {
       }
       row = &System_Martingale.line(Progression_Step);
     }
-    if (system == "Donald") {
+    if (system == kDonald) {
       if (Last_Spin_Won == 1) {
         if (Progression_Step > 0) Progression_Step -= 1;
       } else {
@@ -53,7 +53,7 @@ void Engine::Calc_BetClick() {
       }
       row = &System_Donald.line(Progression_Step);
     }
-    if (system == "Blind") {
+    if (system == kBlind) {
       Progression_Step += 1;
       row = &System_Donald.line(Progression_Step);
       if (Last_Spin_Won == 0) SquareChangeClick();
@@ -77,10 +77,9 @@ int64_t Engine::betShown() const {
 
 void Engine::Reset_BetsClick() {
   Progression_Step = 0;
-  const NumberList& table =
-      Betting_System.text() == "Martingale" ? System_Martingale : System_Donald;
-  if (Betting_System.text() == "Martingale" || Betting_System.text() == "Donald" ||
-      Betting_System.text() == "Blind")
+  const int system = Betting_System.itemIndex();
+  const NumberList& table = system == kMartingale ? System_Martingale : System_Donald;
+  if (system == kMartingale || system == kDonald || system == kBlind)
     Bet.setCaption(table.line(0));
   Bet.setNumber(betShown() * Initial_Bet.value());
   Last_Shown_Bet = betShown();
@@ -97,9 +96,10 @@ void Engine::Betting_SystemChange() {
 }
 
 void Engine::Bet_Change_SaveClick() {
-  if (betShown() == Last_Shown_Bet) return;
+  const int64_t shown = betShown();
+  if (shown == Last_Shown_Bet) return;
   Bet_Change_HintClick();
-  Last_Shown_Bet = betShown();
+  Last_Shown_Bet = shown;
 }
 
 void Engine::Bet_Change_HintClick() {

@@ -189,6 +189,8 @@ class Engine : private ControlSink, public EngineInput {
   Label Label14{registry_, "Label14", {113, 220, 65, 12}, "Betting System"};
   ComboBox Betting_System{
       registry_, "Betting_System", {112, 232, 73, 19}, {"Martingale", "Donald", "Blind"}, 0};
+  // Its items, by their index.
+  enum BettingSystemItem { kMartingale, kDonald, kBlind };
   Label Label15{registry_, "Label15", {196, 220, 46, 12}, "Safe Level"};
   TrackBar SafeLevel{registry_, "SafeLevel", {192, 234, 86, 17}, 0, 10, 0};
   Shape Shape1{registry_, "Shape1", {280, 232, 17, 17}, colors::kGreen};
