@@ -432,6 +432,8 @@ class Engine : private ControlSink, public EngineInput {
   template <typename C, typename V>
   bool userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
                   const std::function<void()>* onChange, const UserInput& input);
+  // Keeps the message of the exception being handled in failure_, and tells its kind.
+  ErrorKind keepFailure();
   // Recovers from the error kept in failure_ and reports it.
   void reportFailure(ErrorKind kind);
   // The end of every event: the status refresh when it follows events, then the host.

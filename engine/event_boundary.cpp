@@ -8,23 +8,30 @@ namespace kelvora {
 
 template <typename Event>
 void Engine::handle(const Event& event) {
-  // The message is kept aside only when there is one: an event that ends
-  // well (nearly every one) builds no text.
-  ErrorKind kind = ErrorKind::Other;
-  bool failed = true;
+  std::optional<ErrorKind> failed;
   try {
     event();
-    failed = false;
+  } catch (...) {
+    failed = keepFailure();
+  }
+  if (failed) reportFailure(*failed);
+  finishEvent();
+}
+
+ErrorKind Engine::keepFailure() {
+  // The message is kept aside only when there is one: an event that ends
+  // well (nearly every one) builds no text.
+  try {
+    throw;
   } catch (const TableEndError& error) {
     failure_.assign(error.what());
-    kind = ErrorKind::TableEnd;
+    return ErrorKind::TableEnd;
   } catch (const std::exception& error) {
     failure_.assign(error.what());
   } catch (...) {
     failure_.clear();  // an error without a text is reported with an empty one
   }
-  if (failed) reportFailure(kind);
-  finishEvent();
+  return ErrorKind::Other;
 }
 
 void Engine::runEvent(const std::function<void()>& event) {

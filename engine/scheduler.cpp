@@ -10,10 +10,6 @@ Scheduler::~Scheduler() {
   for (Timer* timer : timers_) timer->scheduler_ = nullptr;
 }
 
-void Scheduler::fire(Timer& timer) {
-  timer.elapse();
-}
-
 void Scheduler::detach(Timer& timer) {
   stop(timer);
   forget(timer);
@@ -61,18 +57,6 @@ bool VirtualScheduler::isArmed(const Timer& timer) const {
 
 int64_t VirtualScheduler::nextDue() const {
   return armed_.empty() ? -1 : armed_.front().due;
-}
-
-bool VirtualScheduler::runNext(int64_t limit) {
-  if (armed_.empty() || armed_.front().due > limit) return false;
-  Entry& next = armed_.front();
-  now_ = next.due;
-  Timer& timer = *next.timer;
-  // Due again one period on, unless the handler changes that.
-  next.due += std::max(timer.interval(), 1);
-  settleLater(&next);
-  fire(timer);
-  return true;
 }
 
 bool VirtualScheduler::tick(Timer& timer, int64_t atMs) {

@@ -7,14 +7,15 @@
 // destroyed first leaves its timers inert. Either may outlive the other.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-namespace kelvora {
+#include "engine/controls.h"
 
-class Timer;
+namespace kelvora {
 
 class Scheduler {
  public:
@@ -32,7 +33,7 @@ class Scheduler {
 
  protected:
   // Runs a due timer's tick.
-  static void fire(Timer& timer);
+  static void fire(Timer& timer) { timer.elapse(); }
   // Lets `other` drop what it keeps for a timer it ran for this scheduler.
   static void forgetIn(Scheduler& other, Timer& timer) { other.forget(timer); }
   // The timer is going: drop whatever is kept for it (it is already stopped).
@@ -97,5 +98,18 @@ class VirtualScheduler : public Scheduler {
   uint64_t nextOrder_ = 0;
   std::vector<Entry> armed_;  // by due time, then order
 };
+
+// Inline: a replay runs it once a tick, in a loop of its own.
+inline bool VirtualScheduler::runNext(int64_t limit) {
+  if (armed_.empty() || armed_.front().due > limit) return false;
+  Entry& next = armed_.front();
+  now_ = next.due;
+  Timer& timer = *next.timer;
+  // Due again one period on, unless the handler changes that.
+  next.due += std::max(timer.interval(), 1);
+  settleLater(&next);
+  fire(timer);
+  return true;
+}
 
 }  // namespace kelvora
