@@ -79,8 +79,7 @@ void Engine::Reset_BetsClick() {
   Progression_Step = 0;
   const int system = Betting_System.itemIndex();
   const NumberList& table = system == kMartingale ? System_Martingale : System_Donald;
-  if (system == kMartingale || system == kDonald || system == kBlind)
-    Bet.setCaption(table.line(0));
+  if (system == kMartingale || system == kDonald || system == kBlind) Bet.setCaption(table.line(0));
   Bet.setNumber(betShown() * Initial_Bet.value());
   Last_Shown_Bet = betShown();
   Balance_Amount = int64_t{Initial_Bet.value()} * 100000;

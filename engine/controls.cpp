@@ -15,6 +15,12 @@ const Control* ControlRegistry::find(std::string_view name) const {
   return nullptr;
 }
 
+void ControlRegistry::setSink(ControlSink* sink, bool tellChanges) {
+  sink_ = sink;
+  tellChanges_ = sink && tellChanges;
+  for (Control* c : controls_) c->tellsChanges_ = tellChanges_;
+}
+
 Control* ControlRegistry::find(std::string_view name) {
   for (Control* c : controls_)
     if (c->name() == name) return c;
@@ -23,7 +29,12 @@ Control* ControlRegistry::find(std::string_view name) {
 
 Control::Control(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
                  bool visible)
-    : registry_(registry), name_(std::move(name)), kind_(kind), bounds_(bounds), visible_(visible) {
+    : registry_(registry),
+      tellsChanges_(registry.tellsChanges()),
+      name_(std::move(name)),
+      kind_(kind),
+      bounds_(bounds),
+      visible_(visible) {
   registry.add(*this);
 }
 

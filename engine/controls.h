@@ -63,12 +63,9 @@ class ControlRegistry {
 
   // Where changes go, and only when `tellChanges` (a sink that reads none is
   // spared a call for every property written).
-  void setSink(ControlSink* sink, bool tellChanges = true) {
-    sink_ = sink;
-    tellChanges_ = sink && tellChanges;
-  }
+  void setSink(ControlSink* sink, bool tellChanges = true);
   void changed(const Control& control, Property property) const {
-    if (tellChanges_) sink_->controlChanged(control, property);
+    sink_->controlChanged(control, property);
   }
   // True when changes are told to someone.
   bool tellsChanges() const { return tellChanges_; }
@@ -165,7 +162,11 @@ class Control {
     caption.assign(text);
     changed(Property::Caption);
   }
-  void changed(Property property) const { registry_.changed(*this, property); }
+  // Each control keeps whether its registry tells changes, so that a write
+  // nobody hears costs one test of the control's own.
+  void changed(Property property) const {
+    if (tellsChanges_) registry_.changed(*this, property);
+  }
   const ControlRegistry& registry() const { return registry_; }
   virtual void enabledChanged() {}
 
@@ -173,7 +174,10 @@ class Control {
   template <typename T, size_t N, size_t First>
   friend class ControlArray;
 
+  friend class ControlRegistry;  // sets tellsChanges_
+
   ControlRegistry& registry_;
+  bool tellsChanges_ = false;
   std::string name_;
   ControlKind kind_;
   Bounds bounds_;
