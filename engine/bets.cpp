@@ -102,7 +102,7 @@ void Engine::Bet_Change_SaveClick() {
 }
 
 void Engine::Bet_Change_HintClick() {
-  Bet_Change_Timer.setEnabled(true);
+  if (betBlink_) Bet_Change_Timer.setEnabled(true);
 }
 
 void Engine::Bet_Change_TimerTimer() {

@@ -89,6 +89,14 @@ class Engine : private ControlSink, public EngineInput {
   StatusRefresh statusRefresh() const { return statusRefresh_; }
   // Copies the counters into their labels now (ShowValuesTimer), in any mode.
   void refreshStatus() { ShowValuesTimer(); }
+  // Whether the frame round the bet blinks when the bet shown changes
+  // (Bet_Change_Hint); it does as the form is designed. The blink is for the
+  // eye alone, its ticks touch Bet_Hint and Bet_Change_Timer and nothing
+  // else, so a host that shows nothing (a replay of a script or of a fair
+  // wheel, a sweep) turns it off and is spared its ten ticks a change. A
+  // journal is replayed with it on: the window recorded its ticks.
+  void setBetBlink(bool on) { betBlink_ = on; }
+  bool betBlink() const { return betBlink_; }
 
   // Runs one event as the message loop would: an error is reported to the
   // host, and if the input lock is held the lighting run is stopped and the
@@ -478,6 +486,7 @@ class Engine : private ControlSink, public EngineInput {
   std::array<const Image*, kNumbers> cellPicture_{};
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
+  bool betBlink_ = true;
   // The message of the error an event raised, until it is reported.
   std::string failure_;
   bool locked_ = false;

@@ -59,9 +59,10 @@ void Engine::drawFrom(NumberList& pool) {
 
   // The pools take turns, 0-12, 13-24, 25-36, ...: six numbers of each third.
   if (Timer_Classic.tag() <= 18) {
-    NumberList* const pools[] = {&Classic_Numbers_Cur1, &Classic_Numbers_Cur2,
-                                 &Classic_Numbers_Cur3};
-    drawFrom(*pools[static_cast<size_t>((Timer_Classic.tag() - 1) % 3)]);
+    static constexpr NumberList Engine::*kPools[] = {&Engine::Classic_Numbers_Cur1,
+                                                     &Engine::Classic_Numbers_Cur2,
+                                                     &Engine::Classic_Numbers_Cur3};
+    drawFrom(this->*kPools[static_cast<size_t>((Timer_Classic.tag() - 1) % 3)]);
   }
   ActNumber_LightClick();
 

@@ -93,8 +93,10 @@ bool isRed(int32_t number) {
 }  // namespace
 
 void Engine::HistoryNumClick() {
-  for (size_t k = 11; k >= 2; --k) Num[k].setColor(Num[k - 1].color());
-  for (size_t k = 11; k >= 2; --k) Num[k].setCaptionOf(Num[k - 1]);
+  for (size_t k = 11; k >= 2; --k) {
+    Num[k].setColor(Num[k - 1].color());
+    Num[k].setCaptionOf(Num[k - 1]);
+  }
   Label& newest = Num[1];
   const int32_t spun = CurrentNum.tag();
   newest.setNumber(spun);

@@ -284,5 +284,34 @@ TEST_F(Blink, AChangedBetFlashesFiveTimesInOneSecond) {
   EXPECT_EQ(engine.Last_Shown_Bet, 8);
 }
 
+TEST_F(Blink, OffItLeavesTheFrameStillAndChangesNothingElse) {
+  // The same spins on two tables in step, one without the blink: every
+  // 50 ms they agree on all that the blink does not touch, the bet
+  // acknowledged included.
+  VirtualScheduler stillClock{kStartMs};
+  Engine still(stillClock);
+  still.setBetBlink(false);
+  auto state = [](const Engine& e) {
+    std::string s = e.Bet.caption() + " " + std::to_string(e.Last_Shown_Bet) + " " +
+                    std::to_string(e.Balance_Amount) + " " + std::to_string(e.Loss_Streak) + " " +
+                    std::to_string(e.Act_Number.shown()) + " " + (e.inputLocked() ? "locked" : "");
+    for (const std::string& line : e.Prediction_List.lines()) s += " " + line;
+    return s;
+  };
+  const int numbers[] = {3, 15, 0, 32, 3, 19, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11, 30};
+  int blinks = 0;
+  for (const int n : numbers) {
+    ASSERT_TRUE(engine.userClickNumber(n) && still.userClickNumber(n)) << n;
+    blinks += engine.Bet_Change_Timer.enabled() ? 1 : 0;
+    do {
+      clock.advanceBy(50);
+      stillClock.advanceBy(50);
+      ASSERT_EQ(state(still), state(engine)) << "spin " << n << " at " << clock.nowMs();
+      EXPECT_FALSE(still.Bet_Hint.visible() || still.Bet_Change_Timer.enabled()) << n;
+    } while (engine.inputLocked() || engine.Bet_Change_Timer.enabled());
+  }
+  EXPECT_GT(blinks, 5) << "the bet hardly changed: the test shows nothing";
+}
+
 }  // namespace
 }  // namespace kelvora

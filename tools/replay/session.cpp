@@ -14,8 +14,9 @@ constexpr int64_t kLongestRunMs = 3'600'000;
 
 Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(pauseMs) {
   // Nothing reads the labels while an event runs: they are brought up to
-  // date once it is done.
+  // date once it is done. Nobody sees the bet's frame blink.
   engine_.setStatusRefresh(StatusRefresh::WhenAsked);
+  engine_.setBetBlink(false);
 }
 
 void Session::errorReported(const std::string& message, ErrorKind kind) {
