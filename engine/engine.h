@@ -446,12 +446,21 @@ class Engine : private ControlSink, public EngineInput {
   void reportFailure(ErrorKind kind);
   // The end of every event: the status refresh when it follows events, then the host.
   void finishEvent();
-  // The random source as every drawing tick uses it: reseeded with the
-  // calendar second, the next interval of `timer` drawn, a number drawn from
-  // `pool` into Light_Number and taken out of it.
-  void seedFromClock();
-  void drawNextInterval(Timer& timer);
-  void drawFrom(NumberList& pool);
+  // What a drawing tick draws: the random source reseeded with the tick's
+  // calendar second, then drawn twice. A run's tick draws the interval to its
+  // next tick with the first draw and the index of its number with the
+  // second; the sequence's tick, which draws no interval, the index with the
+  // first. All the ticks of one second draw the same values, so a second's
+  // draws are made once and kept until a tick falls in another second.
+  struct SecondDraws {
+    uint32_t first = 0;
+    uint32_t second = 0;
+  };
+  const SecondDraws& drawsNow();
+  // Timer's next interval from a draw: 100 to 249 ms.
+  static void setIntervalFrom(Timer& timer, uint32_t draw);
+  // Light_Number := the number at index draw mod count of `pool`, taken out of it.
+  void takeFrom(NumberList& pool, uint32_t draw);
   // The spin being entered, as it stood before it was scored.
   struct SpinEntry {
     uint64_t lit = 0;  // bit n: number n was lit
@@ -487,6 +496,11 @@ class Engine : private ControlSink, public EngineInput {
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
   bool betBlink_ = true;
+  // The draws of the second that starts at drawnFromMs_ (as unsigned
+  // milliseconds); none yet while drawnForMs_ is 0.
+  SecondDraws draws_;
+  uint64_t drawnFromMs_ = 0;
+  uint64_t drawnForMs_ = 0;
   // The message of the error an event raised, until it is reported.
   std::string failure_;
   bool locked_ = false;

@@ -12,35 +12,40 @@ void Engine::Analize_Mode2Click() {
   Timer_Mode2.setEnabled(true);
 }
 
-void Engine::seedFromClock() {
-  // Every tick reseeds with the calendar second, so ticks within one second
-  // draw the same values.
+const Engine::SecondDraws& Engine::drawsNow() {
   const int64_t ms = scheduler_.nowMs();
+  // Unsigned: a time at either end of the range wraps instead of overflowing.
+  if (static_cast<uint64_t>(ms) - drawnFromMs_ < drawnForMs_) return draws_;
   const int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
   random.seed(static_cast<uint32_t>(seconds));
+  draws_.first = random.draw();
+  draws_.second = random.draw();
+  drawnFromMs_ = static_cast<uint64_t>(seconds) * 1000;
+  drawnForMs_ = 1000;
+  return draws_;
 }
 
-void Engine::drawNextInterval(Timer& timer) {
-  // 100 to 249 ms; the residues below 100 (two fifths of all) give 150.
-  const int interval = static_cast<int>(random.draw() % 250);
+void Engine::setIntervalFrom(Timer& timer, uint32_t draw) {
+  // The residues below 100 (two fifths of all) give 150.
+  const int interval = static_cast<int>(draw % 250);
   timer.setInterval(interval < 100 ? 150 : interval);
 }
 
-void Engine::drawFrom(NumberList& pool) {
+void Engine::takeFrom(NumberList& pool, uint32_t draw) {
   const int count = pool.count();
-  const int i = count == 0 ? 0 : static_cast<int>(random.draw() % static_cast<uint32_t>(count));
+  const int i = count == 0 ? 0 : static_cast<int>(draw % static_cast<uint32_t>(count));
   Light_Number = pool.takeNumber(i);
 }
 
 // A lighting run's tick is what a spin spends most of its time in (19 ticks a
 // spin): flatten compiles the steps it calls into it, saving their calls.
 [[gnu::flatten]] void Engine::Timer_Mode2Timer() {
-  seedFromClock();
-  drawNextInterval(Timer_Mode2);
+  const SecondDraws& draws = drawsNow();
+  setIntervalFrom(Timer_Mode2, draws.first);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
   Mode2_Tick += 1;
 
-  if (Mode2_Tick <= 18) drawFrom(Mode2_Numbers_Cur);
+  if (Mode2_Tick <= 18) takeFrom(Mode2_Numbers_Cur, draws.second);
   ActNumber_LightClick();
 
   if (Mode2_Tick > 18) {
@@ -52,8 +57,8 @@ void Engine::drawFrom(NumberList& pool) {
 }
 
 [[gnu::flatten]] void Engine::Timer_ClassicTimer() {
-  seedFromClock();
-  drawNextInterval(Timer_Classic);
+  const SecondDraws& draws = drawsNow();
+  setIntervalFrom(Timer_Classic, draws.first);
   ProgressBar.setProgress(ProgressBar.progress() + 1);
   Timer_Classic.setTag(Timer_Classic.tag() + 1);
 
@@ -62,7 +67,7 @@ void Engine::drawFrom(NumberList& pool) {
     static constexpr NumberList Engine::*kPools[] = {&Engine::Classic_Numbers_Cur1,
                                                      &Engine::Classic_Numbers_Cur2,
                                                      &Engine::Classic_Numbers_Cur3};
-    drawFrom(this->*kPools[static_cast<size_t>((Timer_Classic.tag() - 1) % 3)]);
+    takeFrom(this->*kPools[static_cast<size_t>((Timer_Classic.tag() - 1) % 3)], draws.second);
   }
   ActNumber_LightClick();
 

@@ -28,8 +28,7 @@ void Engine::Sequential_TimerTimer() {
       Sequential_Numbers_Cur.assign(missing);
     }
     if (Sequential_Numbers_Cur.count() > 0) {
-      seedFromClock();
-      drawFrom(Sequential_Numbers_Cur);
+      takeFrom(Sequential_Numbers_Cur, drawsNow().first);
       Sequence_Length += 1;
       ActNumber_LightClick();  // appends the number to the sequence and lights it
     }

@@ -102,6 +102,51 @@ TEST_F(Spin, TheProposalIsTheGeneratorsFunctionOfTheTicksSeconds) {
   EXPECT_EQ(numbersOf(other.Prediction_List), first.numbers);
 }
 
+TEST(Draws, EveryRunFollowsTheSecondsOfItsTicks) {
+  // Tables started at times across whole seconds, before 1970 as well: a
+  // run's numbers and end follow the seconds of its ticks. So do those of the
+  // next run, spun so that its first tick falls on the first millisecond of
+  // the second after the last tick, where that moment is still to come, or
+  // else as the last run ends, in the second of its last tick.
+  const std::vector<int> wheel = testing::numberRange(0, 36);
+  int onASecondsStart = 0;
+  for (const int64_t startMs :
+       {int64_t{1'700'000'000'000}, int64_t{1'700'000'000'999}, int64_t{-2'500}, int64_t{-1},
+        int64_t{0}, int64_t{4'999}, int64_t{7'777}, int64_t{-9'123}}) {
+    VirtualScheduler clock(startMs);
+    Engine engine(clock);
+    auto finishRun = [&] {
+      while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+      }
+    };
+    auto proposal = [&] {
+      std::vector<int> numbers;
+      for (int i = 0; i < engine.Prediction_List.count(); ++i)
+        numbers.push_back(engine.Prediction_List.number(i));
+      return numbers;
+    };
+    for (int n : {3, 1, 4, 1, 5}) engine.userClickNumber(n);
+    finishRun();
+    const ExpectedRun first = testing::expectedRun(startMs, 60, {wheel});
+    EXPECT_EQ(proposal(), first.numbers) << startMs;
+    EXPECT_EQ(clock.nowMs(), first.endMs) << startMs;
+
+    const int64_t lastSecondMs = first.endMs - ((first.endMs % 1000) + 1000) % 1000;
+    const int64_t spunMs = lastSecondMs + 1000 - first.lastInterval;
+    if (spunMs >= first.endMs) {
+      clock.advanceTo(spunMs);
+      ++onASecondsStart;
+    }
+    const int64_t nextStartMs = clock.nowMs();
+    engine.userClickNumber(0);
+    finishRun();
+    const ExpectedRun next = testing::expectedRun(nextStartMs, first.lastInterval, {wheel});
+    EXPECT_EQ(proposal(), next.numbers) << startMs;
+    EXPECT_EQ(clock.nowMs(), next.endMs) << startMs;
+  }
+  EXPECT_GT(onASecondsStart, 0) << "no next run started on a second's first millisecond";
+}
+
 TEST_F(Spin, EveryEvaluatedSpinDrawsAFreshSetWithoutFixedMatrix) {
   spins({3, 1, 4, 1, 5});
   const std::vector<int> before = numbersOf(engine.Prediction_List);

@@ -36,7 +36,9 @@ inline ExpectedRun expectedRun(int64_t startMs, int firstInterval,
   ExpectedRun run{{}, startMs, firstInterval};
   for (size_t tick = 1; tick <= 19; ++tick) {
     run.endMs += run.lastInterval;
-    uint64_t s = static_cast<uint32_t>(static_cast<uint32_t>(run.endMs / 1000) * 22695477u + 1u);
+    // The whole seconds since 1970, rounded down before it as well.
+    const int64_t seconds = run.endMs / 1000 - (run.endMs % 1000 < 0 ? 1 : 0);
+    uint64_t s = static_cast<uint32_t>(static_cast<uint32_t>(seconds) * 22695477u + 1u);
     auto draw = [&s] {
       s = s * ((uint64_t{346} << 32) + 20021) + 1;
       return static_cast<uint32_t>((s >> 32) % (uint64_t{1} << 31));
