@@ -64,10 +64,17 @@ void Engine::takeFrom(NumberList& pool, uint32_t draw) {
 
   // The pools take turns, 0-12, 13-24, 25-36, ...: six numbers of each third.
   if (Timer_Classic.tag() <= 18) {
-    static constexpr NumberList Engine::*kPools[] = {&Engine::Classic_Numbers_Cur1,
-                                                     &Engine::Classic_Numbers_Cur2,
-                                                     &Engine::Classic_Numbers_Cur3};
-    takeFrom(this->*kPools[static_cast<size_t>((Timer_Classic.tag() - 1) % 3)], draws.second);
+    switch ((Timer_Classic.tag() - 1) % 3) {
+      case 0:
+        takeFrom(Classic_Numbers_Cur1, draws.second);
+        break;
+      case 1:
+        takeFrom(Classic_Numbers_Cur2, draws.second);
+        break;
+      default:
+        takeFrom(Classic_Numbers_Cur3, draws.second);
+        break;
+    }
   }
   ActNumber_LightClick();
 
