@@ -86,8 +86,20 @@ void NumberList::store(std::vector<std::string> lines) {
 void NumberList::expand() {
   if (!compact_) return;
   texts_ = lines();
-  numbers_ = {};
+  numbers_.release();
   compact_ = false;
+}
+
+void NumberList::assignLines(const NumberList& other) {
+  if (&other == this) return;
+  if (other.compact_) {
+    numbers_ = other.numbers_;
+    texts_.clear();
+  } else {
+    numbers_.release();
+    texts_ = other.texts_;
+  }
+  compact_ = other.compact_;
 }
 
 void NumberList::append(std::string_view text) {
@@ -106,7 +118,7 @@ namespace {
 // How many of `bytes` are `value`, eight at a time: in x = word ^ pattern a
 // byte is zero where it was `value`, and each zero byte of x leaves a 1 in
 // the top bit of its byte of the mask (there is no carry between bytes).
-int countBytes(const std::vector<uint8_t>& bytes, uint8_t value) {
+int countBytes(const NumberBytes& bytes, uint8_t value) {
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
   const uint64_t pattern = kOnes * value;
@@ -119,7 +131,7 @@ int countBytes(const std::vector<uint8_t>& bytes, uint8_t value) {
   auto sum = [](uint64_t ones) { return static_cast<int>((ones * kOnes) >> 56); };
   const size_t size = bytes.size();
   if (size < 8) return static_cast<int>(std::count(bytes.begin(), bytes.end(), value));
-  const uint8_t* const data = bytes.data();
+  const uint8_t* const data = bytes.begin();
   int found = 0;
   size_t i = 0;
   for (; i + 8 <= size; i += 8) found += sum(matches(data + i));
@@ -170,7 +182,7 @@ void NumberList::insert(int i, std::string text) {
   if (i < 0 || i > size()) return;
   const int number = numberOf(text);
   if (compact_ && number >= 0) {
-    numbers_.insert(numbers_.begin() + i, static_cast<uint8_t>(number));
+    numbers_.insert(static_cast<size_t>(i), static_cast<uint8_t>(number));
   } else {
     expand();
     texts_.insert(texts_.begin() + i, std::move(text));
@@ -181,7 +193,7 @@ void NumberList::insert(int i, std::string text) {
 void NumberList::remove(int i) {
   if (i < 0 || i >= size()) return;
   if (compact_)
-    numbers_.erase(numbers_.begin() + i);
+    numbers_.erase(static_cast<size_t>(i));
   else
     texts_.erase(texts_.begin() + i);
   changed(Property::Lines);
@@ -190,13 +202,17 @@ void NumberList::remove(int i) {
 void NumberList::removeRepeats() {
   if (compact_) {
     uint64_t seen = 0;
-    const size_t removed = std::erase_if(numbers_, [&seen](uint8_t n) {
-      const uint64_t bit = uint64_t{1} << n;
-      const bool repeat = (seen & bit) != 0;
-      seen |= bit;
-      return repeat;
-    });
-    if (removed > 0) changed(Property::Lines);
+    const uint8_t* const kept =
+        std::remove_if(numbers_.begin(), numbers_.end(), [&seen](uint8_t n) {
+          const uint64_t bit = uint64_t{1} << n;
+          const bool repeat = (seen & bit) != 0;
+          seen |= bit;
+          return repeat;
+        });
+    const auto left = static_cast<size_t>(kept - numbers_.begin());
+    if (left == numbers_.size()) return;
+    numbers_.truncate(left);
+    changed(Property::Lines);
     return;
   }
   std::vector<std::string> kept;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/convert.h"
+#include "engine/number_bytes.h"
 
 namespace kelvora {
 
@@ -403,9 +404,8 @@ class NumberList : public Control {
   // Line i as a number, taken out of the list: number(i), then remove(i).
   int32_t takeNumber(int i) {
     if (!compact_ || i < 0 || i >= size()) return takeText(i);
-    const auto at = numbers_.begin() + i;
-    const int32_t n = *at;
-    numbers_.erase(at);
+    const int32_t n = numbers_[static_cast<size_t>(i)];
+    numbers_.erase(static_cast<size_t>(i));
     changed(Property::Lines);
     return n;
   }
@@ -423,18 +423,10 @@ class NumberList : public Control {
   }
   // Replaces the whole content with that of another list.
   void assign(const NumberList& other) {
-    if (&other != this) {
-      if (other.compact_) {
-        // Emptied first, the lines are copied once within the capacity held.
-        numbers_.clear();
-        numbers_.insert(numbers_.end(), other.numbers_.begin(), other.numbers_.end());
-        texts_.clear();
-      } else {
-        numbers_.clear();
-        texts_ = other.texts_;
-      }
-      compact_ = other.compact_;
-    }
+    if (compact_ && other.compact_)
+      numbers_ = other.numbers_;
+    else
+      assignLines(other);
     changed(Property::Lines);
   }
   void assign(const std::vector<std::string>& lines) {
@@ -452,9 +444,11 @@ class NumberList : public Control {
   // appendNumber and takeNumber where a line is (or becomes) other text.
   void appendText(int32_t n);
   int32_t takeText(int i);
+  // assign(other) where either list holds other text.
+  void assignLines(const NumberList& other);
 
   bool compact_ = true;
-  std::vector<uint8_t> numbers_;    // while compact
+  NumberBytes numbers_;             // while compact
   std::vector<std::string> texts_;  // otherwise
 };
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/controls.h"
+#include "engine/number_bytes.h"
 
 namespace kelvora {
 namespace {
@@ -137,6 +139,99 @@ TEST_F(Lists, AssignFromAnotherListCopiesItsLines) {
   expectSame("from numbers");
   list.append("x");
   EXPECT_EQ(numbers.lines(), (std::vector<std::string>{"5", "6"})) << "the source changed";
+}
+
+TEST(NumberBytes, HoldWhatAVectorHoldsInPlaceAndOnTheHeap) {
+  // Four lists, each beside a plain vector, through thousands of steps drawn
+  // at random: they grow past their place and shrink back, and are copied
+  // into one another from the place to the heap and back.
+  std::mt19937 random(2027);
+  auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  std::array<NumberBytes, 4> lists;
+  std::array<std::vector<uint8_t>, 4> models;
+  int copiesPast = 0;
+  int copiesWithin = 0;
+  for (int step = 0; step < 20'000; ++step) {
+    const size_t k = below(lists.size());
+    NumberBytes& list = lists[k];
+    std::vector<uint8_t>& model = models[k];
+    const auto n = static_cast<uint8_t>(below(37));
+    std::string what;
+    switch (below(12)) {
+      case 0:
+      case 1:
+      case 2:
+        what = "push";
+        list.push_back(n);
+        model.push_back(n);
+        break;
+      case 3:
+        what = "insert";
+        if (const size_t i = below(model.size() + 1); true) {
+          list.insert(i, n);
+          model.insert(model.begin() + static_cast<std::ptrdiff_t>(i), n);
+        }
+        break;
+      case 4:
+      case 5:
+        what = "erase";
+        if (!model.empty()) {
+          const size_t i = below(model.size());
+          list.erase(i);
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        break;
+      case 6:
+        what = "copy";
+        if (const size_t from = below(lists.size()); true) {
+          list = lists[from];
+          model = models[from];
+        }
+        break;
+      case 7:
+        what = "truncate";
+        if (const size_t keep = below(model.size() + 2); keep < model.size()) {
+          list.truncate(keep);
+          model.resize(keep);
+        } else {
+          list.truncate(keep);
+        }
+        break;
+      case 8:
+        if (below(4) != 0) break;  // rarer, so that lists outgrow their place
+        what = below(2) == 0 ? "release" : "clear";
+        if (what == "release")
+          list.release();
+        else
+          list.clear();
+        model.clear();
+        break;
+      case 9:
+        what = "shrink by ten";
+        for (int i = 0; i < 10 && !model.empty(); ++i) {
+          list.erase(0);
+          model.erase(model.begin());
+        }
+        break;
+      default:
+        what = "grow by ten";
+        for (int i = 0; i < 10; ++i) {
+          list.push_back(n);
+          model.push_back(n);
+        }
+        break;
+    }
+    ASSERT_EQ(std::vector<uint8_t>(list.begin(), list.end()), model)
+        << "step " << step << ": " << what << " on list " << k;
+    ASSERT_GE(list.capacity(), list.size());
+    if (what == "copy") {
+      const bool bigger = list.size() > NumberBytes::kInPlace;
+      copiesPast += bigger ? 1 : 0;
+      copiesWithin += bigger ? 0 : 1;
+    }
+  }
+  EXPECT_GT(copiesPast, 100) << "few copies of lists past their place";
+  EXPECT_GT(copiesWithin, 100) << "few copies of lists within their place";
 }
 
 }  // namespace
