@@ -8,8 +8,8 @@
 // hidden button WinCalc). One operation runs another by calling its handler,
 // at once and to its end; a control's click (`WinCalc.Click()`) runs the same
 // handler, and is how a user's click enters. User input and timer ticks enter
-// through one event boundary (runEvent), which reports errors and releases
-// the input lock after one.
+// through one event boundary (runEvent, and each tick's handler as its timer
+// calls it), which reports errors and releases the input lock after one.
 //
 // Readers that must not change the model (the replay's records and summary,
 // the window's refresh) take a `const Engine&`: through it every control is
@@ -440,8 +440,6 @@ class Engine : private ControlSink, public EngineInput {
   template <typename C, typename V>
   bool userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
                   const std::function<void()>* onChange, const UserInput& input);
-  // Keeps the message of the exception being handled in failure_, and tells its kind.
-  ErrorKind keepFailure();
   // Recovers from the error kept in failure_ and reports it.
   void reportFailure(ErrorKind kind);
   // The end of every event: the status refresh when it follows events, then the host.

@@ -1,37 +1,31 @@
-// The event boundary: every user input and every timer tick runs through
-// runEvent, which reports an error to the host, unlocks a window locked for a
-// lighting run, refreshes the status labels if they follow events, and tells
-// the host the event is done.
+// The event boundary: every user input and every timer tick runs as one
+// event (runEvent; a timer's tick as bindTicks binds it), which reports an
+// error to the host, unlocks a window locked for a lighting run, refreshes
+// the status labels if they follow events, and tells the host the event is
+// done.
 #include "engine/engine.h"
 
 namespace kelvora {
 
 template <typename Event>
 void Engine::handle(const Event& event) {
-  std::optional<ErrorKind> failed;
-  try {
-    event();
-  } catch (...) {
-    failed = keepFailure();
-  }
-  if (failed) reportFailure(*failed);
-  finishEvent();
-}
-
-ErrorKind Engine::keepFailure() {
   // The message is kept aside only when there is one: an event that ends
   // well (nearly every one) builds no text.
+  ErrorKind kind = ErrorKind::Other;
+  bool failed = true;
   try {
-    throw;
+    event();
+    failed = false;
   } catch (const TableEndError& error) {
     failure_.assign(error.what());
-    return ErrorKind::TableEnd;
+    kind = ErrorKind::TableEnd;
   } catch (const std::exception& error) {
     failure_.assign(error.what());
   } catch (...) {
     failure_.clear();  // an error without a text is reported with an empty one
   }
-  return ErrorKind::Other;
+  if (failed) reportFailure(kind);
+  finishEvent();
 }
 
 void Engine::runEvent(const std::function<void()>& event) {

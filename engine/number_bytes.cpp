@@ -1,6 +1,7 @@
 #include "engine/number_bytes.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kelvora {
 
@@ -22,7 +23,7 @@ void NumberBytes::release() {
 }
 
 void NumberBytes::grow(size_t n) {
-  const size_t room = std::max(n, 2 * capacity_);
+  const size_t room = std::bit_ceil(std::max(n, 2 * capacity_));
   auto heap = std::make_unique_for_overwrite<uint8_t[]>(room);
   std::memcpy(heap.get(), data_, size_);
   heap_ = std::move(heap);

@@ -66,7 +66,7 @@ class NumberBytes {
 
  private:
   bool inPlace() const { return data_ == place_; }
-  // Room for at least `n`, at least twice the room there is.
+  // Room for at least `n`, at least twice the room there is: a power of two.
   void grow(size_t n);
 
   uint8_t* data_ = place_;
