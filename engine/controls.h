@@ -252,12 +252,13 @@ class ControlArray {
       items_[static_cast<size_t>(std::countr_zero(left))]->changed(Property::Visible);
   }
 
-  // Shows member i, reported as its own setVisible(true) would be.
+  // Shows member i, reported as its own setVisible(true) would be (the
+  // members all tell their changes, or none does).
   void show(size_t i) {
     const uint64_t bit = uint64_t{1} << (i - First);
     if ((shown_ & bit) != 0) return;
     shown_ |= bit;
-    items_[i - First]->changed(Property::Visible);
+    if (items_[0]->tellsChanges_) items_[i - First]->changed(Property::Visible);
   }
 
   auto begin() { return Iterator<T, Slot>(items_.data()); }
