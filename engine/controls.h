@@ -65,13 +65,15 @@ class ControlRegistry {
   // Where changes go, and only when `tellChanges` (a sink that reads none is
   // spared a call for every property written).
   void setSink(ControlSink* sink, bool tellChanges = true);
-  void changed(const Control& control, Property property) const {
-    sink_->controlChanged(control, property);
-  }
   // True when changes are told to someone.
   bool tellsChanges() const { return tellChanges_; }
 
  private:
+  friend class Control;  // tells its changes, when they are told
+  void changed(const Control& control, Property property) const {
+    sink_->controlChanged(control, property);
+  }
+
   std::vector<Control*> controls_;
   ControlSink* sink_ = nullptr;
   bool tellChanges_ = false;

@@ -57,7 +57,6 @@ class NumberBytes {
   void truncate(size_t n) {
     if (n < size_) size_ = n;
   }
-  void assign(const uint8_t* first, const uint8_t* last);
   void reserve(size_t n) {
     if (n > capacity_) grow(n);
   }
@@ -66,6 +65,8 @@ class NumberBytes {
 
  private:
   bool inPlace() const { return data_ == place_; }
+  // The numbers from first to last, those of another list.
+  void assign(const uint8_t* first, const uint8_t* last);
   // Room for at least `n`, at least twice the room there is: a power of two.
   void grow(size_t n);
 
