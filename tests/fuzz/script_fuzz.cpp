@@ -25,11 +25,13 @@ const Engine& engine() {
   return instance;
 }
 
-// A refusal names its line and quotes only a short, printable excerpt.
+// A refusal names its line and quotes only a short, printable excerpt: at
+// most kExcerptLength characters of the script, each printed in 8 bytes at
+// the most (a C1 control's two escapes), beside the parser's own words.
 void checkRefusal(const std::string& message) {
   check(message.rfind("line ", 0) == 0, "a refusal starts with \"line K: \"", message);
   check(message.find(": ") != std::string::npos, "a refusal says why after its line", message);
-  check(message.size() < 600, "a refusal is short", message);
+  check(message.size() < 8 * replay::kExcerptLength + 300, "a refusal is short", message);
   check(replay::validText(message), "a refusal is UTF-8 without NUL", message);
   for (const char c : message)
     check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a refusal holds no control byte",
