@@ -248,14 +248,12 @@ class ControlArray {
     const uint64_t flipped = shown_ ^ wanted;
     if (flipped == 0) return;
     shown_ = wanted;
-    const T& first = *items_[0];
-    if (!first.registry().tellsChanges()) return;
+    if (!items_[0]->tellsChanges_) return;  // the members all tell their changes, or none does
     for (uint64_t left = flipped; left != 0; left &= left - 1)
       items_[static_cast<size_t>(std::countr_zero(left))]->changed(Property::Visible);
   }
 
-  // Shows member i, reported as its own setVisible(true) would be (the
-  // members all tell their changes, or none does).
+  // Shows member i, reported as its own setVisible(true) would be.
   void show(size_t i) {
     const uint64_t bit = uint64_t{1} << (i - First);
     if ((shown_ & bit) != 0) return;

@@ -96,7 +96,6 @@ class Engine : private ControlSink, public EngineInput {
   // wheel, a sweep) turns it off and is spared its ten ticks a change. A
   // journal is replayed with it on: the window recorded its ticks.
   void setBetBlink(bool on) { betBlink_ = on; }
-  bool betBlink() const { return betBlink_; }
 
   // Runs one event as the message loop would: an error is reported to the
   // host, and if the input lock is held the lighting run is stopped and the
