@@ -108,7 +108,12 @@ bool Engine::userClick(const PushButton& control) {
   PushButton* button = own(control);
   if (!button || !button->visible() || !button->enabled()) return false;
   tellInput({UserInput::Kind::Click, button, 0});
-  handle([button] { button->Click(); });
+  handle([this, button] {
+    // Any other click of the player's moves the game on from a spin taken
+    // back; a save leaves it as it is.
+    if (button != &Undo && button != &Redo && button != &SpeedButton2) withdrawRedo();
+    button->Click();
+  });
   return true;
 }
 
@@ -131,7 +136,9 @@ bool Engine::userChange(C& control, V (C::*get)() const, void (C::*set)(V), V va
   handle([&] {
     (control.*set)(value);
     changed = (control.*get)() != before;
-    if (changed && onChange && *onChange) (*onChange)();
+    if (!changed) return;
+    withdrawRedo();  // a setting changed since the undo: the redo would undo it
+    if (onChange && *onChange) (*onChange)();
   });
   return changed;
 }
