@@ -193,8 +193,8 @@ struct Played {
 
 // A session in one game mode on late timers: the highest initial bet and
 // Martingale, every live bet lost (so the table ends), inputs now and then
-// while a run is under way, an undo, a setting changed, a save that works
-// and one that fails.
+// while a run is under way, an undo brought back by a redo and one that
+// stays, a setting changed, a save that works and one that fails.
 Played playSession(const std::string& folder, int mode, int spins) {
   std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
   LateScheduler clock(kStartMs);
@@ -225,6 +225,8 @@ Played playSession(const std::string& folder, int mode, int spins) {
       engine.userSetPosition(engine.SafeLevel, 2);
     } else if (i == spins - 6 || i == spins - 2) {
       engine.userClick(engine.Undo);
+    } else if (i == spins - 5) {
+      engine.userClick(engine.Redo);
     } else {
       engine.userClickNumber(aMiss(engine));
     }
@@ -263,6 +265,7 @@ TEST_P(JournalReplay, GivesTheRecordsOfTheSessionItKept) {
     EXPECT_NE(session.records.find("is not a valid integer value"), std::string::npos);
   }
   EXPECT_NE(session.records.find("Cannot create file"), std::string::npos);
+  EXPECT_NE(session.records.find("\"input\":\"click Redo\""), std::string::npos);
 
   const replay::testing::RunResult run =
       replay::testing::runReplay({"--jsonl", session.journalPath});

@@ -42,6 +42,8 @@ void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine
   if (event.kind == EventKind::Spin && outcome.acted) ++spinsEntered_;
   // A spin taken back never happened at the table.
   if (event.kind == EventKind::Undo && outcome.acted && spinsEntered_ > 0) --spinsEntered_;
+  // A redo brings it back.
+  if (event.kind == EventKind::Redo && outcome.acted) ++spinsEntered_;
   highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
   highestRow_ = std::max(highestRow_, engine.Progression_Step);
   highestBet_ = std::max(highestBet_, readBet(engine));
