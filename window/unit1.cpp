@@ -9,8 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,7 +54,10 @@ namespace session = kelvora::session;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Kelvora 3.2");
+// The program's name and version, as the build gives the version.
+QString title() {
+  return QStringLiteral("Kelvora ") + QString::fromUtf8(kelvora::session::programVersion());
+}
 
 // Black below the sequential settings, so that their fields end as far above
 // the window's lower edge as those of the settings row do (8 px).
@@ -89,26 +90,31 @@ const QString kTableEndText = QStringLiteral(
     "The bet has climbed past the last row of its progression table: there is no "
     "higher bet to show.\n\nThe bet is back on its first row.");
 
-const QString kGuide = QStringLiteral(
-    "Kelvora 3.2\n\n"
-    "1. Click each number on the table as it falls.\n"
-    "2. From the fifth spin on, the numbers lit in gold are the proposal.\n"
-    "3. Bet the amount in the BET box on each gold number; Reset starts the bets over.\n"
-    "4. The bet follows the Betting System times the Init. Bet.\n"
-    "5. Safe Level: a proposal is lit as a bet only after that many misses in a row.\n"
-    "6. Fixed Matrix: after a hit, the same 18 numbers are lit again.\n"
-    "7. Game Mode: Smart 2021 draws from the whole wheel, Equal field six numbers from "
-    "each third, Sequential 3.2 grows a sequence (its settings appear below the settings row), "
-    "TESSARIN-3 lights the spun number's line of a relation square.\n"
-    "8. Ctrl+Z takes back the last spin (once its lights have finished); Ctrl+S saves the "
-    "numbers entered to a text file (the numbers log).\n"
-    "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
-    "Escape clears.\n"
-    "10. Closing the window keeps the session and the settings: the next start offers to "
-    "resume it. \"New session\" (right-click for the menu) ends it; Ctrl+S saves the numbers "
-    "log.\n\n"
-    "More in the README: README.md in Kelvora's source folder, or "
-    "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
+QString guide() {
+  return title() +
+         QStringLiteral(
+             "\n\n"
+             "1. Click each number on the table as it falls.\n"
+             "2. From the fifth spin on, the numbers lit in gold are the proposal.\n"
+             "3. Bet the amount in the BET box on each gold number; Reset starts the bets over.\n"
+             "4. The bet follows the Betting System times the Init. Bet.\n"
+             "5. Safe Level: a proposal is lit as a bet only after that many misses in a row.\n"
+             "6. Fixed Matrix: after a hit, the same 18 numbers are lit again.\n"
+             "7. Game Mode: Smart 2021 draws from the whole wheel, Equal field six numbers from "
+             "each third, Sequential 3.2 grows a sequence (its settings appear below the settings "
+             "row), "
+             "TESSARIN-3 lights the spun number's line of a relation square.\n"
+             "8. Ctrl+Z takes back the last spin (once its lights have finished); Ctrl+S saves the "
+             "numbers entered to a text file (the numbers log).\n"
+             "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
+             "Escape clears.\n"
+             "10. Closing the window keeps the session and the settings: the next start offers to "
+             "resume it. \"New session\" (right-click for the menu) ends it; Ctrl+S saves the "
+             "numbers "
+             "log.\n\n"
+             "More in the README: README.md in Kelvora's source folder, or "
+             "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
+}
 
 QString qs(const std::string& text) {
   return QString::fromStdString(text);
@@ -117,6 +123,27 @@ QString qs(const std::string& text) {
 bool isWindowed(ControlKind kind) {
   return kind == ControlKind::ComboBox || kind == ControlKind::TrackBar ||
          kind == ControlKind::CheckBox || kind == ControlKind::SpinEdit;
+}
+
+// The window's colours: white on black, settings on near black, the copper
+// of the table's frames for what is chosen.
+QPalette formPalette(QPalette colours) {
+  colours.setColor(QPalette::Window, Qt::black);
+  colours.setColor(QPalette::WindowText, Qt::white);
+  colours.setColor(QPalette::Base, Qt::black);
+  colours.setColor(QPalette::AlternateBase, Qt::black);
+  colours.setColor(QPalette::Text, Qt::white);
+  colours.setColor(QPalette::Button, QColor(24, 24, 24));
+  colours.setColor(QPalette::ButtonText, Qt::white);
+  colours.setColor(QPalette::Highlight, QColor(152, 107, 64));
+  colours.setColor(QPalette::HighlightedText, Qt::white);
+  colours.setColor(QPalette::ToolTipBase, QColor(24, 24, 24));
+  colours.setColor(QPalette::ToolTipText, Qt::white);
+  colours.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+  colours.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+  colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+  colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+  return colours;
 }
 
 // The settings draw their frames, grooves and tick marks from the window
@@ -191,27 +218,18 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
       engine_(std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this),
                                        kelvora::ChangeReports::On)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(kTitle);
-  setAccessibleName(kTitle);
+  setWindowTitle(title());
+  setAccessibleName(title());
+  // On the window itself, before it is first shown: the title bar and the
+  // task bar carry the logo from the first frame, and every dialog of the
+  // form inherits it.
+  setWindowIcon(Artwork::logo());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                  Qt::MSWindowsFixedSizeDialogHint);
 
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, Qt::black);
-  colours.setColor(QPalette::WindowText, Qt::white);
-  colours.setColor(QPalette::Base, Qt::black);
-  colours.setColor(QPalette::AlternateBase, Qt::black);
-  colours.setColor(QPalette::Text, Qt::white);
-  colours.setColor(QPalette::Button, QColor(24, 24, 24));
-  colours.setColor(QPalette::ButtonText, Qt::white);
-  colours.setColor(QPalette::Highlight, QColor(152, 107, 64));
-  colours.setColor(QPalette::HighlightedText, Qt::white);
-  colours.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-  colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-  colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
-  setPalette(colours);
+  setPalette(formPalette(palette()));
   setAutoFillBackground(true);
   setFont(arial(11));
 
@@ -244,19 +262,12 @@ TForm1::~TForm1() = default;
 void TForm1::prepareApplication(QApplication& app) {
   // One widget style on every desktop, so the window looks as designed, and
   // the window's font for everything, dialogs included: one font to load.
+  // The window's dark colours for every window, the dialogs' too, and its
+  // logo on any window that has no parent.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
-}
-
-void TForm1::showLogo() {
-  if (!QApplication::windowIcon().isNull()) return;
-  // Read as PNG outright: guessing the format would load every image format
-  // plugin (and the libraries behind them).
-  QImageReader reader(QStringLiteral(":/icon/kelvora.png"), "png");
-  reader.setAutoDetectImageFormat(false);
-  QIcon logo;
-  logo.addPixmap(QPixmap::fromImage(reader.read()));
-  QApplication::setWindowIcon(logo);
+  app.setPalette(formPalette(app.palette()));
+  QApplication::setWindowIcon(Artwork::logo());
 }
 
 void TForm1::createCommands() {
@@ -697,7 +708,6 @@ void TForm1::notice(const QString& text) {
   QMetaObject::invokeMethod(
       this,
       [this, text] {
-        showLogo();
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
                         this);
         box.setObjectName(QStringLiteral("JournalNotice"));
@@ -826,8 +836,7 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
     if (resumeAnswer_) {
       resume = resumeAnswer_(question);
     } else {
-      showLogo();  // the question comes before the window
-      QMessageBox ask(QMessageBox::Question, kTitle, question, QMessageBox::NoButton, this);
+      QMessageBox ask(QMessageBox::Question, title(), question, QMessageBox::NoButton, this);
       ask.setObjectName(QStringLiteral("ResumeQuestion"));
       QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
       ask.addButton(QStringLiteral("New session"), QMessageBox::RejectRole);
@@ -941,7 +950,6 @@ void TForm1::paintEvent(QPaintEvent*) {
 void TForm1::afterFirstFrame() {
   for (int n = 0; n < kelvora::kNumbers; ++n) createWhenSeen(*engine_->flatButton(n));
   flushJournal();
-  showLogo();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -950,7 +958,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showAbout() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), kGuide, QMessageBox::Ok,
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), guide(), QMessageBox::Ok,
                   this);
   box.setObjectName(QStringLiteral("About"));
   box.setTextFormat(Qt::PlainText);

@@ -60,13 +60,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   explicit TForm1(kelvora::Scheduler& scheduler, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The look every window of the program shares (widget style); call once
-  // after the application object exists.
+  // The look every window of the program shares (widget style, font, dark
+  // colours, the logo); call once after the application object exists.
   static void prepareApplication(QApplication& app);
-  // The logo in every title bar, the dialogs' included. A form sets it once
-  // its first frame is on the screen (decoding it would hold that frame back
-  // by a tenth of the start); a window shown before that sets it first.
-  static void showLogo();
 
   // The model of the session under way; a new session replaces it. The form
   // reads it through const and enters the user's input through EngineInput;

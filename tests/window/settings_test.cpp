@@ -213,20 +213,26 @@ TEST_F(Remembered, TheSaveDialogOffersTheLastFolderAndANameWithTheTime) {
   EXPECT_EQ(offered, expected);
 }
 
-// The logo is decoded once the window's first frame is up, not before it.
-TEST(Desktop, TheWindowAndItsDialogsCarryTheLogo) {
-  QApplication::setWindowIcon(QIcon());  // as the program starts
+// The window carries the logo from before it is first shown, at the sizes a
+// title bar, a task bar and a window switcher use, and its dialogs with it.
+TEST(Desktop, TheWindowAndItsDialogsCarryTheLogoFromTheStart) {
   VirtualScheduler clock{0};
   TForm1 form(clock);
+  ASSERT_FALSE(form.isVisible());
+  const QIcon logo = form.windowIcon();
+  ASSERT_FALSE(logo.isNull()) << "no icon before the window is shown";
+  EXPECT_EQ(logo.availableSizes(),
+            (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+  // The logo itself: a wheel on a clear ground.
+  const QImage big = logo.pixmap(QSize(64, 64)).toImage();
+  EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0) << "a clear corner";
+  EXPECT_EQ(qAlpha(big.pixel(32, 32)), 255) << "an opaque middle";
   form.show();
-  EXPECT_TRUE(QApplication::windowIcon().isNull()) << "decoded before the first frame";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(QApplication::windowIcon().isNull());
-  EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
-  EXPECT_EQ(form.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  EXPECT_EQ(form.windowHandle()->icon().cacheKey(), logo.cacheKey());
   QMessageBox box(&form);
-  EXPECT_EQ(box.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  EXPECT_EQ(box.windowIcon().cacheKey(), logo.cacheKey());
+  EXPECT_FALSE(QApplication::windowIcon().isNull()) << "windows with no parent";
 }
 
 }  // namespace
