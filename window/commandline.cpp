@@ -57,9 +57,8 @@ CommandLineAnswer answerCommandLine(const std::vector<std::string>& args) {
     answer.out = "kelvora " + std::string(kelvora::session::programVersion()) + '\n';
   } else {
     // The first argument that is not taken, or the one after a lone option.
-    const std::string& wrong = first == "--help" || first == "-h" || first == "--version"
-                                   ? args[1]
-                                   : first;
+    const std::string& wrong =
+        first == "--help" || first == "-h" || first == "--version" ? args[1] : first;
     answer.exitStatus = 2;
     answer.err = "kelvora: " +
                  std::string(wrong.starts_with('-') ? "unknown option" : "unexpected argument") +

@@ -15,7 +15,10 @@ constexpr int kTextAir = 5;
 
 bool isUndoOrRedo(const QEvent& event) {
   const auto& key = static_cast<const QKeyEvent&>(event);
-  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo);
+  const QKeyCombination keys = key.keyCombination();
+  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo) ||
+         keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+         keys == QKeyCombination(Qt::CTRL, Qt::Key_Y);
 }
 
 }  // namespace
@@ -39,10 +42,11 @@ SpinEditView::SpinEditView(const kelvora::SpinEdit& edit, kelvora::EngineInput& 
 }
 
 bool SpinEditView::event(QEvent* event) {
-  // Every change of the field is the user's at once (a new initial bet starts
-  // the bets over), so an undo of its typing would be a hidden change of the
-  // setting. Ctrl+Z stays the window's: the undo of the last spin. The key
-  // goes on to the window instead of into the field.
+  // Every change of the field is the user's once made (a new initial bet
+  // starts the bets over), so an undo of its typing would be a hidden change
+  // of the setting. Ctrl+Z and the redo's keys stay the window's: the undo
+  // and redo of the last spin. The key goes on to the window instead of into
+  // the field.
   if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
       isUndoOrRedo(*event)) {
     event->ignore();

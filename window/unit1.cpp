@@ -70,6 +70,8 @@ const QRect kStatusPlace(70, 45, 256, 14);
 // Where typed digits are shown: right of the history strip, in the header.
 const QRect kTypedPlace(400, 19, 44, 19);
 
+const QString kWaitForTheLights = QStringLiteral("Wait for the lights to finish");
+
 const QString kNoSystemInSequence = QStringLiteral(
     "Not in \"Sequential 3.2\": that mode climbs a stake table of its own (its "
     "Progression setting below), so the Betting System has no effect there");
@@ -283,6 +285,11 @@ void TForm1::createCommands() {
   undoAction_ = command("UndoLastSpin", QStringLiteral("Undo last spin"),
                         QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoLastSpin(); });
   undoAction_->setEnabled(false);
+  redoAction_ = command("RedoLastSpin", QStringLiteral("Redo last spin"), QKeySequence(),
+                        [this] { redoLastSpin(); });
+  redoAction_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  redoAction_->setEnabled(false);
   QAction* save = command("SaveNumbersLog", QStringLiteral("Save numbers log\u2026"),
                           QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveNumbersLog(); });
   onTopAction_ = command("AlwaysOnTop", QStringLiteral("Always on top"), QKeySequence(),
@@ -306,6 +313,7 @@ void TForm1::createCommands() {
   menu_->setPalette(palette());     // a popup window of its own: it would not take them
   menu_->setToolTipsVisible(true);  // why the undo is greyed while the lights run
   menu_->addAction(undoAction_);
+  menu_->addAction(redoAction_);
   menu_->addAction(save);
   menu_->addAction(chart);
   menu_->addSeparator();
@@ -512,7 +520,7 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
     table_->setPartShown(part->second, ControlView::seen(control));
   else if (property == kelvora::Property::Visible)
     createWhenSeen(control);  // made as the control now stands
-  if (&control == &e.Undo) {
+  if (&control == &e.Undo || &control == &e.Redo) {
     followUndoOffer();
     return;
   }
@@ -542,9 +550,26 @@ void TForm1::followUndoOffer() {
   // Offered after every spin; while the lights run it waits, and says why.
   const kelvora::PushButton& undo = engine_->Undo;
   undoAction_->setEnabled(undo.visible() && undo.enabled());
-  undoAction_->setToolTip(undo.visible() && !undo.enabled()
-                              ? QStringLiteral("Wait for the lights to finish")
-                              : QStringLiteral("Take back the last spin"));
+  undoAction_->setToolTip(undoWaits() ? kWaitForTheLights
+                                      : QStringLiteral("Take back the last spin"));
+  const kelvora::PushButton& redo = engine_->Redo;
+  redoAction_->setEnabled(redo.visible() && redo.enabled());
+  redoAction_->setToolTip(QStringLiteral("Bring back the spin just taken back, as it was"));
+}
+
+bool TForm1::undoWaits() const {
+  return engine_->Undo.visible() && !engine_->Undo.enabled();
+}
+
+bool TForm1::takeKey(const QKeyEvent& key) {
+  // Ctrl+Z while the lights run: the undo's command waits, greyed, and its
+  // key comes here instead.
+  if (key.keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Z) && undoWaits()) {
+    status_->showReason(kWaitForTheLights);
+    return true;
+  }
+  // A field that takes typed text keeps the digits typed into it.
+  return !takesText(QApplication::focusWidget()) && typed_->takeKey(key);
 }
 
 void TForm1::explainBettingSystem() {
@@ -619,7 +644,15 @@ void TForm1::showPendingErrors() {
 }
 
 void TForm1::undoLastSpin() {
+  if (undoWaits()) {
+    status_->showReason(kWaitForTheLights);
+    return;
+  }
   engine_->userClick(engine_->Undo);
+}
+
+void TForm1::redoLastSpin() {
+  engine_->userClick(engine_->Redo);
 }
 
 bool TForm1::saveNumbersLog() {
@@ -894,7 +927,7 @@ void TForm1::showSessionChart() {
 void TForm1::resetSettings() {
   // The settings take no change while the lights run.
   if (engine_->inputLocked()) {
-    status_->showReason(QStringLiteral("Wait for the lights to finish"));
+    status_->showReason(kWaitForTheLights);
     return;
   }
   PlayerSettings().applyTo(*engine_, *engine_);
@@ -986,7 +1019,7 @@ void TForm1::tellWhyNoClick(int number) {
   // number's cell until the next run.
   status_->showReason(
       engine_->inputLocked()
-          ? QStringLiteral("Wait for the lights to finish")
+          ? kWaitForTheLights
           : QStringLiteral("%1 was taken back: enter the right number").arg(number));
 }
 
@@ -1009,7 +1042,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
   // Keys come here from the form itself or from a child that left them.
-  if (!takesText(QApplication::focusWidget()) && typed_->takeKey(*event)) {
+  if (takeKey(*event)) {
     event->accept();
     return;
   }
@@ -1018,8 +1051,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // A drop-down list would take a digit as the start of an item's name.
-  if (event->type() == QEvent::KeyPress && typed_->takeKey(*static_cast<QKeyEvent*>(event)))
-    return true;
+  if (event->type() == QEvent::KeyPress && takeKey(*static_cast<QKeyEvent*>(event))) return true;
   return QWidget::eventFilter(watched, event);
 }
 

@@ -79,8 +79,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
   // The window's commands, on keys and in the context menu.
-  // Ctrl+Z: takes back the last spin while the undo is offered.
+  // Ctrl+Z: takes back the last spin while the undo is offered; while the
+  // lights run it says to wait.
   void undoLastSpin();
+  // Ctrl+Shift+Z, Ctrl+Y: brings back the spin just taken back.
+  void redoLastSpin();
   // Ctrl+S: saves the numbers log through the save dialog; true if written.
   bool saveNumbersLog();
   // Starts over as the program starts, keeping the player's settings; when
@@ -136,8 +139,13 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void tickTaken(const kelvora::Timer& timer, int64_t nowMs) override;
 
   void createCommands();
-  // The undo command follows the engine's offer of undo and says why it waits.
+  // The undo and redo commands follow the engine's offers; the undo says why it waits.
   void followUndoOffer();
+  // The undo is offered but waits for the lights to finish.
+  bool undoWaits() const;
+  // A key for the window rather than the widget it came to: a number typed,
+  // Ctrl+Z while the undo waits.
+  bool takeKey(const QKeyEvent& key);
   void createViews();
   void createView(const kelvora::Control& control, const Presentation& look);
   // Makes the view of a drawn control seen for the first time, at its place
@@ -212,6 +220,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   StatusLine* status_ = nullptr;
   TypedNumber* typed_ = nullptr;
   QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
   QAction* onTopAction_ = nullptr;
   QMenu* menu_ = nullptr;
 

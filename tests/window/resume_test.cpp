@@ -119,6 +119,25 @@ TEST_F(Resume, AFormDestroyedWithoutClosingComesBackAsItWas) {
   EXPECT_EQ(engineState(third->engine()), state);
 }
 
+// An undo kept in the journal is resumed with its redo still offered, and
+// the redo then gives the spin back as it stood before the undo.
+TEST_F(Resume, ASpinTakenBackComesBackWithItsRedo) {
+  std::string redone;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 6);  // ends with an undo
+    first->redoLastSpin();
+    redone = engineState(first->engine());
+    first->undoLastSpin();
+    ASSERT_TRUE(first->engine().Redo.visible());
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(second->findChild<QAction*>("RedoLastSpin")->isEnabled());
+  second->redoLastSpin();
+  EXPECT_EQ(engineState(second->engine()), redone);
+}
+
 // The views of a resumed session are made before the window shows, the cell
 // buttons once its first frame is up: then the cells take clicks.
 TEST_F(Resume, TheCellsOfAResumedWindowTakeClicks) {
