@@ -84,7 +84,16 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
 }
 
 void StatusLine::showReason(const QString& reason) {
+  showMessage(reason, true);
+}
+
+void StatusLine::showNote(const QString& note) {
+  showMessage(note, false);
+}
+
+void StatusLine::showMessage(const QString& reason, bool refusal) {
   reason_ = reason;
+  refusal_ = refusal;
   // A few seconds from the last refusal.
   reasonTimer_.setEnabled(false);
   reasonTimer_.setEnabled(true);
@@ -105,7 +114,9 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 void StatusLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // A refusal in the warm colour of the table's gold, apart from the counters.
-  painter.setPen(reason_.isEmpty() ? toQColor(kelvora::colors::kSilver) : QColor(240, 200, 120));
+  painter.setPen(reason_.isEmpty() ? toQColor(kelvora::colors::kSilver)
+                 : refusal_        ? QColor(240, 200, 120)
+                                   : QColor(Qt::white));
   painter.setFont(textFont_);
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }

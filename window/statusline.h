@@ -32,6 +32,8 @@ class StatusLine : public QWidget {
   void refresh(const kelvora::Engine& engine);
   // Shows why an input was refused, in place of the line, for a few seconds.
   void showReason(const QString& reason);
+  // Shows what a command did ("Saved 12 spins to ..."), the same way.
+  void showNote(const QString& note);
 
   // What is shown: the reason while there is one, else the session's line.
   QString text() const { return reason_.isEmpty() ? text_ : reason_; }
@@ -45,9 +47,12 @@ class StatusLine : public QWidget {
  private:
   void showText();
 
+  void showMessage(const QString& message, bool refusal);
+
   kelvora::ControlRegistry timers_;
   kelvora::Timer reasonTimer_;
   QString text_;
   QString reason_;
+  bool refusal_ = false;  // the message is a refusal's reason
   QFont textFont_;
 };

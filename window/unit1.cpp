@@ -661,7 +661,14 @@ bool TForm1::saveNumbersLog() {
   logFailed_ = false;
   const bool clicked = engine_->userClick(engine_->SpeedButton2);
   savingLog_ = false;
-  return clicked && logChosen_ && !logFailed_;
+  const bool saved = clicked && logChosen_ && !logFailed_;
+  if (saved) {
+    const int spins = engine_->NumbersList.count();
+    const QString file = QFileInfo(qs(engine_->SaveDialog1.fileName)).fileName();
+    status_->showNote(spins == 1 ? QStringLiteral("Saved 1 spin to %1").arg(file)
+                                 : QStringLiteral("Saved %1 spins to %2").arg(spins).arg(file));
+  }
+  return saved;
 }
 
 void TForm1::startNewSession() {
@@ -1060,27 +1067,33 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QString TForm1::saveFolder() const {
-  if (!saveFolder_.isEmpty()) return saveFolder_;
+  // The first of them that is there, by its whole path: a folder that is not
+  // would leave the dialog's name relative to wherever the program started.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return documents.isEmpty() ? QDir::homePath() : documents;
+  for (const QString& folder : {saveFolder_, documents}) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return QFileInfo(folder).absoluteFilePath();
+  }
+  return QDir::homePath();
 }
 
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
   if (player_) return player_->answerSaveDialog();
   // The first save of a session is offered in the last folder saved to,
-  // under a name that tells when; later ones under the name chosen.
-  const bool suggested = dialog.fileName.empty();
-  if (suggested)
-    dialog.fileName =
-        QDir(saveFolder()).filePath(suggestedLogName(scheduler_.nowMs())).toStdString();
+  // under a name that tells when; later ones under the name chosen, in its
+  // folder while that is there. The engine's dialog keeps only what is chosen.
+  kelvora::SaveDialog offer = dialog;
+  const QFileInfo last(qs(dialog.fileName));
+  const bool lastFolderThere = !dialog.fileName.empty() && last.absoluteDir().exists();
+  const QString folder = lastFolderThere ? last.absolutePath() : saveFolder();
+  const QString name =
+      dialog.fileName.empty() ? suggestedLogName(scheduler_.nowMs()) : last.fileName();
+  offer.fileName = QDir(folder).filePath(name).toStdString();
   const std::optional<std::string> chosen =
-      fileChooser_ ? fileChooser_(dialog) : showSaveDialog(dialog);
+      fileChooser_ ? fileChooser_(offer) : showSaveDialog(offer);
   const bool taken = chosen && !chosen->empty();
   if (taken) {
     saveFolder_ = QFileInfo(qs(*chosen)).absolutePath();
     if (store_) store_->setValue(QStringLiteral("window/saveFolder"), saveFolder_);
-  } else if (suggested) {
-    dialog.fileName.clear();
   }
   if (savingLog_) logChosen_ = taken;
   // The answer is kept before the save it starts.
@@ -1099,18 +1112,20 @@ std::optional<std::string> TForm1::showSaveDialog(kelvora::SaveDialog& dialog) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
     filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
 
+  // A file that is there is replaced only once the player says so, as
+  // desktop programs ask.
   QFileDialog chooser(this);
   chooser.setObjectName(qs(dialog.name));
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setNameFilters(filters);
   chooser.setDefaultSuffix(qs(dialog.defaultExt));
-  chooser.setOption(QFileDialog::DontConfirmOverwrite);
   chooser.setOption(QFileDialog::HideNameFilterDetails);
-  if (!dialog.fileName.empty()) chooser.selectFile(qs(dialog.fileName));
+  const QFileInfo offered(qs(dialog.fileName));
+  chooser.setDirectory(offered.absolutePath());
+  chooser.selectFile(offered.fileName());
   if (chooser.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = chooser.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  dialog.fileName = chosen.front().toStdString();
-  return dialog.fileName;
+  return chosen.front().toStdString();
 }

@@ -71,7 +71,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   const kelvora::Engine& engine() const { return *engine_; }
 
   // The save dialog of the numbers log: the chooser given to setFileChooser,
-  // else a modal Qt save-file dialog.
+  // else a modal Qt save-file dialog, offered in a folder that is there.
   std::optional<std::string> chooseSaveFile(kelvora::SaveDialog& dialog) override;
   using FileChooser = std::function<std::optional<std::string>(kelvora::SaveDialog&)>;
   // Answers the save dialog without showing it (tests); an empty one puts
@@ -160,7 +160,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The Betting System's tool tip for the game mode chosen.
   void explainBettingSystem();
   std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
-  // The folder the save dialog opens in: the last one saved to, else Documents.
+  // The folder the save dialog opens in: the last one saved to, else
+  // Documents, else the home; the first that is there.
   QString saveFolder() const;
   TypedNumber::Outcome enterTyped(int number);
   // Why the cell of `number` takes no click now, in the status line.

@@ -95,7 +95,9 @@ SaveRun saveAs(TForm1& form, SaveDialog& dialog, const QString& typed) {
   return run;
 }
 
-TEST_F(Input, TheSaveDialogAddsTxtNeverAsksAndRemembersTheName) {
+// The dialog adds .txt to a bare name, asks before it replaces a file that
+// is there (here answered Yes), and opens with the name chosen last.
+TEST_F(Input, TheSaveDialogAddsTxtAsksBeforeReplacingAndOffersTheLastName) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString existing = dir.filePath(QStringLiteral("numbers.txt"));
@@ -107,21 +109,23 @@ TEST_F(Input, TheSaveDialogAddsTxtNeverAsksAndRemembersTheName) {
     const char* name;
     QString typed;
     QString expected;
+    bool asks;
   };
   const Case cases[] = {
-      {"a name without extension", QStringLiteral("spins"), dir.filePath("spins.txt")},
-      {"an existing file", QStringLiteral("numbers"), existing},
+      {"a name without extension", QStringLiteral("spins"), dir.filePath("spins.txt"), false},
+      {"an existing file", QStringLiteral("numbers"), existing, true},
   };
   for (const Case& c : cases) {
     const QString offered = QString::fromStdString(dialog.fileName);
     const SaveRun run = saveAs(form, dialog, c.typed);
     ASSERT_TRUE(run.chosen.has_value()) << c.name;
     EXPECT_EQ(QString::fromStdString(*run.chosen), c.expected) << c.name;
-    EXPECT_FALSE(run.asked) << c.name << ": no overwrite question";
+    EXPECT_EQ(run.asked, c.asks) << c.name << ": the question before a file is replaced";
     EXPECT_EQ(run.offered, offered) << c.name << ": opens with the last name";
     EXPECT_EQ(run.filters, QStringList{QStringLiteral("Notepad file *.txt (*.txt)")}) << c.name;
     EXPECT_EQ(run.suffix, QStringLiteral("txt")) << c.name;
-    EXPECT_EQ(dialog.fileName, *run.chosen) << c.name << ": remembered";
+    EXPECT_EQ(dialog.fileName, offered.toStdString()) << c.name << ": the engine keeps the choice";
+    dialog.fileName = *run.chosen;  // as the engine keeps it
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -175,8 +176,9 @@ TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
 }
 
 // The first save of a session is offered under a name that tells when, in
-// Documents the first time and then in the folder of the last save, also
-// after a restart; a later save of the session offers the name chosen.
+// Documents (or the home, without one) the first time and then in the folder
+// of the last save, also after a restart; a later save of the session offers
+// the name chosen.
 TEST_F(Remembered, TheSaveDialogOffersTheLastFolderAndANameWithTheTime) {
   ASSERT_TRUE(dir.isValid());
   const QString name = QDateTime::fromMSecsSinceEpoch(clock.nowMs())
@@ -206,7 +208,7 @@ TEST_F(Remembered, TheSaveDialogOffersTheLastFolderAndANameWithTheTime) {
   form->setFileChooser(answer);
   ASSERT_TRUE(form->saveNumbersLog());
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (documents.isEmpty()) documents = QDir::homePath();
+  if (!QFileInfo(documents).isDir()) documents = QDir::homePath();  // none in the test's home
   const QStringList expected = {QDir(documents).filePath(name),
                                 QDir(logs).filePath(QStringLiteral("mine.txt")),
                                 QDir(logs).filePath(name), QDir(logs).filePath(name)};
