@@ -674,24 +674,26 @@ bool TForm1::saveNumbersLog() {
 void TForm1::startNewSession() {
   // Not from inside a save, whose dialog runs within an event of the engine.
   if (savingLog_) return;
+  if (readyForNewSession()) startOver();
+}
+
+bool TForm1::readyForNewSession() {
   const int spins = engine_->NumbersList.count();
-  if (spins > 0) {
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("New session"),
-                    QStringLiteral("Start a new session? The %1 spins entered so far and the "
-                                   "bets on them will be forgotten.\n\nSave the numbers log "
-                                   "first?")
-                        .arg(spins),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    ask.setObjectName(QStringLiteral("NewSessionQuestion"));
-    ask.button(QMessageBox::Save)->setText(QStringLiteral("Save the log\u2026"));
-    ask.button(QMessageBox::Discard)->setText(QStringLiteral("Start over"));
-    ask.setDefaultButton(QMessageBox::Save);
-    ask.setEscapeButton(QMessageBox::Cancel);
-    const int answer = ask.exec();
-    if (answer == QMessageBox::Cancel) return;
-    if (answer == QMessageBox::Save && !saveNumbersLog()) return;
-  }
-  startOver();
+  if (spins == 0) return true;
+  QMessageBox ask(QMessageBox::Question, QStringLiteral("New session"),
+                  QStringLiteral("Start a new session? The %1 spins entered so far and the "
+                                 "bets on them will be forgotten.\n\nSave the numbers log "
+                                 "first?")
+                      .arg(spins),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  ask.setObjectName(QStringLiteral("NewSessionQuestion"));
+  ask.button(QMessageBox::Save)->setText(QStringLiteral("Save the log\u2026"));
+  ask.button(QMessageBox::Discard)->setText(QStringLiteral("Start over"));
+  ask.setDefaultButton(QMessageBox::Save);
+  ask.setEscapeButton(QMessageBox::Cancel);
+  const int answer = ask.exec();
+  if (answer == QMessageBox::Cancel) return false;
+  return answer != QMessageBox::Save || saveNumbersLog();
 }
 
 void TForm1::startOver() {
@@ -865,6 +867,17 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   const QString when = QDateTime::fromMSecsSinceEpoch(journal.startMs)
                            .toLocalTime()
                            .toString(QStringLiteral("d MMMM yyyy, HH:mm"));
+  // The old journal goes on, whether the session is resumed or ended (a
+  // save of its numbers log before the end is kept in it), unless it is not
+  // one to write to.
+  std::string reopenError;
+  if (problem.empty()) {
+    try {
+      journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
+    } catch (const std::exception& error) {
+      reopenError = error.what();
+    }
+  }
   bool resume = false;
   if (!problem.empty()) {
     notice(QStringLiteral("The session of %1 cannot be resumed: its journal %2 does not fit this "
@@ -873,41 +886,34 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   } else if (spins > 0) {
     const QString question =
         QStringLiteral("Resume the session of %1 (%2 spins)?").arg(when).arg(spins);
-    if (resumeAnswer_) {
-      resume = resumeAnswer_(question);
-    } else {
-      QMessageBox ask(QMessageBox::Question, title(), question, QMessageBox::NoButton, this);
-      ask.setObjectName(QStringLiteral("ResumeQuestion"));
-      QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
-      ask.addButton(QStringLiteral("New session"), QMessageBox::RejectRole);
-      ask.setDefaultButton(yes);
-      ask.exec();
-      resume = ask.clickedButton() == yes;
-    }
+    // "New session" asks, as the menu's does, whether to save the log first;
+    // a cancel there comes back to the question.
+    do {
+      if (resumeAnswer_) {
+        resume = resumeAnswer_(question);
+      } else {
+        QMessageBox ask(QMessageBox::Question, title(), question, QMessageBox::NoButton, this);
+        ask.setObjectName(QStringLiteral("ResumeQuestion"));
+        QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
+        ask.addButton(QStringLiteral("New session"), QMessageBox::RejectRole);
+        ask.setDefaultButton(yes);
+        ask.exec();
+        resume = ask.clickedButton() == yes;
+      }
+    } while (!resume && !readyForNewSession());
   }
 
   if (!resume) {
-    // The old session ends (so it is not offered again) unless its journal
-    // is not one to write to; the new one starts as "New session" does,
-    // keeping the settings of the old one.
-    if (problem.empty()) {
-      try {
-        journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
-      } catch (const std::exception&) {
-        journal_.reset();
-      }
-    }
+    // The old session ends (so it is not offered again); the new one starts
+    // as "New session" does, keeping the settings of the old one.
     startOver();
     return true;
   }
 
-  try {
-    journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
-  } catch (const std::exception& error) {
+  if (!reopenError.empty())
     notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
                           "from here on.\n\nKelvora %1")
-               .arg(qs(error.what())));
-  }
+               .arg(qs(reopenError)));
   // A lighting run under way when the session stopped ends as it would have,
   // its ticks kept in the journal; the views wait for its end.
   rebuilding_ = true;

@@ -182,6 +182,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void journalLost();
   // Once the first frame is on the screen: what the start left for later.
   void afterFirstFrame();
+  // When spins were entered: asks whether to end the session, offering to
+  // save the numbers log first; false if the player cancels (or cancels the save).
+  bool readyForNewSession();
   // Plays the journal read from `path` and asks whether to resume it; true
   // when the session is settled (resumed, or ended and a new one begun).
   bool offerResume(const std::string& path, const kelvora::session::Journal& journal);

@@ -41,15 +41,19 @@ class Resume : public ::testing::Test {
  protected:
   Resume() { scratch_.holdHomes(); }
 
-  // A form that answers the resume question with `resume` and keeps what it tells.
-  std::unique_ptr<TForm1> newForm(bool resume) {
+  // A form that answers the resume question with `resume`, when it asks
+  // again with each of `laterAnswers` and then Resume; the question that
+  // follows "New session" with `newSession`; and keeps what it tells.
+  std::unique_ptr<TForm1> newForm(bool resume,
+                                  QMessageBox::StandardButton newSession = QMessageBox::Discard) {
     auto form = std::make_unique<TForm1>(*time);
     form->setResumeAnswer([this, resume](const QString& question) {
       questions << question;
-      return resume;
+      if (questions.size() == 1) return resume;
+      return laterAnswers.isEmpty() || laterAnswers.takeFirst();
     });
     form->setNoticeShower([this](const QString& text) { notices << text; });
-    form->beginSession();
+    newSessionAsked = answeringMessageBoxes([&] { form->beginSession(); }, newSession);
     return form;
   }
 
@@ -82,6 +86,8 @@ class Resume : public ::testing::Test {
   VirtualScheduler clock{kStartMs};
   VirtualScheduler* time = &clock;  // the forms' time
   QStringList questions;
+  QList<bool> laterAnswers;
+  SeenBox newSessionAsked;
   QStringList notices;
 };
 
@@ -201,6 +207,52 @@ TEST_F(Resume, NewSessionEndsTheOldOneForGood) {
   second.reset();
   newForm(true);
   EXPECT_EQ(questions.size(), 1);  // not asked again
+}
+
+// "New session" in the resume question offers to save the old session's
+// numbers log first, as the menu's does; a cancel there asks again.
+TEST_F(Resume, NewSessionFromTheQuestionOffersToSaveTheLogFirst) {
+  std::vector<std::string> logged;
+  std::string old;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 4);  // the fourth taken back
+    for (const std::string& line : first->engine().NumbersList.lines()) logged.push_back(line);
+    old = first->journalPath();
+  }
+  EXPECT_FALSE(newSessionAsked.shown) << "nothing to resume, nothing asked";
+
+  // New session, Cancel; New session, Cancel; then Resume.
+  laterAnswers = {false};
+  std::unique_ptr<TForm1> cancelled = newForm(false, QMessageBox::Cancel);
+  EXPECT_EQ(questions.size(), 3);
+  EXPECT_EQ(cancelled->engine().NumbersList.lines(), logged) << "resumed in the end";
+  EXPECT_TRUE(newSessionAsked.shown);
+  EXPECT_TRUE(newSessionAsked.text.contains(QStringLiteral("3 spins")))
+      << newSessionAsked.text.toStdString();
+  cancelled.reset();
+
+  const std::string log = scratch_.file("old.txt");
+  questions.clear();
+  VirtualScheduler later{kStartMs + 120'000};
+  time = &later;
+  auto form = std::make_unique<TForm1>(*time);
+  form->setResumeAnswer([this](const QString& question) {
+    questions << question;
+    return false;
+  });
+  form->setNoticeShower([this](const QString& text) { notices << text; });
+  form->setFileChooser([&log](SaveDialog&) -> std::optional<std::string> { return log; });
+  answeringMessageBoxes([&] { form->beginSession(); }, QMessageBox::Save);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(form->engine().NumbersList.count(), 0) << "a new session";
+  std::string expected;
+  for (const std::string& line : logged) expected += line + "\r\n";
+  EXPECT_EQ(readAll(log), expected);
+  const std::string journal = readAll(old);
+  EXPECT_NE(journal.find(" chose " + log + " #"), std::string::npos) << "the save, kept in it";
+  EXPECT_NE(journal.find(" end #"), std::string::npos) << "and then ended";
+  EXPECT_NE(form->journalPath(), old);
 }
 
 TEST_F(Resume, NewSessionFromTheMenuEndsTheJournalAndStartsAnother) {

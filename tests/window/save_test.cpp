@@ -51,25 +51,25 @@ class SaveDialogTest : public Form {
           EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
           press(Qt::Key_S, Qt::ControlModifier);
         },
-               [&](QWidget& modal) {
-                 if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
-                   if (!box->isVisible()) return;
-                   if (onBox) {
-                     onBox(*box);
-                   } else {
-                     seen.error = box->text();  // a failed save
-                     box->accept();
-                   }
-                   return;
-                 }
-                 auto* dialog = qobject_cast<QFileDialog*>(&modal);
-                 if (!dialog || !dialog->isVisible() || seen.shown) return;
-                 seen.shown = true;
-                 seen.folder = dialog->directory().absolutePath();
-                 if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                   seen.name = field->text();
-                 answer(*dialog);
-               });
+        [&](QWidget& modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+            if (!box->isVisible()) return;
+            if (onBox) {
+              onBox(*box);
+            } else {
+              seen.error = box->text();  // a failed save
+              box->accept();
+            }
+            return;
+          }
+          auto* dialog = qobject_cast<QFileDialog*>(&modal);
+          if (!dialog || !dialog->isVisible() || seen.shown) return;
+          seen.shown = true;
+          seen.folder = dialog->directory().absolutePath();
+          if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            seen.name = field->text();
+          answer(*dialog);
+        });
     return seen;
   }
   // Enter in the dialog's name field, as the player saves.
