@@ -1,5 +1,6 @@
 #include "window/controlview.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 ControlView::ControlView(QWidget& widget, const kelvora::Control& control, const Presentation& look)
@@ -31,4 +32,8 @@ void ControlView::refresh(kelvora::Property property) {
       refreshValue(property);
       break;
   }
+}
+
+bool ControlView::endsChange(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape;
 }

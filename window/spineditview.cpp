@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include "engine/engine_input.h"
 #include "window/fittedtext.h"
@@ -32,6 +35,8 @@ SpinEditView::SpinEditView(const kelvora::SpinEdit& edit, kelvora::EngineInput& 
     setGroupSeparatorShown(true);
   }
   showModelValue();
+  // A number typed is one change, made when it is whole, not one a digit.
+  setKeyboardTracking(false);
   setCursor(Qt::PointingHandCursor);
   // Right-clicks open the window's menu, not the field's editing menu.
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -57,8 +62,51 @@ bool SpinEditView::event(QEvent* event) {
 
 void SpinEditView::focusInEvent(QFocusEvent* event) {
   QSpinBox::focusInEvent(event);
+  focusByClick_ = event->reason() == Qt::MouseFocusReason;
   lineEdit()->deselect();
   lineEdit()->end(false);
+}
+
+void SpinEditView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      QSpinBox::keyPressEvent(event);  // makes the number typed
+      settled();
+      return;
+    case Qt::Key_Escape:
+      cancelEdit();
+      event->accept();
+      settled();
+      return;
+    default:
+      QSpinBox::keyPressEvent(event);
+  }
+}
+
+void SpinEditView::mousePressEvent(QMouseEvent* event) {
+  // A step with the arrows is no wish to type into the field.
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  const QStyle::SubControl part = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option,
+                                                                 event->position().toPoint(), this);
+  stepByClick_ = focusByClick_ && (part == QStyle::SC_SpinBoxUp || part == QStyle::SC_SpinBoxDown);
+  focusByClick_ = false;
+  QSpinBox::mousePressEvent(event);
+}
+
+void SpinEditView::mouseReleaseEvent(QMouseEvent* event) {
+  QSpinBox::mouseReleaseEvent(event);
+  if (!stepByClick_) return;
+  stepByClick_ = false;
+  settled();
+}
+
+void SpinEditView::cancelEdit() {
+  // Shows the model's value, and so drops whatever was typed.
+  const QSignalBlocker quiet(this);
+  setValue(edit_.value());
+  fitText();
 }
 
 void SpinEditView::resizeEvent(QResizeEvent* event) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <algorithm>
@@ -35,9 +36,11 @@
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
 #include "window/flatbuttonview.h"
+#include "window/focusframe.h"
 #include "window/formstyle.h"
 #include "window/gaugeview.h"
 #include "window/labelview.h"
+#include "window/menubutton.h"
 #include "window/panelview.h"
 #include "window/pictureview.h"
 #include "window/playersettings.h"
@@ -69,6 +72,8 @@ constexpr int kPanelMargin = 2;
 const QRect kStatusPlace(70, 45, 256, 14);
 // Where typed digits are shown: right of the history strip, in the header.
 const QRect kTypedPlace(400, 19, 44, 19);
+// The menu's button: at the header's right end, in line with the strip.
+const QRect kMenuPlace(449, 19, 19, 19);
 
 const QString kWaitForTheLights = QStringLiteral("Wait for the lights to finish");
 
@@ -241,6 +246,7 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   createViews();
+  createFocus();
   setTabCycle();
 
   status_ = new StatusLine(scheduler_, this);
@@ -254,9 +260,48 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   };
   createCommands();
   followUndoOffer();
+  raiseOwnParts();
 
   fitClientArea();
   move(221, 122);
+}
+
+void TForm1::createFocus() {
+  // The table as a whole: the cells' place.
+  QRect cells;
+  for (int n = 0; n < kelvora::kNumbers; ++n) {
+    const kelvora::Bounds& b = engine_->flatButton(n)->bounds();
+    cells |= QRect(b.left, b.top, b.width, b.height);
+  }
+  tableFocus_ = new TableFocus(this);
+  tableFocus_->setGeometry(cells);
+  menuButton_ = new MenuButton(this);
+  menuButton_->setGeometry(kMenuPlace);
+  connect(menuButton_, &QAbstractButton::clicked, this, &TForm1::showMenuBelowButton);
+  focusFrame_ = new FocusFrame(this);
+  tableFocus_->setFocus();
+}
+
+void TForm1::raiseOwnParts() {
+  // Above the views, in this order; the focus frame above all.
+  for (QWidget* part : std::initializer_list<QWidget*>{tableFocus_, status_, typed_, menuButton_})
+    part->raise();
+  focusFrame_->follow();
+}
+
+void TForm1::focusTable() {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == tableFocus_ || (focused && focused->window() != this)) return;
+  // A change begun and not made is dropped, so that leaving its field makes none.
+  for (const auto& [control, view] : views_)
+    if (&view->widget() == focused) view->cancelEdit();
+  const QSignalBlocker quiet(focused);
+  tableFocus_->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showMenuBelowButton() {
+  menu_->exec(menuButton_->mapToGlobal(QPoint(menuButton_->width(), menuButton_->height())) -
+              QPoint(menu_->sizeHint().width(), 0));
 }
 
 TForm1::~TForm1() = default;
@@ -307,6 +352,9 @@ void TForm1::createCommands() {
                            QKeySequence(Qt::Key_F1), [this] { showAbout(); });
   QAction* chart = command("SessionChart", QStringLiteral("Session chart\u2026"), QKeySequence(),
                            [this] { showSessionChart(); });
+  // The standard key of a context menu, as the Menu key is; not an entry of it.
+  command("OpenMenu", QStringLiteral("Menu"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+          [this] { showMenuBelowButton(); });
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ContextMenu"));
@@ -479,36 +527,37 @@ void TForm1::createView(const Control& control, const Presentation& look) {
     view->widget().setPalette(settingsPalette(palette()));
     // Settings that take no typed text leave the number keys to the window.
     if (control.kind() != ControlKind::SpinEdit) view->widget().installEventFilter(this);
+    // A change made by the keyboard gives the focus back to the table.
+    view->onSettled = [this] { focusTable(); };
   }
+  if (auto* box = dynamic_cast<ComboBoxView*>(view.get())) {
+    box->onPassing = [this](const QString& shown, const QString& chosen) {
+      if (shown != chosen)
+        status_->showNote(
+            QStringLiteral("Enter chooses \"%1\", Escape keeps \"%2\"").arg(shown, chosen));
+    };
+  }
+  // Reset is reached with Tab too (a click leaves the focus where it is).
+  if (&control == &engine_->Reset_Bets) view->widget().setFocusPolicy(Qt::TabFocus);
   views_.emplace(&control, std::move(view));
 }
 
 void TForm1::setTabCycle() {
-  // The settings row, then the sequential settings while they are shown.
-  static constexpr auto kTabCycle = kelvora::settingsInOrder<kelvora::kPlayerSettings.size()>({{
-      &Engine::Game_Mode,
-      &Engine::SafeLevel,
-      &Engine::Fixed_Matrix,
-      &Engine::Betting_System,
-      &Engine::Initial_Bet,
-      &Engine::Mode3_Reset,
-      &Engine::Increase_Till,
-      &Engine::Progression,
-      &Engine::Sequential_Losses,
-      &Engine::Sequential_Wins,
-  }});
+  // Left to right, top to bottom: the menu's button in the header, the
+  // table, the bet row (Init. Bet, Reset), the settings row, then the
+  // sequential settings while they are shown; the settings in the order the
+  // form makes them.
   const Engine& e = *engine_;
-  QWidget* previous = nullptr;
-  for (const kelvora::PlayerSetting* setting : kTabCycle) {
-    const auto view = views_.find(&setting->control(e));
-    if (view == views_.end()) continue;  // not seen yet: it joins when first shown
-    QWidget* widget = &view->second->widget();
-    if (previous)
-      QWidget::setTabOrder(previous, widget);
-    else
-      widget->setFocus();  // the first in the cycle has the focus at start
-    previous = widget;
+  std::vector<QWidget*> cycle = {menuButton_, tableFocus_};
+  auto add = [&](const Control& control) {
+    const auto view = views_.find(&control);
+    if (view != views_.end()) cycle.push_back(&view->second->widget());  // else not seen yet
+  };
+  for (size_t i = 0; i < kelvora::kFormOrder.size(); ++i) {
+    add(kelvora::kFormOrder[i]->control(e));
+    if (i == 0) add(e.Reset_Bets);  // right of Init. Bet
   }
+  for (size_t i = 1; i < cycle.size(); ++i) QWidget::setTabOrder(cycle[i - 1], cycle[i]);
 }
 
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
@@ -583,6 +632,7 @@ void TForm1::explainBettingSystem() {
 void TForm1::eventDone() {
   // One point a spin that stands: a spin taken back leaves the chart too.
   const auto spins = static_cast<size_t>(engine_->NumbersList.count());
+  const bool spun = spins > chartPoints_.size();
   if (chartPoints_.size() != spins) {
     if (chartPoints_.size() > spins) chartPoints_.resize(spins);
     if (chartPoints_.size() < spins)
@@ -590,6 +640,9 @@ void TForm1::eventDone() {
     if (chart_ && !rebuilding_) chart_->refresh();
   }
   if (rebuilding_) return;
+  // After a spin typed digits are a spin again, wherever the player had put
+  // the focus before it.
+  if (spun) focusTable();
   status_->refresh(*engine_);
   storeSettings();
   const bool locked = engine_->inputLocked();
@@ -729,9 +782,9 @@ void TForm1::makeEngine() {
 void TForm1::showEngine() {
   createViews();
   // Above the new views, as they were above the old ones.
-  status_->raise();
-  typed_->raise();
+  raiseOwnParts();
   setTabCycle();
+  tableFocus_->setFocus();
   followUndoOffer();
   fitClientArea();
   status_->refresh(*engine_);
@@ -1069,7 +1122,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-  menu_->exec(event->globalPos());
+  // From the Menu key: where Shift+F10 opens it.
+  if (event->reason() == QContextMenuEvent::Keyboard)
+    showMenuBelowButton();
+  else
+    menu_->exec(event->globalPos());
 }
 
 QString TForm1::saveFolder() const {

@@ -47,8 +47,11 @@ struct JournalLine;
 
 class Artwork;
 class ControlView;
+class FocusFrame;
+class MenuButton;
 class PictureView;
 class StatusLine;
+class TableFocus;
 
 class TForm1 : public QWidget, private kelvora::EngineHost {
   Q_OBJECT
@@ -151,7 +154,15 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // Makes the view of a drawn control seen for the first time, at its place
   // in the stacking order; false if it has one or is not drawn.
   bool createWhenSeen(const kelvora::Control& control);
+  // The table's stop in the Tab cycle, the menu's button and the focus frame.
+  void createFocus();
+  // The window's own parts above the views.
+  void raiseOwnParts();
   void setTabCycle();
+  // Gives the focus back to the table, dropping a change begun in a field
+  // and not made.
+  void focusTable();
+  void showMenuBelowButton();
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
   // Writes the player's settings to the store when they changed.
@@ -223,6 +234,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The window's own widgets and commands, children of the form.
   StatusLine* status_ = nullptr;
   TypedNumber* typed_ = nullptr;
+  TableFocus* tableFocus_ = nullptr;
+  MenuButton* menuButton_ = nullptr;
+  FocusFrame* focusFrame_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   QAction* onTopAction_ = nullptr;

@@ -15,7 +15,7 @@ namespace {
 using Keys = Form;
 
 TEST_F(Keys, TypedDigitsAreShownAndEnterEntersThemAsAClickWould) {
-  ASSERT_EQ(QApplication::focusWidget(), view("Game_Mode")) << "a setting has the focus";
+  view("Game_Mode")->setFocus();  // a drop-down list leaves the digits to the number
   typeDigits("1");
   EXPECT_EQ(typedShown(), QStringLiteral("1"));
   typeDigits("7");

@@ -195,6 +195,7 @@ TEST_F(Look, TheInitBetBoxShowsTenThousandWhole) {
   box->setFocus();
   box->selectAll();
   QTest::keyClicks(box, "10000");
+  QTest::keyClick(box, Qt::Key_Return);
   ASSERT_EQ(engine.Initial_Bet.value(), 10000);
   EXPECT_EQ(labelText("Bet"), QStringLiteral("10,000"));
   view("Game_Mode")->setFocus();  // no text cursor in the picture
@@ -249,7 +250,8 @@ TEST_F(Look, TheStatusLineCoversNoControl) {
 // control's name (or, for the window's own, by theirs) and read what it is
 // or shows.
 TEST_F(Look, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
-  const std::set<QString> ownWidgets = {"Status", "TypedNumber", "ContextMenu"};
+  const std::set<QString> ownWidgets = {"Status", "TypedNumber", "ContextMenu",
+                                        "Table",  "MenuButton",  "FocusFrame"};
   const auto widgets = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   ASSERT_FALSE(widgets.isEmpty());
   for (QWidget* widget : widgets) {
@@ -258,7 +260,8 @@ TEST_F(Look, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
     EXPECT_NE(engine.find(name), nullptr) << "widget named " << name;
     EXPECT_FALSE(widget->accessibleName().isEmpty()) << name;
   }
-  EXPECT_FALSE(view("Status")->accessibleName().isEmpty());
+  for (const char* own : {"Status", "Table", "MenuButton"})
+    EXPECT_FALSE(view(own)->accessibleName().isEmpty()) << own;
   for (int n : {0, 17, 36})
     EXPECT_EQ(view("FlatButton" + std::to_string(n))->accessibleName(), QString::number(n));
   EXPECT_EQ(view("Game_Mode")->accessibleName(), QStringLiteral("Game Mode"));

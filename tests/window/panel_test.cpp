@@ -154,10 +154,11 @@ TEST_F(SequentialPanel, ItsSettingsReachTheEngineFromTheMouseAndTheKeyboard) {
   EXPECT_EQ(engine.Increase_Till.value(), 19);
 
   // Tab reaches the panel after the settings row; the keyboard changes it.
-  view("Initial_Bet")->setFocus();
+  view("Fixed_Matrix")->setFocus();
   press(Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), view("Mode3_Reset"));
   press(Qt::Key_Down);
+  press(Qt::Key_Return);
   EXPECT_EQ(engine.Mode3_Reset.text(), "ONLY +");
 
   // A count changed starts the bets over, as it always did.
