@@ -126,6 +126,15 @@ class Engine : private ControlSink, public EngineInput {
 
   // True between Disable_Buttons and Enable_Buttons.
   bool inputLocked() const { return locked_; }
+  // The Safe Level gate: a proposal is lit as a bet once the misses in a row
+  // (Loss_Streak) have reached the Safe Level; until then it is drawn and
+  // listed, not lit. "Sequential 3.2" passes no gate.
+  bool safeLevelOpen() const { return Loss_Streak >= SafeLevel.position(); }
+  // How many more misses the gate waits for in the game mode chosen: 0 when
+  // it lights what is drawn.
+  int32_t safeLevelWait() const {
+    return Game_Mode.itemIndex() == 2 || safeLevelOpen() ? 0 : SafeLevel.position() - Loss_Streak;
+  }
   // The true account of the session's bets (see BetTally).
   const BetTally& tally() const { return tally_; }
 

@@ -39,7 +39,8 @@ FocusFrame::FocusFrame(QWidget* form) : QWidget(form), form_(form) {
 void FocusFrame::follow() {
   QWidget* focused = QApplication::focusWidget();
   if (focused && (focused == form_ || focused->window() != form_)) focused = nullptr;
-  if (const auto* table = dynamic_cast<const TableFocus*>(focused); table && !table->reachedByKeyboard())
+  if (const auto* table = dynamic_cast<const TableFocus*>(focused);
+      table && !table->reachedByKeyboard())
     focused = nullptr;
   if (target_ != focused) {
     if (target_) target_->removeEventFilter(this);

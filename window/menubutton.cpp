@@ -6,8 +6,9 @@
 MenuButton::MenuButton(QWidget* parent) : QAbstractButton(parent) {
   setObjectName(QStringLiteral("MenuButton"));
   setAccessibleName(QStringLiteral("Menu"));
-  setToolTip(QStringLiteral("The menu: undo, redo, save, the session chart, a new session, "
-                            "the settings (also a right-click anywhere, or Shift+F10)"));
+  setToolTip(
+      QStringLiteral("The menu: undo, redo, save, the session chart, a new session, "
+                     "the settings (also a right-click anywhere, or Shift+F10)"));
   setCursor(Qt::PointingHandCursor);
   // Reached with Tab; a click opens the menu without taking the focus.
   setFocusPolicy(Qt::TabFocus);

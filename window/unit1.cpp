@@ -68,8 +68,8 @@ constexpr int kPanelMargin = 2;
 
 // Where the status line lies: the free strip between the header and the
 // table, clear of the sequence count at its left (shown in two of the game
-// modes) and of the places of the hidden balance labels at its right.
-const QRect kStatusPlace(70, 45, 256, 14);
+// modes), over the places of the balance labels, which are never shown.
+const QRect kStatusPlace(70, 44, 399, 20);
 // Where typed digits are shown: right of the history strip, in the header.
 const QRect kTypedPlace(400, 19, 44, 19);
 // The menu's button: at the header's right end, in line with the strip.
@@ -646,6 +646,12 @@ void TForm1::eventDone() {
   status_->refresh(*engine_);
   storeSettings();
   const bool locked = engine_->inputLocked();
+  // A run that Safe Level keeps dark draws no bet: its bar says so.
+  if (const auto bar = views_.find(&engine_->ProgressBar); bar != views_.end())
+    static_cast<GaugeView*>(bar->second.get())
+        ->setNote(locked && heldBackMisses(*engine_) > 0
+                      ? QStringLiteral("Held back by Safe Level: not a bet")
+                      : QString());
   for (size_t n = 0; n < goldPictures_.size(); ++n) {
     goldDimmed_[n] = !locked && !engine_->FlatButton[n].visible();
     if (goldPictures_[n]) goldPictures_[n]->setDimmed(goldDimmed_[n]);
@@ -867,6 +873,7 @@ void TForm1::beginSession() {
   journaling_ = true;
   const QScopedValueRollback hold(holdFlushes_, true);
   const std::vector<std::string> journals = session::journalsIn(session::sessionsFolder());
+  journalsFound_ = !journals.empty();
   // The newest session with a spin; sessions left with none (the window
   // opened and closed) are passed over.
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
@@ -1021,6 +1028,11 @@ void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
   const QVariant place = store->value(QStringLiteral("window/position"));
   const bool onTop = store->value(kOnTopKey, true).toBool();  // on top unless told
+  // A first start (nothing remembered, no session kept before) says how to begin.
+  if (!resumed_ && !journalsFound_ && store->allKeys().isEmpty())
+    status_->showHint(
+        QStringLiteral("Click the number that fell, or type it and press Enter "
+                       "\u00b7 F1 help"));
   store_ = std::move(store);
   storeSettings();  // what the controls refused is stored as it is
   setAlwaysOnTop(onTop);
@@ -1083,10 +1095,12 @@ TypedNumber::Outcome TForm1::enterTyped(int number) {
 void TForm1::tellWhyNoClick(int number) {
   // Cells are hidden while the lights run, and after an undo the undone
   // number's cell until the next run.
-  status_->showReason(
-      engine_->inputLocked()
-          ? kWaitForTheLights
-          : QStringLiteral("%1 was taken back: enter the right number").arg(number));
+  if (!engine_->inputLocked())
+    status_->showReason(QStringLiteral("%1 was taken back: enter the right number").arg(number));
+  else if (heldBackMisses(*engine_) > 0)  // nothing is lit: no lights to wait for
+    status_->showReason(QStringLiteral("Wait for the draw to finish: Safe Level holds it back"));
+  else
+    status_->showReason(kWaitForTheLights);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {

@@ -268,6 +268,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool rebuilding_ = false;
   // The session under way was resumed from its journal.
   bool resumed_ = false;
+  // beginSession found journals of earlier sessions.
+  bool journalsFound_ = false;
   // beginSession was called: each new session gets a journal.
   bool journaling_ = false;
   // While the window starts (the session begun, the remembered settings

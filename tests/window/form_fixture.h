@@ -97,6 +97,14 @@ class Form : public ::testing::Test {
     return typed->isVisible() ? typed->shown() : QString();
   }
   QString statusText() const { return view<StatusLine>("Status")->text(); }
+  // The money of the status line as drawn, "" while not shown: the net
+  // result, and what the next live bet puts on the table.
+  QString netShown() const { return figureShown("NetResult"); }
+  QString onTheTableShown() const { return figureShown("OnTheTable"); }
+  QString figureShown(const char* name) const {
+    const auto* figure = view<StatusLine>("Status")->findChild<const MoneyFigure*>(name);
+    return figure && !figure->isHidden() ? figure->figure() : QString();
+  }
 
   // A number whose cell is lit in gold, and one whose cell is not.
   int litCell() const { return cellLit(true); }

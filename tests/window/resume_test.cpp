@@ -255,6 +255,20 @@ TEST_F(Resume, NewSessionFromTheQuestionOffersToSaveTheLogFirst) {
   EXPECT_NE(form->journalPath(), old);
 }
 
+// A start that finds an earlier session's journal is no first start, even
+// with nothing remembered: no hint, also after New session.
+TEST_F(Resume, AStartAfterAnEarlierSessionGivesNoFirstStartHint) {
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 2);
+  }
+  std::unique_ptr<TForm1> second = newForm(false);
+  second->keepSettingsIn(std::make_unique<QSettings>(
+      QString::fromStdString(scratch_.file("empty.conf")), QSettings::IniFormat));
+  EXPECT_TRUE(statusOf(*second).startsWith(QStringLiteral("Spins 0 ")))
+      << statusOf(*second).toStdString();
+}
+
 TEST_F(Resume, NewSessionFromTheMenuEndsTheJournalAndStartsAnother) {
   {
     std::unique_ptr<TForm1> first = newForm(true);

@@ -175,6 +175,24 @@ TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
             QStringLiteral("Wait for the lights to finish"));
 }
 
+// A first start, with nothing remembered and no session kept, says how to
+// begin until the first spin; a later start says nothing of it.
+TEST_F(Remembered, AFirstStartSaysHowToBegin) {
+  ASSERT_TRUE(dir.isValid());
+  const QString hint =
+      QString::fromUtf8("Click the number that fell, or type it and press Enter · F1 help");
+  {
+    auto form = start();
+    auto* status = view<StatusLine>(*form, "Status");
+    EXPECT_EQ(status->text(), hint);
+    form->engine().userClickNumber(7);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Spins 1 "))) << "gone at the first spin";
+    form->close();
+  }
+  auto form = start();
+  EXPECT_TRUE(view<StatusLine>(*form, "Status")->text().startsWith(QStringLiteral("Spins 0 ")));
+}
+
 // The first save of a session is offered under a name that tells when, in
 // Documents (or the home, without one) the first time and then in the folder
 // of the last save, also after a restart; a later save of the session offers
