@@ -633,12 +633,23 @@ void TForm1::eventDone() {
   // One point a spin that stands: a spin taken back leaves the chart too.
   const auto spins = static_cast<size_t>(engine_->NumbersList.count());
   const bool spun = spins > chartPoints_.size();
-  if (chartPoints_.size() != spins) {
-    if (chartPoints_.size() > spins) chartPoints_.resize(spins);
-    if (chartPoints_.size() < spins)
-      chartPoints_.push_back({engine_->tally().netResult(), engine_->Balance_Amount});
+  if (chartPoints_.size() != spins || tableEndSeen_) {
+    if (chartPoints_.size() > spins) {
+      undonePoint_ = chartPoints_.back();
+      chartPoints_.resize(spins);
+    }
+    if (chartPoints_.size() < spins) {
+      SessionChart::Point point{engine_->tally().netResult(), engine_->Balance_Amount};
+      // A spin brought back by a redo keeps its mark.
+      if (redoing_ && undonePoint_) point = *undonePoint_;
+      chartPoints_.push_back(point);
+    }
+    // The end of a progression table, at the spin under way.
+    if (tableEndSeen_ && !chartPoints_.empty()) chartPoints_.back().tableEnd = true;
+    tableEndSeen_ = false;
     if (chart_ && !rebuilding_) chart_->refresh();
   }
+  redoing_ = false;
   if (rebuilding_) return;
   // After a spin typed digits are a spin again, wherever the player had put
   // the focus before it.
@@ -679,6 +690,7 @@ void TForm1::fitClientArea() {
 }
 
 void TForm1::errorReported(const std::string& message, kelvora::ErrorKind kind) {
+  if (kind == kelvora::ErrorKind::TableEnd) tableEndSeen_ = true;  // marked on the chart
   // A rebuilt session's errors were shown when they happened.
   if (rebuilding_) return;
   if (savingLog_) logFailed_ = true;
@@ -782,6 +794,8 @@ void TForm1::makeEngine() {
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   chartPoints_.clear();
+  undonePoint_.reset();
+  tableEndSeen_ = redoing_ = false;
   if (chart_) chart_->refresh();
 }
 
@@ -836,6 +850,7 @@ void TForm1::journalLost() {
 
 void TForm1::inputTaken(const kelvora::UserInput& input, int64_t nowMs) {
   keep(session::inputLine(input, nowMs));
+  redoing_ = input.control == &engine_->Redo;
 }
 
 void TForm1::tickTaken(const kelvora::Timer& timer, int64_t nowMs) {

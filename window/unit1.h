@@ -261,8 +261,13 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<kelvora::session::JournalWriter> journal_;
   // While a journal is played back: it answers the save dialog.
   kelvora::session::JournalPlayer* player_ = nullptr;
-  // The session's figures after each spin that stands, for the chart.
+  // The session's figures after each spin that stands, for the chart; the
+  // spin last taken back, which a redo brings back as it was; an end of a
+  // progression table met by the event under way; the event is a redo.
   std::vector<SessionChart::Point> chartPoints_;
+  std::optional<SessionChart::Point> undonePoint_;
+  bool tableEndSeen_ = false;
+  bool redoing_ = false;
   SessionChart* chart_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;

@@ -11,6 +11,7 @@
 #include "tests/window/form_fixture.h"
 #include "window/money.h"
 #include "window/presentation.h"
+#include "window/sessionchart.h"
 
 namespace kelvora::testing {
 namespace {
@@ -292,6 +293,69 @@ TEST_F(Look, TheStripShowsTheLargestSumsOfAMartingaleRunInTheWindow) {
   EXPECT_FALSE(figures[0]->geometry().intersects(figures[1]->geometry()));
   EXPECT_EQ(figures[1]->toolTip().section(QLatin1Char(':'), 0, 0),
             QStringLiteral("Net result ") + signedMoney(net));
+}
+
+// The session chart: two panels over one axis of spins, each with grid lines
+// at round values on both axes, and a red line in both at the spin where a
+// progression table ran out; the mark goes with its spin when it is taken
+// back, and comes back with it.
+TEST_F(Look, TheSessionChartAlignsItsPanelsGridsBothAxesAndMarksTheTableEnds) {
+  ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 10000));
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  const SeenBox end = answeringMessageBoxes([this] {
+    while (engine.Progression_Step < 20) {
+      clickCell(darkCell());
+      finishRun();
+    }
+    clickCell(darkCell());  // past the last row of Martingale
+    finishRun();
+  });
+  ASSERT_TRUE(end.shown) << "the table's end was told";
+  const int marked = engine.NumbersList.count();  // the spin that ran past the table's end
+  form.showSessionChart();
+  auto* chart = form.findChild<SessionChart*>(QStringLiteral("SessionChart"));
+  ASSERT_NE(chart, nullptr);
+  // Taken back, the marked spin leaves the chart; a redo brings it back, marked.
+  form.undoLastSpin();
+  EXPECT_EQ(chart->spinsShown(), marked - 1);
+  form.redoLastSpin();
+  EXPECT_EQ(chart->spinsShown(), marked);
+  for (int i = 0; i < 4; ++i) {
+    clickCell(darkCell());
+    finishRun();
+  }
+  const QRect net = chart->netPlot(), balance = chart->balancePlot();
+  EXPECT_EQ(net.left(), balance.left()) << "one axis of spins";
+  EXPECT_EQ(net.width(), balance.width());
+  EXPECT_LT(net.bottom(), balance.top());
+
+  const int spins = engine.NumbersList.count();
+  auto xOf = [&](int spin) {
+    return net.left() + static_cast<int>((spin - 1) * (net.width() - 1.0) / (spins - 1) + 0.5);
+  };
+  const QColor red(225, 70, 60), grid(58, 58, 58);
+  auto redIn = [&](const QImage& image, const QRect& plot) {
+    int rows = 0;
+    for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (image.pixelColor(xOf(marked) + dx, y) == red) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  const QImage drawn = chart->grab().toImage();
+  EXPECT_GT(redIn(drawn, net), net.height() / 2) << "the table's end in the net result";
+  EXPECT_GT(redIn(drawn, balance), balance.height() / 2) << "and in the balance";
+  // Grid lines: rows across the net panel, columns down the balance panel.
+  int gridRows = 0, gridColumns = 0;
+  for (int y = net.top() + 1; y < net.bottom(); ++y)
+    gridRows += drawn.pixelColor(net.left() + 2, y) == grid ? 1 : 0;
+  for (int x = balance.left() + 1; x < balance.right(); ++x)
+    gridColumns += drawn.pixelColor(x, balance.top() + 2) == grid ? 1 : 0;
+  EXPECT_GE(gridRows, 3) << "round values of the net result";
+  EXPECT_GE(gridColumns, 3) << "round numbers of spins";
 }
 
 // Every control the player operates says what it does when the pointer rests on it.
