@@ -271,8 +271,9 @@ TEST_F(Keys, F1ShowsTheVersionAGuideAndWhereTheReadmeIs) {
              });
   ASSERT_TRUE(about.shown);
   EXPECT_TRUE(about.text.startsWith(QStringLiteral("Kelvora 3.2"))) << about.text.toStdString();
-  for (const char* words : {"fifth spin", "BET box", "Safe Level", "Fixed Matrix", "Game Mode",
-                            "Ctrl+Z", "Ctrl+S", "type a number", "README.md"})
+  for (const char* words :
+       {"fifth spin", "BET box", "Safe Level", "Fixed Matrix", "Game Mode", "Ctrl+Z", "Ctrl+Y",
+        "Ctrl+S", "type a number", "Shift+F10", "README.md"})
     EXPECT_TRUE(about.text.contains(QLatin1String(words))) << words;
   int guideLines = 0;
   for (const QString& line : about.text.split(QLatin1Char('\n')))
