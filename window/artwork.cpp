@@ -77,7 +77,7 @@ QImage decodePam(const QByteArray& bytes) {
 
 QIcon Artwork::logo() {
   QIcon icon;
-  for (const int size : {16, 32, 48, 64}) {
+  for (const int size : {16, 32, 64}) {
     const QResource resource(QStringLiteral(":/icon/kelvora-%1.pam").arg(size));
     if (!resource.isValid()) continue;
     const QImage image = decodePam(resource.uncompressedData());

@@ -15,10 +15,11 @@ namespace {
 constexpr int kReasonMs = 4000;
 const QString kSeparator = QStringLiteral(" \u00b7 ");
 
-// The words in the window's small size, the money larger than the window's
-// own text (11 px) and never narrowed.
+// The words in the window's small size; the money larger, in bold at the
+// window's own size (11 px, the font of the BET box, which the first frame
+// has loaded anyway), and never narrowed.
 constexpr int kWordsPixels = 9;
-constexpr int kFigurePixels = 13;
+constexpr int kFigurePixels = 11;
 constexpr int kCaptionGap = 4;  // between a caption and its figure
 constexpr int kGap = 12;        // between the parts of the strip
 
@@ -82,9 +83,11 @@ void MoneyFigure::showAmount(int64_t amount, bool withSign, const QString& detai
   // Seven digits whole, grouped; past them the figure is shortened, never
   // narrowed or made smaller.
   const QFontMetrics metrics(figureFont_);
-  const int widest = std::max(metrics.horizontalAdvance(signedMoney(9'999'999)),
-                              metrics.horizontalAdvance(money(-9'999'999)));
-  figure_ = metrics.horizontalAdvance(whole) <= widest ? whole : abbreviatedMoney(amount, withSign);
+  if (widest_ == 0)
+    widest_ = std::max(metrics.horizontalAdvance(signedMoney(9'999'999)),
+                       metrics.horizontalAdvance(money(-9'999'999)));
+  figure_ =
+      metrics.horizontalAdvance(whole) <= widest_ ? whole : abbreviatedMoney(amount, withSign);
   colour_ = !withSign || amount == 0 ? QColor(Qt::white) : amount > 0 ? kGain : kLoss;
   const QString said = name_ + QChar(u' ') + whole;
   setAccessibleName(said);
@@ -190,9 +193,17 @@ void StatusLine::showMessage(const QString& reason, bool refusal) {
 }
 
 void StatusLine::showText() {
-  textFont_ = fittedFont(font(), text(), wordsWidth_);
+  textFitted_ = false;
   setAccessibleName(text());
   update();
+}
+
+QFont StatusLine::textFont() const {
+  if (!textFitted_) {
+    textFont_ = fittedFont(font(), text(), wordsWidth_);
+    textFitted_ = true;
+  }
+  return textFont_;
 }
 
 void StatusLine::layOut() {
@@ -215,7 +226,7 @@ void StatusLine::layOut() {
 void StatusLine::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layOut();
-  textFont_ = fittedFont(font(), text(), wordsWidth_);
+  textFitted_ = false;
 }
 
 void StatusLine::paintEvent(QPaintEvent*) {
@@ -224,7 +235,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
   painter.setPen(reason_.isEmpty() ? toQColor(kelvora::colors::kSilver)
                  : refusal_        ? kReasonColour
                                    : QColor(Qt::white));
-  painter.setFont(textFont_);
+  painter.setFont(textFont());
   painter.drawText(QRect(0, 0, wordsWidth_, height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }

@@ -66,6 +66,7 @@ class MoneyFigure : public QWidget {
   QColor colour_;
   QFont captionFont_;
   QFont figureFont_;
+  int widest_ = 0;  // the widest figure shown whole
 };
 
 class StatusLine : public QWidget {
@@ -85,7 +86,8 @@ class StatusLine : public QWidget {
   // the session's words.
   QString text() const { return reason_.isEmpty() ? text_ : reason_; }
   QString reason() const { return reason_; }
-  QFont textFont() const { return textFont_; }
+  // The words' font, narrowed to fit them.
+  QFont textFont() const;
   // The money shown, from left to right (the net result last, at the right end).
   std::vector<const MoneyFigure*> figures() const;
 
@@ -105,7 +107,10 @@ class StatusLine : public QWidget {
   QString reason_;
   QString hint_;
   bool refusal_ = false;  // the message is a refusal's reason
-  QFont textFont_;
+  // Measured when next drawn or asked: the words may change several times
+  // before the window's first frame.
+  mutable QFont textFont_;
+  mutable bool textFitted_ = false;
   int wordsWidth_ = 0;
   MoneyFigure* net_;
   MoneyFigure* onTable_;

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -233,10 +234,10 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(title());
   setAccessibleName(title());
-  // On the window itself, before it is first shown: the title bar and the
-  // task bar carry the logo from the first frame, and every dialog of the
-  // form inherits it.
-  setWindowIcon(Artwork::logo());
+  // The logo, before the window is first shown, so that the title bar and
+  // the task bar carry it from the first frame: the application's, which
+  // prepareApplication set, else its own.
+  if (QApplication::windowIcon().isNull()) setWindowIcon(Artwork::logo());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |

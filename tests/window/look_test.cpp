@@ -235,9 +235,10 @@ TEST(Money, IsShortenedHonestlyToThreeFiguresAndItsSize) {
     EXPECT_EQ(abbreviatedMoney(c.amount, c.withSign), QString::fromUtf8(c.shown)) << c.amount;
 }
 
-// The money a player reads at a glance is drawn larger than the window's
-// text and never narrowed, for any amount the program holds: whole while it
-// fits, shortened past that, always whole in its tool tip and accessible name.
+// The money a player reads at a glance is drawn larger than the words
+// beside it, never below the window's own text size and never narrowed, for
+// any amount the program holds: whole while it fits, shortened past that,
+// always whole in its tool tip and accessible name.
 TEST_F(Look, TheMoneyIsLegibleForAnyAmountTheProgramHolds) {
   MoneyFigure figure(QStringLiteral("Net"), QStringLiteral("Net result"), &form);
   const int64_t amounts[] = {0,          18,         -36,          9'999'999,
@@ -248,7 +249,8 @@ TEST_F(Look, TheMoneyIsLegibleForAnyAmountTheProgramHolds) {
     const QString whole = signedMoney(amount);
     const bool fits = amount >= -9'999'999 && amount <= 9'999'999;
     EXPECT_EQ(figure.figure(), fits ? whole : abbreviatedMoney(amount, true)) << amount;
-    EXPECT_GT(figure.figureFont().pixelSize(), form.font().pixelSize()) << amount;
+    EXPECT_GE(figure.figureFont().pixelSize(), form.font().pixelSize()) << amount;
+    EXPECT_GT(figure.figureFont().pixelSize(), view<StatusLine>("Status")->font().pixelSize());
     EXPECT_TRUE(figure.figureFont().bold()) << amount;
     EXPECT_EQ(figure.figureFont().stretch(), 0) << amount << ": never narrowed";
     EXPECT_EQ(figure.accessibleName(), QStringLiteral("Net result ") + whole) << amount;

@@ -241,8 +241,7 @@ TEST(Desktop, TheWindowAndItsDialogsCarryTheLogoFromTheStart) {
   ASSERT_FALSE(form.isVisible());
   const QIcon logo = form.windowIcon();
   ASSERT_FALSE(logo.isNull()) << "no icon before the window is shown";
-  EXPECT_EQ(logo.availableSizes(),
-            (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+  EXPECT_EQ(logo.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64)}));
   // The logo itself: a wheel on a clear ground.
   const QImage big = logo.pixmap(QSize(64, 64)).toImage();
   EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0) << "a clear corner";
