@@ -32,10 +32,5 @@ void CheckBoxView::refreshValue(kelvora::Property property) {
 }
 
 void CheckBoxView::keyPressEvent(QKeyEvent* event) {
-  if (endsChange(*event)) {
-    event->accept();
-    settled();
-    return;
-  }
-  QCheckBox::keyPressEvent(event);
+  if (!endChangeOnKey(*event)) QCheckBox::keyPressEvent(event);
 }

@@ -44,32 +44,22 @@ void ComboBoxView::choose(int index) {
 }
 
 void ComboBoxView::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (currentIndex() != box_.itemIndex()) choose(currentIndex());
-      event->accept();
-      settled();
-      return;
-    case Qt::Key_Escape:
-      cancelEdit();
-      event->accept();
-      settled();
-      return;
-    default:
-      // The arrows and a letter typed move the item shown; Space, F4 and
-      // Alt+Down open the list, where the choice is made.
-      passing_ = true;
-      QComboBox::keyPressEvent(event);
-      passing_ = false;
-  }
+  if (endChangeOnKey(*event)) return;
+  // The arrows and a letter typed move the item shown; Space, F4 and
+  // Alt+Down open the list, where the choice is made.
+  passing_ = true;
+  QComboBox::keyPressEvent(event);
+  passing_ = false;
+}
+
+void ComboBoxView::makeEdit() {
+  if (currentIndex() != box_.itemIndex()) choose(currentIndex());
 }
 
 void ComboBoxView::focusOutEvent(QFocusEvent* event) {
   // Leaving the list (Tab, a click elsewhere) chooses what it shows; its own
   // open list takes the focus without leaving it.
-  if (event->reason() != Qt::PopupFocusReason && currentIndex() != box_.itemIndex())
-    choose(currentIndex());
+  if (event->reason() != Qt::PopupFocusReason) makeEdit();
   QComboBox::focusOutEvent(event);
 }
 

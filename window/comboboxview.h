@@ -19,6 +19,7 @@ class ComboBoxView : public QComboBox, public ControlView {
   ComboBoxView(const kelvora::ComboBox& box, kelvora::EngineInput& input, const Presentation& look,
                QWidget* parent);
 
+  void makeEdit() override;
   void cancelEdit() override;
   // Told while the arrow keys pass over an item: the item shown, the one chosen.
   std::function<void(const QString& shown, const QString& chosen)> onPassing;

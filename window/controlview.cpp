@@ -34,6 +34,19 @@ void ControlView::refresh(kelvora::Property property) {
   }
 }
 
-bool ControlView::endsChange(const QKeyEvent& key) {
-  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape;
+bool ControlView::endChangeOnKey(QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      makeEdit();
+      break;
+    case Qt::Key_Escape:
+      cancelEdit();
+      break;
+    default:
+      return false;
+  }
+  key.accept();
+  settled();
+  return true;
 }

@@ -37,9 +37,10 @@ class ControlView {
   // panel if on one.
   static bool seen(const kelvora::Control& control);
 
-  // Drops a change the player has begun and not made (a number typed in a
-  // field, an item passed over with the arrow keys): the widget shows the
-  // model again.
+  // Makes the change the player has begun (a number typed in a field, an
+  // item passed over with the arrow keys), or drops it: the widget then
+  // shows the model again.
+  virtual void makeEdit() {}
   virtual void cancelEdit() {}
   // Told when the player ends a change with the keyboard (Enter or Escape),
   // or makes one with the mouse on a field's arrows: the window gives the
@@ -51,8 +52,9 @@ class ControlView {
   void settled() const {
     if (onSettled) onSettled();
   }
-  // Enter or Escape: a change by the keyboard ends.
-  static bool endsChange(const QKeyEvent& key);
+  // Enter makes the change begun, Escape drops it, and either ends it
+  // (settled): true if `key` was one of them, taken.
+  bool endChangeOnKey(QKeyEvent& key);
 
  private:
   QWidget& widget_;

@@ -68,20 +68,11 @@ void SpinEditView::focusInEvent(QFocusEvent* event) {
 }
 
 void SpinEditView::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      QSpinBox::keyPressEvent(event);  // makes the number typed
-      settled();
-      return;
-    case Qt::Key_Escape:
-      cancelEdit();
-      event->accept();
-      settled();
-      return;
-    default:
-      QSpinBox::keyPressEvent(event);
-  }
+  if (!endChangeOnKey(*event)) QSpinBox::keyPressEvent(event);
+}
+
+void SpinEditView::makeEdit() {
+  interpretText();  // the number typed becomes the value, and the change runs
 }
 
 void SpinEditView::mousePressEvent(QMouseEvent* event) {

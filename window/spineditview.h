@@ -19,6 +19,7 @@ class SpinEditView : public QSpinBox, public ControlView {
   SpinEditView(const kelvora::SpinEdit& edit, kelvora::EngineInput& input, const Presentation& look,
                QWidget* parent);
 
+  void makeEdit() override;
   void cancelEdit() override;
 
  protected:

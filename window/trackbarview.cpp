@@ -34,10 +34,5 @@ void TrackBarView::refreshValue(kelvora::Property property) {
 }
 
 void TrackBarView::keyPressEvent(QKeyEvent* event) {
-  if (endsChange(*event)) {
-    event->accept();
-    settled();
-    return;
-  }
-  QSlider::keyPressEvent(event);
+  if (!endChangeOnKey(*event)) QSlider::keyPressEvent(event);
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "tests/replay/replay_fixture.h"
+#include "tests/support/program_run.h"
 
 extern char** environ;
 
@@ -19,20 +20,8 @@ namespace {
 // What the standard descriptor of the started program is.
 enum class Stream { Pipe, Closed, Folder };
 
-struct Started {
-  int status = -1;  // the exit status, or -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
+using Started = kelvora::testing::ProgramRun;
+using kelvora::testing::drain;
 
 class Process : public ScratchDir {
  protected:
@@ -82,9 +71,7 @@ class Process : public ScratchDir {
     // The outputs are small: the pipes hold them while the program runs.
     if (pipes[1][0] >= 0) started.out = drain(pipes[1][0]);
     if (pipes[2][0] >= 0) started.err = drain(pipes[2][0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    started.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    started.status = kelvora::testing::exitStatus(pid);
     return started;
   }
 

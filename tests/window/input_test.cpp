@@ -200,12 +200,7 @@ TEST_F(Input, AFieldTakesDigitsOnlyWhenThePlayerPutTheFocusThereSinceTheLastSpin
   press(Qt::Key_Return);
   EXPECT_EQ(engine.NumbersList.line(1), "22");
 
-  QStyleOptionSpinBox option;
-  option.initFrom(bet);
-  option.subControls = QStyle::SC_SpinBoxUp;
-  const QRect up =
-      bet->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, bet);
-  clickAt(bet->geometry().topLeft() + up.center());
+  clickUpArrow("Initial_Bet");
   EXPECT_EQ(engine.Initial_Bet.value(), 2);
   EXPECT_EQ(QApplication::focusWidget(), view("Table"));
   typeDigits("30");

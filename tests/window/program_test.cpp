@@ -10,26 +10,14 @@
 #include <vector>
 
 #include "session/journal.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
 #include "window/commandline.h"
 
 namespace kelvora::testing {
 namespace {
 
-struct Ran {
-  int status = -1;  // the exit status, or -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
+using Ran = ProgramRun;
 
 // Runs the program with `args` in an environment of `env` alone (no display
 // unless it names one), its homes in a scratch folder.
@@ -69,9 +57,7 @@ Ran run(std::vector<std::string> args, std::vector<std::string> env = {}) {
   }
   ran.out = drain(out[0]);
   ran.err = drain(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.status = exitStatus(pid);
   return ran;
 }
 
