@@ -9,6 +9,7 @@
 //   1765880001500 position SafeLevel 3 #...         a track bar moved
 //   1765880001500 check Fixed_Matrix 1 #...         a check box set (1) or cleared (0)
 //   1765880001500 value Initial_Bet 25 #...         a spin edit's value typed or stepped
+//   1765880001700 typed 8 #...                      a number typed while a run held the table
 //   1765880001294 tick Timer_Mode2 #...             a timer's tick
 //   1765880002000 chose /home/me/log.txt #...       the save dialog's answer (empty: cancelled)
 //   1765880002010 save-error Stream write error #...  the save that followed failed so
@@ -32,22 +33,24 @@
 namespace kelvora::session {
 
 inline constexpr std::string_view kJournalMagic = "kelvora-journal";
-inline constexpr int kJournalFormat = 1;
+// Format 2 added the line of a number typed while a run held the table; a
+// journal of format 1 reads as ever.
+inline constexpr int kJournalFormat = 2;
 // The program's version, as the first line gives it.
 std::string_view programVersion();
 
-enum class LineKind { Click, Select, Position, Check, Value, Tick, Chose, SaveError, End };
+enum class LineKind { Click, Select, Position, Check, Value, Typed, Tick, Chose, SaveError, End };
 
 struct JournalLine {
   int64_t number = 0;  // in the file, from 1 (the first line)
   int64_t ms = 0;
   LineKind kind = LineKind::Click;
   std::string name;  // the control or timer
-  int value = 0;     // Select, Position, Check, Value
+  int value = 0;     // Select, Position, Check, Value; Typed: the number
   std::string text;  // Chose: the path; SaveError: the message
 
   // A user's input (the lines a record follows), not a tick or a save's answer.
-  bool isInput() const { return kind <= LineKind::Value; }
+  bool isInput() const { return kind <= LineKind::Typed; }
   // A click on the cell of a number: the number, else -1.
   int spunNumber() const;
 };

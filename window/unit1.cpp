@@ -561,10 +561,7 @@ void TForm1::eventDone() {
     goldDimmed_[n] = !locked && !engine_->FlatButton[n].visible();
     if (goldPictures_[n]) goldPictures_[n]->setDimmed(goldDimmed_[n]);
   }
-  // A number typed during the run is entered once the run has ended and its
-  // last event has unwound.
-  if (typed_->waiting() && !engine_->inputLocked())
-    QMetaObject::invokeMethod(typed_, &TypedNumber::enterWaiting, Qt::QueuedConnection);
+  typed_->showWaiting(engine_->typedWaiting());
 }
 
 void TForm1::storeSettings() {
@@ -682,6 +679,7 @@ void TForm1::showEngine() {
   followUndoOffer();
   fitClientArea();
   status_->refresh(*engine_);
+  typed_->showWaiting(engine_->typedWaiting());
 }
 
 std::string TForm1::journalPath() const {
@@ -862,10 +860,7 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   // A lighting run under way when the session stopped ends as it would have,
   // its ticks kept in the journal; the views wait for its end.
   rebuilding_ = true;
-  kelvora::VirtualScheduler& time = clock_->virtualClock();
-  const int64_t limit = time.nowMs() + 3'600'000;
-  while (time.nextDue() >= 0 && time.runNext(limit)) {
-  }
+  session::runToRest(clock_->virtualClock());
   rebuilding_ = false;
   clock_->useLive();
   showEngine();
@@ -964,11 +959,17 @@ TypedNumber::Outcome TForm1::enterTyped(int number) {
     status_->showReason(QStringLiteral("No number %1 on the wheel").arg(number));
     return TypedNumber::Outcome::NoSuchNumber;
   }
-  if (engine_->inputLocked()) {
-    tellWhyNoClick(number);
-    return TypedNumber::Outcome::Later;
+  // While the lights run the number waits its turn in the engine, which
+  // journals it before it is shown as waiting.
+  switch (engine_->userTypeNumber(number)) {
+    case kelvora::TypedEntry::Entered:
+      return TypedNumber::Outcome::Entered;
+    case kelvora::TypedEntry::Waits:
+      status_->showReason(QStringLiteral("%1 waits for the lights to finish").arg(number));
+      return TypedNumber::Outcome::Waits;
+    case kelvora::TypedEntry::Refused:
+      break;
   }
-  if (engine_->userClickNumber(number)) return TypedNumber::Outcome::Entered;
   tellWhyNoClick(number);
   return TypedNumber::Outcome::CellTakesNoClick;
 }

@@ -17,6 +17,7 @@
 #include "session/journal_player.h"
 #include "tests/replay/replay_fixture.h"
 #include "tests/session/engine_state.h"
+#include "tests/session/journal_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/record.h"
@@ -192,9 +193,9 @@ struct Played {
 };
 
 // A session in one game mode on late timers: the highest initial bet and
-// Martingale, every live bet lost (so the table ends), inputs now and then
-// while a run is under way, an undo, a setting changed, a save that works
-// and one that fails.
+// Martingale, every live bet lost (so the table ends), numbers typed now and
+// then while a run is under way, an undo, a setting changed, a save that
+// works and one that fails.
 Played playSession(const std::string& folder, int mode, int spins) {
   std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
   LateScheduler clock(kStartMs);
@@ -225,6 +226,11 @@ Played playSession(const std::string& folder, int mode, int spins) {
       engine.userSetPosition(engine.SafeLevel, 2);
     } else if (i == spins - 6 || i == spins - 2) {
       engine.userClick(engine.Undo);
+    } else if (i == 35) {
+      // Typed while the run may be under way: it waits its turn, and
+      // another typed behind it waits for the run of the first.
+      engine.userTypeNumber(aMiss(engine));
+      engine.userTypeNumber(aMiss(engine));
     } else {
       engine.userClickNumber(aMiss(engine));
     }
@@ -234,35 +240,24 @@ Played playSession(const std::string& folder, int mode, int spins) {
   return {writer->path(), host.records, testing::engineState(engine)};
 }
 
-// Plays the whole lines of `text` on a fresh engine; the state it leaves.
+// Plays the whole lines of a journal on a fresh engine; the state it leaves.
 std::string playJournal(const Journal& journal, size_t* played = nullptr) {
-  VirtualScheduler clock;
-  struct Answers : EngineHost {
-    JournalPlayer* player = nullptr;
-    std::optional<std::string> chooseSaveFile(SaveDialog&) override {
-      return player->answerSaveDialog();
-    }
-  } host;
-  Engine engine(clock, host);
-  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
-  JournalPlayer player(engine, clock, journal.lines);
-  host.player = &player;
-  while (!player.atEnd()) EXPECT_TRUE(player.playNext()) << player.problem();
-  if (played) *played = player.next();
-  return testing::engineState(engine);
+  return testing::replayedState(journal, played);
 }
 
 class JournalReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(JournalReplay, GivesTheRecordsOfTheSessionItKept) {
   const testing::ScratchDir folder = memoryFolder();
-  const Played session = playSession(folder.path(), GetParam(), 40);
+  const Played session = playSession(folder.path(), GetParam(), 60);
   ASSERT_FALSE(session.records.empty());
   if (GetParam() != 2) {
     // Martingale ran past its last row among the inputs.
     EXPECT_NE(session.records.find("is not a valid integer value"), std::string::npos);
   }
   EXPECT_NE(session.records.find("Cannot create file"), std::string::npos);
+  EXPECT_NE(session.records.find("\"input\":\"typed "), std::string::npos)
+      << "numbers typed to wait";
 
   const replay::testing::RunResult run =
       replay::testing::runReplay({"--jsonl", session.journalPath});
@@ -314,10 +309,11 @@ TEST(JournalRead, RefusesWhatItCannotTrust) {
   const std::string good = formatLine(spin);
   std::string spoilt = good;
   spoilt[15] = '8';  // the time changed, the check not
-  std::string newer = "kelvora-journal 2 9.0 1 #00000000\n";
+  const std::string nextFormat = std::to_string(kJournalFormat + 1);
+  std::string newer;
   {
     // A newer format with a right check: the reason names both formats.
-    const std::string body = "kelvora-journal 2 9.0 1";
+    const std::string body = "kelvora-journal " + nextFormat + " 9.0 1";
     uint32_t hash = 2166136261u;
     for (char c : body) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     char check[16];
@@ -329,8 +325,9 @@ TEST(JournalRead, RefusesWhatItCannotTrust) {
     std::string problem;
   } cases[] = {
       {header + spoilt + good, "line 2: the line is damaged (its check does not match)"},
-      {newer + good,
-       "line 1: the journal's format 2 (Kelvora 9.0) is newer than this program reads (1)"},
+      {newer + good, "line 1: the journal's format " + nextFormat +
+                         " (Kelvora 9.0) is newer than this program reads (" +
+                         std::to_string(kJournalFormat) + ")"},
       {"7\n12\n", "line 1: the line is damaged (its check does not match)"},
       {good + good, "line 1: not a Kelvora session journal"},
   };
@@ -417,7 +414,7 @@ TEST(JournalFolder, KeepsTheNewestAndEveryJournalItCannotRead) {
   for (int i = 0; i < 6; ++i)
     made.push_back(JournalWriter::create(folder, kStartMs + i * 1000)->path());
   // The oldest is of a newer program: never removed.
-  std::ofstream(made[0], std::ios::trunc) << "kelvora-journal 2 9.0 1 #00000000\n";
+  std::ofstream(made[0], std::ios::trunc) << "kelvora-journal 99 9.0 1 #00000000\n";
   pruneJournals(folder, 3, made[5]);
   EXPECT_EQ(journalsIn(folder), (std::vector<std::string>{made[0], made[4], made[5]}));
 }

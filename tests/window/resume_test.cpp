@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "session/journal_file.h"
 #include "tests/session/engine_state.h"
+#include "tests/session/journal_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/window/form_fixture.h"
 #include "window/sessionchart.h"
@@ -163,6 +164,62 @@ TEST_F(Resume, ARunUnderWayWhenTheFormWentEndsAsItWouldHave) {
   ASSERT_EQ(questions.size(), 1);
   EXPECT_FALSE(second->engine().inputLocked());
   EXPECT_EQ(engineState(second->engine()), expected);
+}
+
+// Numbers typed while the lights ran that still waited when the form went
+// are entered at the resume, each in its turn, as the form would have
+// entered them; kelvora-replay enters them alike.
+TEST_F(Resume, NumbersTypedToWaitWhenTheFormWentAreEnteredAsTheyWouldHaveBeen) {
+  // The same inputs on a twin that is never interrupted.
+  auto playTyped = [this](TForm1& form) {
+    play(form, 6);
+    Engine& e = form.engine();
+    ASSERT_TRUE(e.userClickNumber(aMiss(e)));
+    time->advanceBy(300);
+    ASSERT_EQ(e.userTypeNumber(8), TypedEntry::Waits);
+    time->advanceBy(200);
+    ASSERT_EQ(e.userTypeNumber(11), TypedEntry::Waits);
+  };
+  std::string expected;
+  VirtualScheduler twinClock{kStartMs};
+  time = &twinClock;
+  {
+    std::unique_ptr<TForm1> twin = newForm(true);
+    playTyped(*twin);
+    twinClock.advanceBy(30'000);
+    ASSERT_TRUE(twin->engine().typedWaiting().empty());
+    expected = engineState(twin->engine());
+    ASSERT_NE(expected.find("NumbersList"), std::string::npos);
+  }
+  struct Case {
+    const char* name;
+    int64_t goneAfterMs;  // after the second number was typed
+  };
+  for (const Case& c : {Case{"during the run they wait for", 100},
+                        Case{"during the run of the first of them", 4000}}) {
+    std::filesystem::remove_all(scratch_.file("state"));
+    VirtualScheduler formClock{kStartMs};
+    time = &formClock;
+    std::string journal;
+    {
+      std::unique_ptr<TForm1> first = newForm(true);
+      playTyped(*first);
+      formClock.advanceBy(c.goneAfterMs);
+      ASSERT_TRUE(first->engine().inputLocked()) << c.name;
+      ASSERT_FALSE(first->engine().typedWaiting().empty()) << c.name;
+      journal = first->journalPath();
+    }
+    const std::string kept = readAll(journal);
+    questions.clear();
+    std::unique_ptr<TForm1> second = newForm(true);
+    ASSERT_EQ(questions.size(), 1) << c.name;
+    EXPECT_FALSE(second->engine().inputLocked()) << c.name;
+    EXPECT_EQ(engineState(second->engine()), expected) << c.name;
+    EXPECT_EQ(replayedState(kept), expected) << c.name << ": kelvora-replay's play";
+    EXPECT_EQ(second->findChild<TypedNumber*>("TypedNumber")->waiting(), std::vector<int>{})
+        << c.name;
+    EXPECT_TRUE(notices.isEmpty()) << c.name << ": " << notices.join("\n").toStdString();
+  }
 }
 
 TEST_F(Resume, NewSessionEndsTheOldOneForGood) {
