@@ -326,14 +326,12 @@ Journal readJournal(std::string_view text) {
       journal.tornTail = true;  // cut short: no line end
       break;
     }
+    // A whole line, the last one too, is one the writer finished: if its
+    // check fails, the disk or a hand spoilt it since.
     const std::string_view raw = text.substr(at, end - at);
-    const bool last = end + 1 == text.size();
     const std::optional<std::string_view> body = checkedBody(raw);
     if (!body) {
-      if (last)
-        journal.tornTail = true;
-      else
-        journal.problem = lineNumbered(number, "the line is damaged (its check does not match)");
+      journal.problem = lineNumbered(number, "the line is damaged (its check does not match)");
       break;
     }
     if (number == 1) {

@@ -16,8 +16,9 @@
 //   1765880003000 end #...                          "New session" ended the session
 //
 // Every line ends in " #" and eight hex digits, the FNV-1a hash of what comes
-// before, and a line end: a line cut short by a kill or a power cut, or
-// holding what the disk lost, is recognised as such. Texts (a path, a
+// before, and a line end: a line cut short by a kill or a power cut (no line
+// end), or holding what the disk lost (a check that fails), is recognised as
+// such. Texts (a path, a
 // message) keep every byte but the backslash and the control bytes, which are
 // written \\ and \xNN.
 #pragma once
@@ -73,7 +74,8 @@ struct Journal {
   // How many bytes the header and the whole lines take: where a writer that
   // goes on with the journal appends.
   size_t wholeBytes = 0;
-  // A last line cut short (or spoilt) was left out.
+  // A last line cut short (no line end: a kill or a power cut as it was
+  // written) was left out.
   bool tornTail = false;
   // Why the lines stop before the end of the text, "line K: ..."; empty if
   // they do not.
@@ -85,10 +87,11 @@ struct Journal {
 // True if the text begins as a journal does (its first word), whatever follows.
 bool looksLikeJournal(std::string_view text);
 
-// Reads the whole lines of a journal. A cut or spoilt last line is left out
-// (tornTail). A bad line before the last, a first line that is not a
-// journal's, or a format newer than this program reads stops the reading
-// there, with the reason in `problem`; the lines before it are kept.
+// Reads the whole lines of a journal. A last line with no line end is left
+// out (tornTail). A whole line that does not read (its check fails, the last
+// line's too), a first line that is not a journal's, or a format newer than
+// this program reads stops the reading there, with the reason in `problem`;
+// the lines before it are kept.
 Journal readJournal(std::string_view text);
 
 }  // namespace kelvora::session

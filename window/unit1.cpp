@@ -743,6 +743,8 @@ void TForm1::openJournal() {
                .arg(qs(error.what())));
     return;
   }
+  if (!journal_->warning().empty())
+    notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
   session::pruneJournals(folder, session::kJournalsKept, journal_->path());
 }
 
@@ -763,6 +765,14 @@ void TForm1::beginSession() {
   // The newest session with a spin; sessions left with none (the window
   // opened and closed) are passed over.
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
+    // Only a regular file can be a journal: anything else named like one is
+    // passed over without being opened.
+    if (const std::optional<std::string> why = session::notAJournalFile(*it)) {
+      notice(QStringLiteral("Kelvora passed over %1 in the journal folder: %2. It is left as it "
+                            "is.")
+                 .arg(qs(*it), qs(*why)));
+      continue;
+    }
     // Another window's session under way is its own.
     if (session::journalInUse(*it)) continue;
     std::string why;
@@ -852,6 +862,8 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
 
   try {
     journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
+    if (!journal_->warning().empty())
+      notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
   } catch (const std::exception& error) {
     notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
                           "from here on.\n\nKelvora %1")
