@@ -374,11 +374,17 @@ void TForm1::createViews() {
   }
   goldDimmed_.assign(kelvora::kNumbers, false);
   for (int n = 0; n < kelvora::kNumbers; ++n) {
-    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end())
+    // As the model stands: a resumed session's cell just taken back is dimmed.
+    const bool takesNoClick = !e.flatButton(n)->visible();
+    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end()) {
       cellParts_.emplace(e.flatButton(n), part->second);
+      table_->setPartDimmed(part->second, takesNoClick);
+    }
+    goldDimmed_[static_cast<size_t>(n)] = takesNoClick && !e.inputLocked();
     const auto gold = views_.find(e.actNumber(n));
-    goldPictures_.push_back(gold == views_.end() ? nullptr
-                                                 : dynamic_cast<PictureView*>(gold->second.get()));
+    auto* picture = gold == views_.end() ? nullptr : dynamic_cast<PictureView*>(gold->second.get());
+    if (picture) picture->setDimmed(goldDimmed_[static_cast<size_t>(n)]);
+    goldPictures_.push_back(picture);
   }
 }
 

@@ -140,6 +140,34 @@ TEST_F(Resume, TheCellsOfAResumedWindowTakeClicks) {
   EXPECT_EQ(e.NumbersList.count(), spins + 1);
 }
 
+// The cell of the spin just taken back takes no click and is drawn dimmed
+// (its gold too, if the undo relit it), after a resume as before.
+TEST_F(Resume, TheCellOfASpinJustTakenBackStaysDimmed) {
+  auto undoneCell = [](const Engine& e) {
+    for (int n = 0; n < kNumbers; ++n)
+      if (!e.flatButton(n)->visible()) return n;
+    return -1;
+  };
+  auto faceValue = [](TForm1& form, int n) {
+    return form.grab().toImage().pixelColor(cellFace(n)).value();
+  };
+  int undone = -1;
+  int dimmed = 0;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 6);
+    undone = undoneCell(first->engine());
+    ASSERT_GE(undone, 0);
+    dimmed = faceValue(*first, undone);
+    const QColor face = first->engine().actNumber(undone)->visible() ? kGoldFace : kPlainFace;
+    ASSERT_LT(dimmed, face.value() * 2 / 3) << "dimmed before the form went";
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(undoneCell(second->engine()), undone);
+  EXPECT_EQ(faceValue(*second, undone), dimmed);
+}
+
 TEST_F(Resume, ARunUnderWayWhenTheFormWentEndsAsItWouldHave) {
   // The same inputs on a twin that is never interrupted.
   std::string expected;
