@@ -575,6 +575,13 @@ void TForm1::storeSettings() {
   if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
     now.writeTo(*store_);
     stored_ = now;
+    // Said once: every later change would be lost alike.
+    if (!settingsLossTold_) {
+      if (const QString why = PlayerSettings::whyNotKept(*store_); !why.isEmpty()) {
+        status_->showReason(QStringLiteral("Settings cannot be kept: %1").arg(why));
+        settingsLossTold_ = true;
+      }
+    }
   }
 }
 
