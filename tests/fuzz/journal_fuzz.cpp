@@ -13,10 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
 #include "session/journal.h"
-#include "session/journal_player.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/session/played_journal.h"
 
 namespace kelvora::fuzz {
 namespace {
@@ -55,17 +54,8 @@ void checkReading(std::string_view text, const session::Journal& journal) {
 }
 
 void checkPlaying(const session::Journal& journal) {
-  VirtualScheduler clock;
-  struct Answers : EngineHost {
-    session::JournalPlayer* player = nullptr;
-    std::optional<std::string> chooseSaveFile(SaveDialog&) override {
-      return player->answerSaveDialog();
-    }
-  } host;
-  Engine engine(clock, host);
-  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
-  session::JournalPlayer player(engine, clock, journal.lines);
-  host.player = &player;
+  testing::PlayedJournal session(journal);
+  session::JournalPlayer& player = session.player();
   while (!player.atEnd()) {
     const size_t next = player.next();
     if (player.playNext()) continue;
@@ -75,8 +65,8 @@ void checkPlaying(const session::Journal& journal) {
           player.problem());
     return;
   }
-  if (!journal.ended()) session::runToRest(clock);
-  check(!engine.inputLocked() && engine.typedWaiting().empty(),
+  session.rest();
+  check(!session.engine().inputLocked() && session.engine().typedWaiting().empty(),
         "what was under way has run to its end");
 }
 

@@ -8,36 +8,20 @@
 
 #include <string>
 
-#include "engine/engine.h"
 #include "session/journal.h"
-#include "session/journal_player.h"
 #include "tests/session/engine_state.h"
+#include "tests/session/played_journal.h"
 
 namespace kelvora::testing {
 
 // The state after the whole lines of `journal`; `played` (if given) is how
 // many of them played before one did not fit, which the test is told of.
 inline std::string replayedState(const session::Journal& journal, size_t* played = nullptr) {
-  VirtualScheduler clock;
-  struct Answers : EngineHost {
-    session::JournalPlayer* player = nullptr;
-    std::optional<std::string> chooseSaveFile(SaveDialog&) override {
-      return player->answerSaveDialog();
-    }
-  } host;
-  Engine engine(clock, host);
-  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
-  session::JournalPlayer player(engine, clock, journal.lines);
-  host.player = &player;
-  while (!player.atEnd()) {
-    if (!player.playNext()) {
-      ADD_FAILURE() << player.problem();
-      break;
-    }
-  }
-  if (played) *played = player.next();
-  if (!journal.ended()) session::runToRest(clock);
-  return engineState(engine);
+  PlayedJournal session(journal);
+  if (!session.playAll()) ADD_FAILURE() << session.player().problem();
+  if (played) *played = session.player().next();
+  session.rest();
+  return engineState(session.engine());
 }
 
 inline std::string replayedState(const std::string& text) {

@@ -2,6 +2,7 @@
 // player's settings, the window's place, "Always on top" and the folder of
 // the last save; "Reset settings"; the save dialog's first offer; the icon.
 #include <unistd.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
@@ -14,8 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -143,46 +142,34 @@ TEST_F(Remembered, ValuesPastTheirRangeAreIgnored) {
   ASSERT_TRUE(dir.isValid());
   struct Case {
     const char* key;
+    SettingMember setting;
     QString stored;
     int kept;  // what the control then holds; -1: its start value
   };
   const Case cases[] = {
-      {"gameMode", QStringLiteral("4294967298"), -1},  // 2 once wrapped
-      {"gameMode", QStringLiteral("-1"), -1},
-      {"gameMode", QStringLiteral("4"), -1},
-      {"gameMode", QStringLiteral("3"), 3},
-      {"increaseTill", QStringLiteral("-2147483649"), -1},  // 35 once wrapped
-      {"increaseTill", QStringLiteral("36"), -1},
-      {"increaseTill", QStringLiteral("35"), 35},
-      {"initialBet", QStringLiteral("4294967297"), -1},
-      {"initialBet", QStringLiteral("0"), -1},
-      {"initialBet", QStringLiteral("10000"), 10000},
-      {"safeLevel", QStringLiteral("11"), -1},
-      {"fixedMatrix", QStringLiteral("4294967296"), -1},  // 0 once wrapped
-      {"fixedMatrix", QStringLiteral("2"), -1},
-      {"fixedMatrix", QStringLiteral("1"), 1},
-      {"sequentialWins", QStringLiteral("99999999999999999999"), -1},
-      {"sequentialLosses", QStringLiteral("1.5"), -1},
-      {"progression", QStringLiteral("1"), 1},
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("4294967298"), -1},  // 2 once wrapped
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("-1"), -1},
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("4"), -1},
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("3"), 3},
+      {"increaseTill", &Engine::Increase_Till, QStringLiteral("-2147483649"), -1},  // 35 once
+      {"increaseTill", &Engine::Increase_Till, QStringLiteral("36"), -1},
+      {"increaseTill", &Engine::Increase_Till, QStringLiteral("35"), 35},
+      {"initialBet", &Engine::Initial_Bet, QStringLiteral("4294967297"), -1},
+      {"initialBet", &Engine::Initial_Bet, QStringLiteral("0"), -1},
+      {"initialBet", &Engine::Initial_Bet, QStringLiteral("10000"), 10000},
+      {"safeLevel", &Engine::SafeLevel, QStringLiteral("11"), -1},
+      {"fixedMatrix", &Engine::Fixed_Matrix, QStringLiteral("4294967296"), -1},  // 0 once
+      {"fixedMatrix", &Engine::Fixed_Matrix, QStringLiteral("2"), -1},
+      {"fixedMatrix", &Engine::Fixed_Matrix, QStringLiteral("1"), 1},
+      {"sequentialWins", &Engine::Sequential_Wins, QStringLiteral("99999999999999999999"), -1},
+      {"sequentialLosses", &Engine::Sequential_Losses, QStringLiteral("1.5"), -1},
+      {"progression", &Engine::Progression, QStringLiteral("1"), 1},
   };
-  const std::array<SettingMember, kPlayerSettings.size()> members = {
-      &Engine::Game_Mode,      &Engine::Betting_System, &Engine::SafeLevel,
-      &Engine::Fixed_Matrix,   &Engine::Initial_Bet,    &Engine::Mode3_Reset,
-      &Engine::Increase_Till,  &Engine::Progression,    &Engine::Sequential_Losses,
-      &Engine::Sequential_Wins};
-  const char* const keys[] = {"gameMode",         "bettingSystem", "safeLevel",    "fixedMatrix",
-                              "initialBet",       "mode3Reset",    "increaseTill", "progression",
-                              "sequentialLosses", "sequentialWins"};
   for (const Case& c : cases) {
     QFile::remove(dir.filePath(QStringLiteral("kelvora.conf")));
     store()->setValue(QStringLiteral("settings/") + QLatin1String(c.key), c.stored);
-    const size_t k = static_cast<size_t>(
-        std::find_if(std::begin(keys), std::end(keys),
-                     [&](const char* key) { return std::string_view(key) == c.key; }) -
-        std::begin(keys));
-    ASSERT_LT(k, members.size()) << c.key;
     PlayerSettings expected;
-    if (c.kept >= 0) expected.set(members[k], c.kept);
+    if (c.kept >= 0) expected.set(c.setting, c.kept);
     EXPECT_EQ(PlayerSettings::readFrom(*store()), expected)
         << c.key << "=" << c.stored.toStdString();
     auto form = start();
