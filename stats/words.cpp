@@ -19,9 +19,10 @@ const Division& divisionOf(TestId test) {
 }  // namespace
 
 std::string grouped(int64_t count) {
-  std::string digits = std::to_string(count < 0 ? -count : count);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return count < 0 ? "-" + digits : digits;
+  std::string text = std::to_string(count);
+  const size_t first = count < 0 ? 1 : 0;
+  for (size_t at = text.size(); at > first + 3; at -= 3) text.insert(at - 3, 1, ',');
+  return text;
 }
 
 std::string decimal(double value, int places) {

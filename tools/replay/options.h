@@ -47,6 +47,7 @@ struct StartChange {
 struct Options {
   bool help = false;
   bool jsonl = false;
+  bool stats = false;  // the wheel's statistics of the spins entered, at the end
   std::optional<std::string> plotPath;
   std::optional<uint64_t> randomSpins;
   std::optional<uint64_t> wheelSeed;
