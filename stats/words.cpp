@@ -1,6 +1,7 @@
 #include "stats/words.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 
@@ -28,6 +29,13 @@ std::string grouped(int64_t count) {
 std::string decimal(double value, int places) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
+
+std::string zValue(double z) {
+  if (std::isnan(z)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.2f", z);
   return text;
 }
 

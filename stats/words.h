@@ -16,6 +16,8 @@ namespace kelvora::stats {
 std::string grouped(int64_t count);
 // `value` with `places` decimals: "39.5".
 std::string decimal(double value, int places);
+// A z with its sign and two decimals: "+1.24", "-0.50"; "-" while there is no spin.
+std::string zValue(double z);
 // A p-value to two significant digits: "0.032", "1", "< 0.0001".
 std::string pValue(double p);
 // "p = 0.032", "p = 1", "p < 0.0001".

@@ -50,11 +50,6 @@ QColor pocketColour(int number) {
   return kelvora::isRed(number) ? kRed : kBlack;
 }
 
-QString zText(double z) {
-  if (std::isnan(z)) return QStringLiteral("-");
-  return QString::asprintf("%+.2f", z);
-}
-
 QString text(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -64,6 +59,10 @@ QString rich(std::string_view s) {
   return text(s).toHtmlEscaped();
 }
 
+QString zValue(double z) {
+  return text(stats::zValue(z));
+}
+
 // What a number's cell tells when the pointer rests on it.
 QString numberTip(const stats::Figures& figures, int n) {
   const stats::NumberFigures& f = figures.numbers[static_cast<size_t>(n)];
@@ -71,7 +70,7 @@ QString numberTip(const stats::Figures& figures, int n) {
       .arg(n)
       .arg(f.hits)
       .arg(text(stats::decimal(f.expected, 1)))
-      .arg(zText(f.z))
+      .arg(zValue(f.z))
       .arg(f.sinceSeen)
       .arg(f.longestGap);
 }
@@ -202,7 +201,7 @@ class WheelView : public QWidget {
       p.drawLine(QPointF(at * w + 2, line), QPointF(end * w - 2, line));
       const QRectF label(at * w + 2, above ? 0 : line + 2, (end - at) * w - 4, 16);
       const QString name = text(stats::group(id).name);
-      const QString full = QStringLiteral("%1  %2  z %3").arg(name).arg(c.hits).arg(zText(c.z));
+      const QString full = QStringLiteral("%1  %2  z %3").arg(name).arg(c.hits).arg(zValue(c.z));
       p.setFont(arial(11));
       p.setPen(kText);
       const QString shown = p.fontMetrics().horizontalAdvance(full) <= label.width() ? full : name;
@@ -237,7 +236,7 @@ QString heading(const QString& title) {
 // A z with the colour of its heat, brightened to be read as text.
 QString zCell(double z) {
   const QColor colour = std::isnan(z) || std::abs(z) < 0.5 ? kText : heat(z).lighter(170);
-  return cell(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), zText(z)),
+  return cell(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), zValue(z)),
               true);
 }
 

@@ -10,12 +10,17 @@
 namespace kelvora::stats {
 namespace {
 
-TEST(Words, NumbersAndPValues) {
+TEST(Words, NumbersZAndPValues) {
   EXPECT_EQ(grouped(0), "0");
   EXPECT_EQ(grouped(999), "999");
   EXPECT_EQ(grouped(1000), "1,000");
   EXPECT_EQ(grouped(1461), "1,461");
   EXPECT_EQ(grouped(1234567), "1,234,567");
+
+  EXPECT_EQ(zValue(1.236), "+1.24");
+  EXPECT_EQ(zValue(-0.5), "-0.50");
+  EXPECT_EQ(zValue(0), "+0.00");
+  EXPECT_EQ(zValue(std::nan("")), "-");
 
   EXPECT_EQ(pText(1), "p = 1");
   EXPECT_EQ(pText(0.25), "p = 0.25");

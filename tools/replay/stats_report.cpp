@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "stats/words.h"
 #include "tools/replay/record.h"
@@ -59,13 +58,6 @@ std::string wrapped(std::string_view text, size_t width, std::string_view indent
   return out;
 }
 
-std::string zText(double z) {
-  if (std::isnan(z)) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%+.2f", z);
-  return text;
-}
-
 const Division& division(TestId test) {
   return kDivisions[static_cast<size_t>(test) - static_cast<size_t>(TestId::Colour)];
 }
@@ -115,7 +107,7 @@ void writeNumbers(std::ostream& out, const Figures& figures) {
   for (int n = 0; n < kPockets; ++n) {
     const stats::NumberFigures& number = figures.numbers[static_cast<size_t>(n)];
     out << right(std::to_string(n), 6) << right(std::to_string(number.hits), 10)
-        << right(stats::decimal(number.expected, 1), 11) << right(zText(number.z), 8)
+        << right(stats::decimal(number.expected, 1), 11) << right(stats::zValue(number.z), 8)
         << right(std::to_string(number.sinceSeen), 12)
         << right(std::to_string(number.longestGap), 13) << '\n';
   }
@@ -128,7 +120,7 @@ void writeGroups(std::ostream& out, const Figures& figures) {
     const stats::Count& count = figures.groups[static_cast<size_t>(group.id)];
     out << left(group.name, 20) << right(std::to_string(stats::pocketCount(group.pockets)), 7)
         << right(std::to_string(count.hits), 12) << right(stats::decimal(count.expected, 1), 13)
-        << right(zText(count.z), 8) << '\n';
+        << right(stats::zValue(count.z), 8) << '\n';
   }
 }
 
