@@ -33,6 +33,7 @@
 #include "session/journal.h"
 #include "session/journal_file.h"
 #include "session/journal_player.h"
+#include "session/version.h"
 #include "window/artwork.h"
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
@@ -950,8 +951,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showAbout() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), kGuide, QMessageBox::Ok,
-                  this);
+  QMessageBox box(
+      QMessageBox::NoIcon, QStringLiteral("About Kelvora"),
+      kGuide + "\n\n" + QString::fromStdString(kelvora::session::legalNotice()).trimmed(),
+      QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("About"));
   box.setTextFormat(Qt::PlainText);
   // The wheel of the logo, from the header of the background.
