@@ -247,6 +247,8 @@ void TForm1::prepareApplication(QApplication& app) {
   // the window's font for everything, dialogs included: one font to load.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
+  // The desktop entry's name, by which a Wayland desktop knows the window's icon and name.
+  app.setDesktopFileName(QStringLiteral(KELVORA_APP_ID));
 }
 
 void TForm1::showLogo() {
