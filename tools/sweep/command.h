@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/replay/completion.h"
+
 namespace kelvora::sweep {
 
 // `args` without the program's name; `nowSeconds` stands in for the current
@@ -16,5 +18,8 @@ namespace kelvora::sweep {
 // part, with nothing written).
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              int64_t nowSeconds, bool progress);
+
+// The options runSweep takes, as `--bash-completion` completes them.
+std::vector<replay::CompletedOption> completedOptions();
 
 }  // namespace kelvora::sweep
