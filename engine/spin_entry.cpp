@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/money.h"
+#include "engine/pockets.h"
 
 namespace kelvora {
 
@@ -77,20 +78,6 @@ void Engine::AnalyseClick() {
 void Engine::CurrentNumberClick() {
   NumbersList.appendNumber(CurrentNum.tag());
 }
-
-namespace {
-
-bool isRed(int32_t number) {
-  static constexpr uint64_t kRed = [] {
-    uint64_t bits = 0;
-    for (int n : {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36})
-      bits |= uint64_t{1} << n;
-    return bits;
-  }();
-  return number >= 0 && number <= 36 && ((kRed >> number) & 1) != 0;
-}
-
-}  // namespace
 
 void Engine::HistoryNumClick() {
   for (size_t k = 11; k >= 2; --k) {

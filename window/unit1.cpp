@@ -47,6 +47,7 @@
 #include "window/presentation.h"
 #include "window/shapeview.h"
 #include "window/spineditview.h"
+#include "window/statisticswindow.h"
 #include "window/statusline.h"
 #include "window/trackbarview.h"
 
@@ -292,6 +293,8 @@ void TForm1::createCommands() {
                            QKeySequence(Qt::Key_F1), [this] { showAbout(); });
   QAction* chart = command("SessionChart", QStringLiteral("Session chart\u2026"), QKeySequence(),
                            [this] { showSessionChart(); });
+  QAction* statistics = command("Statistics", QStringLiteral("Statistics\u2026"),
+                                QKeySequence(Qt::Key_F3), [this] { showStatistics(); });
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ContextMenu"));
@@ -300,6 +303,7 @@ void TForm1::createCommands() {
   menu_->addAction(undoAction_);
   menu_->addAction(save);
   menu_->addAction(chart);
+  menu_->addAction(statistics);
   menu_->addSeparator();
   menu_->addAction(newSession);
   menu_->addAction(resetSettings);
@@ -557,6 +561,7 @@ void TForm1::eventDone() {
     if (chart_ && !rebuilding_) chart_->refresh();
   }
   if (rebuilding_) return;
+  if (statistics_) statistics_->follow(engine_->NumbersList);
   status_->refresh(*engine_);
   storeSettings();
   const bool locked = engine_->inputLocked();
@@ -674,6 +679,7 @@ void TForm1::makeEngine() {
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   chartPoints_.clear();
   if (chart_) chart_->refresh();
+  if (statistics_) statistics_->follow(engine_->NumbersList);
 }
 
 void TForm1::showEngine() {
@@ -883,6 +889,13 @@ void TForm1::showSessionChart() {
   }
   chart_->show();
   chart_->raise();
+}
+
+void TForm1::showStatistics() {
+  if (!statistics_) statistics_ = new StatisticsWindow(this);
+  statistics_->follow(engine_->NumbersList);
+  statistics_->show();
+  statistics_->raise();
 }
 
 void TForm1::resetSettings() {

@@ -169,11 +169,22 @@ class Json {
     }
     return false;
   }
+  // Digits, at least one; false if none.
+  bool digits() {
+    const size_t from = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ > from;
+  }
+  // JSON's numbers: the records' whole numbers and the statistics' fractions.
   bool number() {
     eat('-');
-    const size_t digits = at_;
-    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-    if (at_ == digits || (text_[digits] == '0' && at_ - digits > 1)) return false;
+    const size_t whole = at_;
+    if (!digits() || (text_[whole] == '0' && at_ - whole > 1)) return false;
+    if (eat('.') && !digits()) return false;
+    if (eat('e') || eat('E')) {
+      if (!eat('+')) eat('-');
+      if (!digits()) return false;
+    }
     return true;
   }
   bool word(std::string_view w) {

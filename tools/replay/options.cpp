@@ -38,6 +38,7 @@ constexpr OptionSpec kOptions[] = {
     {"--bash-completion", "",
      [](Options& o, std::string_view, const std::string&) { o.bashCompletion = true; }},
     {"--jsonl", "", [](Options& o, std::string_view, const std::string&) { o.jsonl = true; }},
+    {"--stats", "", [](Options& o, std::string_view, const std::string&) { o.stats = true; }},
     {"--plot", "FILE.svg",
      [](Options& o, std::string_view, const std::string& v) {
        if (v.empty()) throw UsageError("--plot needs the path of the SVG file");
@@ -289,6 +290,11 @@ Options:
                      and, for a spin that was scored, cost and paid (what
                      its bet cost and paid at the table) and net (the net
                      result of the bets so far)
+  --stats            then the wheel's statistics of the spins entered (a spin
+                     taken back is not counted), the verdict first: the tests
+                     of a fair wheel, the spins a test needs, each number's
+                     hits and sleep, the groups and sectors, the runs; with
+                     --jsonl one more record, {"stats":{...}}, at the end
   --plot FILE.svg    chart the net result, with every end of a progression
                      table marked, and Balance_Amount over the spins; the
                      file is replaced only once the new chart is whole

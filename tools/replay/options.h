@@ -50,6 +50,7 @@ struct Options {
   bool version = false;
   bool bashCompletion = false;
   bool jsonl = false;
+  bool stats = false;  // the wheel's statistics of the spins entered, at the end
   std::optional<std::string> plotPath;
   std::optional<uint64_t> randomSpins;
   std::optional<uint64_t> wheelSeed;

@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "engine/file_output.h"
+#include "stats/counts.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/record.h"
+#include "tools/replay/stats_report.h"
 
 namespace kelvora::replay {
 
@@ -83,8 +85,15 @@ void RunOutputs::flush() {
 }
 
 int RunOutputs::finish(const Engine& engine, std::ostream& err) {
+  std::optional<stats::Figures> figures;
+  // The numbers log holds the spins entered, less any taken back.
+  if (options_.stats) figures = stats::figuresOf(stats::countsOf(engine.NumbersList));
+  if (options_.jsonl && figures) appendStatsRecord(buffer_, *figures);
   flush();
-  if (!options_.jsonl) tally_.write(out_, engine);
+  if (!options_.jsonl) {
+    tally_.write(out_, engine);
+    if (figures) writeStats(out_, *figures);
+  }
   out_.flush();
   if (plot_ && !writeChart(*plot_, *options_.plotPath, err)) return kWriteFailed;
   if (!out_) {
