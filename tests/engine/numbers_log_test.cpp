@@ -822,5 +822,20 @@ TEST(SaveTargets, OneFileByAnyNameAndTheRefusalsWithTheirReasons) {
   EXPECT_TRUE(fs::is_directory(at("sub")));
 }
 
+// A session that keeps only the recent lines of its log has nothing whole to
+// save: a save fails with the reason and writes nothing; a cancelled one is
+// no save at all.
+TEST_F(NumbersLog, ALogNotKeptWholeIsNotSaved) {
+  engine.keepNumbersLog(NumbersLogKept::Recent);
+  spins({7, 32, 0});
+  saveAs(std::nullopt);
+  EXPECT_TRUE(errors.empty());
+  saveAs(at("log.txt"));
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "The numbers log was not kept in this session: nothing to save"});
+  EXPECT_EQ(filesIn(folder.path()), "");
+  EXPECT_EQ(engine.loggedSpins(), 3);
+}
+
 }  // namespace
 }  // namespace kelvora
