@@ -9,11 +9,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "engine/file_output.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/replay/replay_fixture.h"
 #include "tools/replay/plot.h"
+#include "tools/replay/summary.h"
 #include "tools/replay/record.h"
 #include "tools/replay/wheel.h"
 
@@ -327,6 +330,43 @@ TEST(Summary, EveryLineReadsWellForNoneOneAndMany) {
   EXPECT_NE(summaryLine("\n" + many.out, "Longest run of misses").find(" live bets in a row ("),
             std::string::npos)
       << many.out;
+}
+
+// A spin the engine refuses (its money would pass the 64-bit range) is no
+// spin entered: the summary counts it apart, and "Spins entered" agrees with
+// the numbers log and Spin_Count.
+TEST(Summary, ARefusedSpinIsCountedApartFromTheSpinsEntered) {
+  VirtualScheduler clock(kStartMs);
+  Engine engine(clock);
+  Tally tally;
+  auto enter = [&](int number) {
+    Event event;
+    event.kind = EventKind::Spin;
+    event.value = number;
+    Outcome outcome;
+    outcome.acted = engine.userClickNumber(number);
+    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 60'000)) {
+    }
+    tally.add(event, outcome, engine);
+  };
+  for (int n : {1, 2, 3, 4, 5, 6}) enter(n);
+  ASSERT_GT(engine.Prediction_List.count(), 0);
+  // A hit would now credit past the largest amount the program can hold.
+  kelvora::testing::EngineSetup{.Balance_Amount = std::numeric_limits<int64_t>::max() - 35}.applyTo(
+      engine);
+  enter(engine.Prediction_List.number(0));
+  enter(engine.Prediction_List.number(0));
+  EXPECT_EQ(tally.spinsEntered(), 6);
+  EXPECT_EQ(tally.spinsRefused(), 2);
+  EXPECT_EQ(tally.spinsEntered(), engine.Spin_Count);
+  EXPECT_EQ(tally.spinsEntered(), engine.NumbersList.count());
+  std::ostringstream summary;
+  tally.write(summary, engine);
+  EXPECT_NE(summary.str().find("\nSpins entered             6\n"
+                               "Spins refused             2  (not entered; the errors below say "
+                               "why)\n"),
+            std::string::npos)
+      << summary.str();
 }
 
 TEST(Chart, ThinningKeepsEveryPeakAndDipAndTheLastPoint) {
