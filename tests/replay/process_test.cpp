@@ -76,5 +76,22 @@ TEST_F(Process, AClosedOutputIsReportedAndTheChartStaysAChart) {
   EXPECT_EQ(refused.out, "");
 }
 
+// A script's saves write below the folder the replay was started in: a
+// relative path lands there, an absolute one is refused before anything runs.
+TEST_F(Process, AScriptSavesBelowTheFolderItStartedIn) {
+  std::ofstream(path("saves.txt")) << "7\nsave log.txt\n";
+  const Started saved = start({"saves.txt"}, Stream::Pipe, Stream::Pipe, Stream::Pipe);
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(read("log.txt"), "7\r\n");
+
+  std::ofstream(path("away.txt")) << "7\nsave " << path("away.log") << "\n";
+  const Started away = start({"away.txt"}, Stream::Pipe, Stream::Pipe, Stream::Pipe);
+  EXPECT_EQ(away.status, 2);
+  EXPECT_EQ(away.err,
+            "kelvora-replay: line 2: \"save\" takes a path below the folder saves go to, not an "
+            "absolute path\n");
+  EXPECT_FALSE(exists("away.log"));
+}
+
 }  // namespace
 }  // namespace kelvora::replay::testing

@@ -48,6 +48,7 @@ struct Options {
   bool help = false;
   bool jsonl = false;
   std::optional<std::string> plotPath;
+  std::optional<std::string> saveDir;  // where `save` lines write; default the current folder
   std::optional<uint64_t> randomSpins;
   std::optional<uint64_t> wheelSeed;
   std::optional<int64_t> startSeconds;  // default: the current time
