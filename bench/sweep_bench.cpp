@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/heap.h"
+#include "engine/file_output.h"
 #include "tools/replay/command.h"
 #include "tools/replay/wheel.h"
 #include "tools/sweep/command.h"
@@ -27,7 +28,8 @@ constexpr int64_t kStartSeconds = 1'700'000'000;
 
 bool sweep(benchmark::State& state, const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  if (kelvora::sweep::runSweep(args, out, err, kStartSeconds, false) != 0) {
+  kelvora::StandardFileOutput disk;
+  if (kelvora::sweep::runSweep(args, out, err, kStartSeconds, false, disk) != 0) {
     state.SkipWithError(err.str().c_str());
     return false;
   }
