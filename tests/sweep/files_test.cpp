@@ -38,8 +38,9 @@ const FileOption kFileOptions[] = {
 std::vector<std::string> sweepArgs(const FileOption& file, const std::string& path,
                                    const std::string& sessions = "3",
                                    const std::string& spins = "20") {
-  std::vector<std::string> args = {"--sessions", sessions, "--spins", spins, "--start-time",
-                                   std::to_string(kStartSeconds), file.option, path};
+  std::vector<std::string> args = {
+      "--sessions", sessions, "--spins", spins, "--start-time", std::to_string(kStartSeconds),
+      file.option,  path};
   args.insert(args.end(), file.run.begin(), file.run.end());
   return args;
 }
@@ -165,7 +166,8 @@ TEST_F(SweepFiles, AnInterruptLeavesTheOldFilesAsTheyWere) {
       const std::vector<std::string> before = files();
       // A part is written while the sessions play; the report's files after.
       StoppingDisk disk(part ? "write" : "open", named);
-      const RunResult r = runSweepArgs(sweepArgs(file, path("figures"), part ? "4000" : "3"), &disk);
+      const RunResult r =
+          runSweepArgs(sweepArgs(file, path("figures"), part ? "4000" : "3"), &disk);
       EXPECT_EQ(r.status, 128 + SIGTERM) << name << ": " << r.err;
       EXPECT_EQ(r.err, "kelvora-sweep: interrupted (Terminated); every file is as it was\n")
           << name;
@@ -204,9 +206,9 @@ TEST_F(SweepFiles, SigtermOrSigintStopsAChildSweepWithItsFilesAsTheyWere) {
   for (const Case& c : cases) {
     writeText(path("old.csv"), "old\n");
     const std::vector<std::string> before = files();
-    std::vector<std::string> args = {KELVORA_SWEEP, "--sessions", "1000000", "--spins",
-                                     "1000",        "--jobs",     "2",       "--start-time",
-                                     "1700000000"};
+    std::vector<std::string> args = {KELVORA_SWEEP, "--sessions",   "1000000",
+                                     "--spins",     "1000",         "--jobs",
+                                     "2",           "--start-time", "1700000000"};
     args.insert(args.end(), c.files.begin(), c.files.end());
     ChildProcess child(args, dir_.string(), Stream::Pipe, Stream::Pipe, Stream::Pipe);
     ASSERT_TRUE(waitForItsFiles(child, dir_)) << "the sweep never made its files";
@@ -226,8 +228,8 @@ TEST_F(SweepFiles, TwoOptionsThatNameOneFileAreRefusedWithNothingWritten) {
   fs::create_symlink("x.csv", path("link.csv"));
   fs::create_hard_link(path("x.csv"), path("hard.csv"));
   fs::create_symlink("new.csv", path("to-new.csv"));
-  ASSERT_EQ(runSweepArgs({"--sessions", "2", "--spins", "10", "--start-time", "0", "--shard",
-                          "1/1", "--part", path("p.jsonl")})
+  ASSERT_EQ(runSweepArgs({"--sessions", "2", "--spins", "10", "--start-time", "0", "--shard", "1/1",
+                          "--part", path("p.jsonl")})
                 .status,
             0);
   const std::vector<std::string> before = files();
@@ -266,12 +268,12 @@ TEST_F(SweepFiles, TwoOptionsThatNameOneFileAreRefusedWithNothingWritten) {
 // descriptor that was closed) fails with the reason, after a plain run and
 // after a merge alike; the files the run wrote stay what they are.
 TEST_F(SweepFiles, AReportThatCannotReachStandardOutputFails) {
-  ASSERT_EQ(runSweepArgs({"--sessions", "2", "--spins", "10", "--start-time", "0", "--shard",
-                          "1/1", "--part", path("p.jsonl")})
+  ASSERT_EQ(runSweepArgs({"--sessions", "2", "--spins", "10", "--start-time", "0", "--shard", "1/1",
+                          "--part", path("p.jsonl")})
                 .status,
             0);
-  const std::vector<std::string> plain = {KELVORA_SWEEP, "--sessions", "2", "--spins", "10",
-                                          "--start-time", "0", "--csv", "plain.csv"};
+  const std::vector<std::string> plain = {KELVORA_SWEEP,  "--sessions", "2",     "--spins",  "10",
+                                          "--start-time", "0",          "--csv", "plain.csv"};
   const std::vector<std::string> merge = {KELVORA_SWEEP, "--merge", "p.jsonl", "--csv",
                                           "merged.csv"};
   struct Case {

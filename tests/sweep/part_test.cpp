@@ -108,8 +108,7 @@ TEST_F(Parts, EveryBadKeyOrValueIsRefusedWithItsFileLineAndKey) {
        "3: a setting's sessions add up past the 64-bit range (spins, live bets, staked or net)"},
       // The header.
       {"no run", [](PartLines& p) { p.header.erase("run"); }, "1: no \"run\""},
-      {"no inputs", [](PartLines& p) { p.header["run"].erase("inputs"); },
-       "1: no \"run.inputs\""},
+      {"no inputs", [](PartLines& p) { p.header["run"].erase("inputs"); }, "1: no \"run.inputs\""},
       {"a mistyped key",
        [](PartLines& p) {
          Json& random = p.header["run"]["inputs"]["random"];

@@ -89,8 +89,8 @@ void SaveFolder::save(const std::string& path, std::string_view bytes) {
   if (!root) throw FileError(cannotCreate, errno);
   const std::optional<std::string> real = realFolder(inFolder(target.folder));
   if (real && !isBelow(*real, *root))
-    throw FileError(cannotCreate + ": a symbolic link on the way leads out of the folder saves go to",
-                    EACCES);
+    throw FileError(
+        cannotCreate + ": a symbolic link on the way leads out of the folder saves go to", EACCES);
   saveFile(path, bytes, *this);
 }
 
