@@ -71,8 +71,8 @@ std::string readFile(const fs::path& path) {
 
 // The options of the first line, made safe to run (see above); false if the
 // input asks for more work than a fuzzer's run should take.
-bool takeArguments(std::string_view line, std::vector<std::string>& args, bool& jsonl) {
-  bool random = false;
+bool takeArguments(std::string_view line, std::vector<std::string>& args, bool& jsonl,
+                   bool& random) {
   for (size_t begin = 0; begin <= line.size() && args.size() < kMaxArguments;) {
     size_t end = line.find(' ', begin);
     if (end == std::string_view::npos) end = line.size();
@@ -259,8 +259,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const size_t newline = input.find('\n');
   std::vector<std::string> args;
-  bool jsonl = false;
-  if (!takeArguments(input.substr(0, newline), args, jsonl)) return -1;  // not worth keeping
+  bool jsonl = false, random = false;
+  if (!takeArguments(input.substr(0, newline), args, jsonl, random))
+    return -1;  // not worth keeping
   bool escapes = false;
   const std::string script =
       newline == std::string_view::npos ? "" : safeScript(input.substr(newline + 1), escapes);
@@ -281,7 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a refusal writes no file", errors);
   }
   const bool help = output.rfind("Usage: ", 0) == 0;
-  if (escapes && !help)
+  // (--random reads no script.)
+  if (escapes && !help && !random)
     check(status == 2, "a save to an absolute path or through \"..\" is refused", errors);
   check(kelvora::replay::validText(output), "standard output is UTF-8 without NUL", output);
   check(kelvora::replay::validText(errors), "standard error is UTF-8 without NUL", errors);
