@@ -527,6 +527,7 @@ TEST_F(Output, TheChartReplacesTheOldOneOnlyWhenWhole) {
   EXPECT_EQ(readFile(path("chart.svg")).rfind("<?xml", 0), 0u);
 
   std::filesystem::create_directory(path("folder"));
+  ASSERT_EQ(::mkfifo(path("fifo.svg").c_str(), 0600), 0);
   struct Case {
     std::string chart;
     std::string reason;
@@ -534,6 +535,7 @@ TEST_F(Output, TheChartReplacesTheOldOneOnlyWhenWhole) {
       {path("folder"), "Is a directory"},
       {path("missing/chart.svg"), "No such file or directory"},
       {"/dev/null", "not a regular file"},
+      {path("fifo.svg"), "not a regular file"},
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.chart);
