@@ -33,6 +33,7 @@
 #include "session/journal.h"
 #include "session/journal_file.h"
 #include "session/journal_player.h"
+#include "session/version.h"
 #include "window/artwork.h"
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
@@ -246,6 +247,8 @@ void TForm1::prepareApplication(QApplication& app) {
   // the window's font for everything, dialogs included: one font to load.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
+  // The desktop entry's name, by which a Wayland desktop knows the window's icon and name.
+  app.setDesktopFileName(QStringLiteral(KELVORA_APP_ID));
 }
 
 void TForm1::showLogo() {
@@ -950,8 +953,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showAbout() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), kGuide, QMessageBox::Ok,
-                  this);
+  QMessageBox box(
+      QMessageBox::NoIcon, QStringLiteral("About Kelvora"),
+      kGuide + "\n\n" + QString::fromStdString(kelvora::session::legalNotice()).trimmed(),
+      QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("About"));
   box.setTextFormat(Qt::PlainText);
   // The wheel of the logo, from the header of the background.

@@ -11,6 +11,8 @@
 #include "engine/file_output.h"
 
 #include "session/journal.h"
+#include "session/version.h"
+#include "tools/replay/completion.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/options.h"
@@ -128,12 +130,20 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     err << kProgram << e.what() << "\nTry 'kelvora-replay --help'.\n";
     return kRefused;
   }
+  if (options.version) {
+    out << kelvora::session::versionText("kelvora-replay");
+    return kDone;
+  }
 
   const int64_t startMs = options.startSeconds.value_or(nowSeconds) * 1000;
   Session session(startMs, options.pauseMs,
                   std::make_unique<SaveFolder>(options.saveDir.value_or(".")));
   if (options.help) {
     out << helpText(session.engine());
+    return kDone;
+  }
+  if (options.bashCompletion) {
+    out << bashCompletion("kelvora-replay", completedOptions(session.engine()));
     return kDone;
   }
 

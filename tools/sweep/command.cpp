@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "engine/file_output.h"
+#include "session/version.h"
+#include "tools/replay/completion.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/options.h"
 #include "tools/replay/script_text.h"
@@ -52,6 +54,8 @@ struct Interrupted {
 
 struct Options {
   bool help = false;
+  bool version = false;
+  bool bashCompletion = false;
   std::array<std::optional<std::string>, kSettings.size()> axes;
   std::vector<std::string> files;
   std::optional<uint64_t> sessions, spins, wheelSeed, seedOf;
@@ -207,8 +211,42 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
          "with --shard: write the slice's figures to FILE")
       ->type_name("FILE");
   app->add_flag("--merge", o.merge, "the FILEs are parts written by --shard: report the whole run");
+  app->add_flag("--version", o.version, "print the version and the licence");
+  app->add_flag("--bash-completion", o.bashCompletion,
+                "print the script that completes these options in bash");
   app->footer(figuresHelp());
   return app;
+}
+
+// The values the shell offers for an option: "all" and the items or 0 and 1
+// of a drop-down's or a check box's axis, the fields of --sort.
+std::vector<std::string> choicesOf(std::string_view option, const Engine& engine) {
+  if (option == "--sort") return fieldNames();
+  for (size_t k = 0; k < kAxes.size(); ++k) {
+    if (option != kAxes[k].option) continue;
+    const replay::Setting& setting = kSettings[k];
+    std::vector<std::string> choices{"all"};
+    if (setting.form == replay::ValueForm::Flag) choices.insert(choices.end(), {"0", "1"});
+    const std::vector<std::string>& items = kPlayerSettings[k].items(engine);
+    for (size_t i = 0; i < items.size(); ++i)
+      choices.push_back(setting.form == replay::ValueForm::ItemIndex ? std::to_string(i)
+                                                                     : items[i]);
+    return choices.size() > 1 ? choices : std::vector<std::string>{};
+  }
+  return {};
+}
+
+// Every option the command line takes, for the shell's completion.
+std::vector<replay::CompletedOption> completedOptions(const CLI::App& app, const Engine& engine) {
+  std::vector<replay::CompletedOption> out;
+  for (const CLI::Option* option : app.get_options()) {
+    std::vector<std::string> names;
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    const std::string placeholder = option->get_type_size_max() > 0 ? option->get_type_name() : "";
+    for (std::string& name : names) out.push_back({name, placeholder, choicesOf(name, engine)});
+  }
+  return out;
 }
 
 // Throws SweepError for options that do not go together.
@@ -499,6 +537,13 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
 
 }  // namespace
 
+std::vector<replay::CompletedOption> completedOptions() {
+  replay::Session probe(0, 0);
+  Options o;
+  const std::unique_ptr<CLI::App> app = makeApp(o, probe.engine());
+  return completedOptions(*app, probe.engine());
+}
+
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              int64_t nowSeconds, bool progress, FileOutput& disk) {
   replay::Session probe(0, 0);
@@ -511,6 +556,14 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
     app->parse(reversed);
     if (o.help) {
       out << app->help();
+      return kDone;
+    }
+    if (o.version) {
+      out << kelvora::session::versionText("kelvora-sweep");
+      return kDone;
+    }
+    if (o.bashCompletion) {
+      out << replay::bashCompletion("kelvora-sweep", completedOptions(*app, engine));
       return kDone;
     }
     if (!isField(o.sort))

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/replay/completion.h"
+
 namespace kelvora {
 class FileOutput;
 }
@@ -22,5 +24,8 @@ namespace kelvora::sweep {
 // (requestStop) during the run: every file is then as it was.
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              int64_t nowSeconds, bool progress, FileOutput& disk);
+
+// The options runSweep takes, as `--bash-completion` completes them.
+std::vector<replay::CompletedOption> completedOptions();
 
 }  // namespace kelvora::sweep
