@@ -29,7 +29,7 @@ void Engine::AnalyseClick() {
   CurrentNumberClick();
   HistoryNumClick();
   SaveStateClick();
-  if (NumbersList.count() <= 4) {
+  if (loggedSpins() <= 4) {
     // Nothing is scored or lit: the spin ends here as a run would, and its
     // undo is offered at once.
     Enable_ButtonsClick();
@@ -77,6 +77,13 @@ void Engine::AnalyseClick() {
 
 void Engine::CurrentNumberClick() {
   NumbersList.appendNumber(CurrentNum.tag());
+  // A log that keeps its recent lines holds at most a list's place of them:
+  // the oldest go a batch at a time, and only their count is kept.
+  constexpr int kHeld = static_cast<int>(NumberBytes::kInPlace), kDropped = kHeld - 8;
+  if (numbersLogKept_ == NumbersLogKept::Recent && NumbersList.count() >= kHeld) {
+    NumbersList.removeFirst(kDropped);
+    spinsForgotten_ += kDropped;
+  }
 }
 
 void Engine::HistoryNumClick() {
@@ -109,7 +116,7 @@ ScoredSpin Engine::scoredAgainst(int number, const SpinEntry& entry) const {
 void Engine::checkMoneyOfSpin(int number) const {
   // Only a spin past the five-spin gate, in a mode that scores, moves money.
   const int mode = Game_Mode.itemIndex();
-  if (NumbersList.count() + 1 <= 4 || mode < 0 || mode > 3) return;
+  if (loggedSpins() + 1 <= 4 || mode < 0 || mode > 3) return;
   // Far inside the range nothing can leave it: a spin moves each sum by at
   // most 37 times a bet or stake on each line, below 2^32 * 2^16 * 37 < 2^54
   // here, and every sum is below 2^60.

@@ -44,6 +44,11 @@ constexpr OptionSpec kOptions[] = {
        if (v.empty()) throw UsageError("--plot needs the path of the SVG file");
        o.plotPath = v;
      }},
+    {"--save-dir", "DIR",
+     [](Options& o, std::string_view, const std::string& v) {
+       if (v.empty()) throw UsageError("--save-dir needs the path of a folder");
+       o.saveDir = v;
+     }},
     {"--random", "N",
      [](Options& o, std::string_view, const std::string& v) {
        o.randomSpins = parseWholeNumber(v, kMaxRandomSpins);
@@ -253,7 +258,10 @@ script may hold at most )" +
                      trackers export them
   undo               a click on Undo
   reset              a click on Reset (Reset_Bets)
-  save PATH          the numbers log export, PATH chosen in the save dialog
+  save PATH          the numbers log export, PATH chosen in the save dialog:
+                     a path below the folder saves go to (see --save-dir),
+                     never absolute, never with "..", and never through a
+                     symbolic link that leads out of that folder
   set CONTROL VALUE  the user changes a setting:
                        Game_Mode )" +
          rangeOf("Game_Mode", engine) + ", Betting_System " + itemsOf("Betting_System", engine) +
@@ -298,6 +306,8 @@ Options:
   --plot FILE.svg    chart the net result, with every end of a progression
                      table marked, and Balance_Amount over the spins; the
                      file is replaced only once the new chart is whole
+  --save-dir DIR     the folder the script's save lines write in (default:
+                     the folder the replay is started in)
   --random N         N spins of a fair single-zero wheel instead of a script,
                      N at most )" +
          std::to_string(kMaxRandomSpins) + R"(

@@ -52,6 +52,7 @@ struct Options {
   bool jsonl = false;
   bool stats = false;  // the wheel's statistics of the spins entered, at the end
   std::optional<std::string> plotPath;
+  std::optional<std::string> saveDir;  // where `save` lines write; default the current folder
   std::optional<uint64_t> randomSpins;
   std::optional<uint64_t> wheelSeed;
   std::optional<int64_t> startSeconds;  // default: the current time
