@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 
 # Seconds each fuzzer runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
-FUZZERS := script replay journal
+FUZZERS := script replay part journal
 
 .PHONY: all deps configure build test run bench package clean format check-format sanitize-test \
   fuzz
@@ -49,10 +49,9 @@ package: build
 sanitize-test:
 	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# libFuzzer on the script parser, on whole replays and on the journal reader,
-# FUZZ_SECONDS each, in a clang build of their own (build-fuzz). Each starts
-# from its seed corpus in tests/fuzz/<name>/; what it finds new goes to
-# build-fuzz/corpus/<name>/.
+# libFuzzer on each of FUZZERS (tests/fuzz), FUZZ_SECONDS each, in a
+# clang build of their own (build-fuzz). Each starts from its seed corpus in
+# tests/fuzz/<name>/; what it finds new goes to build-fuzz/corpus/<name>/.
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKELVORA_FUZZ=ON -DKELVORA_WINDOW=OFF -DKELVORA_TESTS=OFF -DKELVORA_BENCHMARKS=OFF \

@@ -58,6 +58,19 @@ enum class StatusRefresh {
   WhenAsked,
 };
 
+// How much of the numbers log (NumbersList) the engine keeps.
+enum class NumbersLogKept {
+  // Every spin that stands, for the save: the form starts so.
+  Whole,
+  // Its last lines only (never fewer than one) and a count of the others,
+  // for a host that never saves (a sweep's sessions). What play reads of the
+  // log is how many spins stand (the five-spin gate) and its last line, which
+  // an undo takes away: play is the same, and the log's memory no longer
+  // grows with the spins. A save then fails ("The numbers log was not kept
+  // in this session: nothing to save").
+  Recent,
+};
+
 // ControlSink comes first: every change goes through it, and as the first
 // base it is called without adjusting `this`.
 class Engine : private ControlSink, public EngineInput {
@@ -84,6 +97,11 @@ class Engine : private ControlSink, public EngineInput {
   // How the numbers log reaches its file (tests make the disk "full"); nullptr
   // puts the standard one back.
   void setFileOutput(std::unique_ptr<FileOutput> output);
+  // Chooses how much of the numbers log is kept; before the first spin.
+  void keepNumbersLog(NumbersLogKept kept) { numbersLogKept_ = kept; }
+  // The spins in the numbers log, those that stand (entered, less the one
+  // taken back), whether the log keeps them all or not.
+  int loggedSpins() const { return NumbersList.count() + spinsForgotten_; }
   // Chooses how the status labels are refreshed; the form starts with Timer.
   void setStatusRefresh(StatusRefresh mode);
   StatusRefresh statusRefresh() const { return statusRefresh_; }
@@ -508,6 +526,9 @@ class Engine : private ControlSink, public EngineInput {
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
   bool betBlink_ = true;
+  NumbersLogKept numbersLogKept_ = NumbersLogKept::Whole;
+  // The first lines of the numbers log that a Recent log no longer holds.
+  int spinsForgotten_ = 0;
   // The draws of the second that starts at drawnFromMs_ (as unsigned
   // milliseconds); none yet while drawnForMs_ is 0.
   SecondDraws draws_;

@@ -33,6 +33,7 @@
 #include "session/journal.h"
 #include "session/journal_file.h"
 #include "session/journal_player.h"
+#include "session/version.h"
 #include "window/artwork.h"
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
@@ -46,6 +47,7 @@
 #include "window/presentation.h"
 #include "window/shapeview.h"
 #include "window/spineditview.h"
+#include "window/statisticswindow.h"
 #include "window/statusline.h"
 #include "window/trackbarview.h"
 
@@ -246,6 +248,8 @@ void TForm1::prepareApplication(QApplication& app) {
   // the window's font for everything, dialogs included: one font to load.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
+  // The desktop entry's name, by which a Wayland desktop knows the window's icon and name.
+  app.setDesktopFileName(QStringLiteral(KELVORA_APP_ID));
 }
 
 void TForm1::showLogo() {
@@ -289,6 +293,8 @@ void TForm1::createCommands() {
                            QKeySequence(Qt::Key_F1), [this] { showAbout(); });
   QAction* chart = command("SessionChart", QStringLiteral("Session chart\u2026"), QKeySequence(),
                            [this] { showSessionChart(); });
+  QAction* statistics = command("Statistics", QStringLiteral("Statistics\u2026"),
+                                QKeySequence(Qt::Key_F3), [this] { showStatistics(); });
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ContextMenu"));
@@ -297,6 +303,7 @@ void TForm1::createCommands() {
   menu_->addAction(undoAction_);
   menu_->addAction(save);
   menu_->addAction(chart);
+  menu_->addAction(statistics);
   menu_->addSeparator();
   menu_->addAction(newSession);
   menu_->addAction(resetSettings);
@@ -560,6 +567,7 @@ void TForm1::eventDone() {
     if (chart_ && !rebuilding_) chart_->refresh();
   }
   if (rebuilding_) return;
+  if (statistics_) statistics_->follow(engine_->NumbersList);
   status_->refresh(*engine_);
   storeSettings();
   const bool locked = engine_->inputLocked();
@@ -681,6 +689,7 @@ void TForm1::makeEngine() {
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   chartPoints_.clear();
   if (chart_) chart_->refresh();
+  if (statistics_) statistics_->follow(engine_->NumbersList);
 }
 
 void TForm1::showEngine() {
@@ -902,6 +911,13 @@ void TForm1::showSessionChart() {
   chart_->raise();
 }
 
+void TForm1::showStatistics() {
+  if (!statistics_) statistics_ = new StatisticsWindow(this);
+  statistics_->follow(engine_->NumbersList);
+  statistics_->show();
+  statistics_->raise();
+}
+
 void TForm1::resetSettings() {
   // The settings take no change while the lights run.
   if (engine_->inputLocked()) {
@@ -970,8 +986,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showAbout() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), kGuide, QMessageBox::Ok,
-                  this);
+  QMessageBox box(
+      QMessageBox::NoIcon, QStringLiteral("About Kelvora"),
+      kGuide + "\n\n" + QString::fromStdString(kelvora::session::legalNotice()).trimmed(),
+      QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("About"));
   box.setTextFormat(Qt::PlainText);
   // The wheel of the logo, from the header of the background.

@@ -47,6 +47,7 @@ struct JournalLine;
 
 class Artwork;
 class ControlView;
+class StatisticsWindow;
 class PictureView;
 class StatusLine;
 
@@ -95,6 +96,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // "Session chart…": the net result and Balance_Amount over the spins of the
   // session, in a small window of its own that follows every spin.
   void showSessionChart();
+  // "Statistics…" (F3): the wheel's figures of the session, following each spin.
+  void showStatistics();
 
   // Starts keeping the session in a journal (see session/journal.h). When the
   // newest earlier session has spins and was not ended with "New session",
@@ -242,6 +245,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The session's figures after each spin that stands, for the chart.
   std::vector<SessionChart::Point> chartPoints_;
   SessionChart* chart_ = nullptr;
+  StatisticsWindow* statistics_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;
   // The session under way was resumed from its journal.
