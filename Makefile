@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 
 # Seconds each fuzzer runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
-FUZZERS := script replay part
+FUZZERS := script replay part journal
 
 .PHONY: all deps configure build test run bench package clean format check-format sanitize-test \
   fuzz

@@ -51,6 +51,10 @@ int FileOutput::ftruncate(int fd, off_t length) {
   return ::ftruncate(fd, length);
 }
 
+ssize_t FileOutput::read(int fd, char* buffer, size_t size) {
+  return ::read(fd, buffer, size);
+}
+
 ssize_t FileOutput::write(int fd, const char* data, size_t size) {
   return ::write(fd, data, size);
 }
@@ -61,6 +65,14 @@ ssize_t FileOutput::pread(int fd, char* buffer, size_t size, off_t offset) {
 
 int FileOutput::fsync(int fd) {
   return ::fsync(fd);
+}
+
+int FileOutput::fdatasync(int fd) {
+  return ::fdatasync(fd);
+}
+
+int FileOutput::mkdir(const std::string& path, mode_t mode) {
+  return ::mkdir(path.c_str(), mode);
 }
 
 int FileOutput::link(const std::string& from, const std::string& to) {
@@ -92,6 +104,11 @@ bool FileOutput::listFolder(const std::string& folder, std::vector<std::string>&
 
 void FileOutput::save(const std::string& path, std::string_view bytes) {
   saveFile(path, bytes, *this);
+}
+
+FileOutput& standardFileOutput() {
+  static StandardFileOutput system;
+  return system;
 }
 
 namespace {

@@ -29,10 +29,11 @@ class FileError : public EngineError {
   int reason_;
 };
 
-// The file system as a save sees it: each call answers as the POSIX call of
-// its name does (-1, or false, with errno set when it fails), and the
-// defaults make those calls. Tests hand in one whose calls fail in turn, or
-// that watches their order, without touching the permissions of real files.
+// The file system as the program sees it (the numbers log's save, the
+// session journal): each call answers as the POSIX call of its name does
+// (-1, or false, with errno set when it fails), and the defaults make those
+// calls. Tests hand in one whose calls fail in turn, that watches their
+// order, or that is slow, without touching the permissions of real files.
 class FileOutput {
  public:
   virtual ~FileOutput() = default;
@@ -45,9 +46,12 @@ class FileOutput {
   virtual int flock(int fd, int operation);
   virtual int fchmod(int fd, mode_t mode);
   virtual int ftruncate(int fd, off_t length);
+  virtual ssize_t read(int fd, char* buffer, size_t size);
   virtual ssize_t write(int fd, const char* data, size_t size);
   virtual ssize_t pread(int fd, char* buffer, size_t size, off_t offset);
   virtual int fsync(int fd);
+  virtual int fdatasync(int fd);
+  virtual int mkdir(const std::string& path, mode_t mode);
   // Gives the file named `from` the name `to` as well, following `from` if
   // it is a link (as a /proc/self/fd entry is): linkat with AT_SYMLINK_FOLLOW.
   virtual int link(const std::string& from, const std::string& to);
@@ -65,6 +69,8 @@ class FileOutput {
 
 // The file system as it is.
 using StandardFileOutput = FileOutput;
+// One for whoever has none of its own to hand.
+FileOutput& standardFileOutput();
 
 // Creates the file at `path`, or replaces an existing one, with exactly `bytes`.
 //

@@ -381,11 +381,17 @@ void TForm1::createViews() {
   }
   goldDimmed_.assign(kelvora::kNumbers, false);
   for (int n = 0; n < kelvora::kNumbers; ++n) {
-    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end())
+    // As the model stands: a resumed session's cell just taken back is dimmed.
+    const bool takesNoClick = !e.flatButton(n)->visible();
+    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end()) {
       cellParts_.emplace(e.flatButton(n), part->second);
+      table_->setPartDimmed(part->second, takesNoClick);
+    }
+    goldDimmed_[static_cast<size_t>(n)] = takesNoClick && !e.inputLocked();
     const auto gold = views_.find(e.actNumber(n));
-    goldPictures_.push_back(gold == views_.end() ? nullptr
-                                                 : dynamic_cast<PictureView*>(gold->second.get()));
+    auto* picture = gold == views_.end() ? nullptr : dynamic_cast<PictureView*>(gold->second.get());
+    if (picture) picture->setDimmed(goldDimmed_[static_cast<size_t>(n)]);
+    goldPictures_.push_back(picture);
   }
 }
 
@@ -569,10 +575,7 @@ void TForm1::eventDone() {
     goldDimmed_[n] = !locked && !engine_->FlatButton[n].visible();
     if (goldPictures_[n]) goldPictures_[n]->setDimmed(goldDimmed_[n]);
   }
-  // A number typed during the run is entered once the run has ended and its
-  // last event has unwound.
-  if (typed_->waiting() && !engine_->inputLocked())
-    QMetaObject::invokeMethod(typed_, &TypedNumber::enterWaiting, Qt::QueuedConnection);
+  typed_->showWaiting(engine_->typedWaiting());
 }
 
 void TForm1::storeSettings() {
@@ -580,6 +583,13 @@ void TForm1::storeSettings() {
   if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
     now.writeTo(*store_);
     stored_ = now;
+    // Said once: every later change would be lost alike.
+    if (!settingsLossTold_) {
+      if (const QString why = PlayerSettings::whyNotKept(*store_); !why.isEmpty()) {
+        status_->showReason(QStringLiteral("Settings cannot be kept: %1").arg(why));
+        settingsLossTold_ = true;
+      }
+    }
   }
 }
 
@@ -691,6 +701,7 @@ void TForm1::showEngine() {
   followUndoOffer();
   fitClientArea();
   status_->refresh(*engine_);
+  typed_->showWaiting(engine_->typedWaiting());
 }
 
 std::string TForm1::journalPath() const {
@@ -754,6 +765,8 @@ void TForm1::openJournal() {
                .arg(qs(error.what())));
     return;
   }
+  if (!journal_->warning().empty())
+    notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
   session::pruneJournals(folder, session::kJournalsKept, journal_->path());
 }
 
@@ -774,6 +787,14 @@ void TForm1::beginSession() {
   // The newest session with a spin; sessions left with none (the window
   // opened and closed) are passed over.
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
+    // Only a regular file can be a journal: anything else named like one is
+    // passed over without being opened.
+    if (const std::optional<std::string> why = session::notAJournalFile(*it)) {
+      notice(QStringLiteral("Kelvora passed over %1 in the journal folder: %2. It is left as it "
+                            "is.")
+                 .arg(qs(*it), qs(*why)));
+      continue;
+    }
     // Another window's session under way is its own.
     if (session::journalInUse(*it)) continue;
     std::string why;
@@ -863,6 +884,8 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
 
   try {
     journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
+    if (!journal_->warning().empty())
+      notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
   } catch (const std::exception& error) {
     notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
                           "from here on.\n\nKelvora %1")
@@ -871,10 +894,7 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   // A lighting run under way when the session stopped ends as it would have,
   // its ticks kept in the journal; the views wait for its end.
   rebuilding_ = true;
-  kelvora::VirtualScheduler& time = clock_->virtualClock();
-  const int64_t limit = time.nowMs() + 3'600'000;
-  while (time.nextDue() >= 0 && time.runNext(limit)) {
-  }
+  session::runToRest(clock_->virtualClock());
   rebuilding_ = false;
   clock_->useLive();
   showEngine();
@@ -982,11 +1002,17 @@ TypedNumber::Outcome TForm1::enterTyped(int number) {
     status_->showReason(QStringLiteral("No number %1 on the wheel").arg(number));
     return TypedNumber::Outcome::NoSuchNumber;
   }
-  if (engine_->inputLocked()) {
-    tellWhyNoClick(number);
-    return TypedNumber::Outcome::Later;
+  // While the lights run the number waits its turn in the engine, which
+  // journals it before it is shown as waiting.
+  switch (engine_->userTypeNumber(number)) {
+    case kelvora::TypedEntry::Entered:
+      return TypedNumber::Outcome::Entered;
+    case kelvora::TypedEntry::Waits:
+      status_->showReason(QStringLiteral("%1 waits for the lights to finish").arg(number));
+      return TypedNumber::Outcome::Waits;
+    case kelvora::TypedEntry::Refused:
+      break;
   }
-  if (engine_->userClickNumber(number)) return TypedNumber::Outcome::Entered;
   tellWhyNoClick(number);
   return TypedNumber::Outcome::CellTakesNoClick;
 }

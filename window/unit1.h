@@ -224,7 +224,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
 
   FileChooser fileChooser_;
   std::unique_ptr<QSettings> store_;
-  PlayerSettings stored_;  // what store_ holds
+  PlayerSettings stored_;          // what store_ holds
+  bool settingsLossTold_ = false;  // the player knows store_ keeps nothing
   QString saveFolder_;
   QPixmap carbon_;  // one repeat of the background's weave
   QString bettingSystemTip_;
