@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 
 # Seconds each fuzzer runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
-FUZZERS := script replay
+FUZZERS := script replay part journal
 
 .PHONY: all deps configure build test run bench package clean format check-format sanitize-test \
   fuzz
@@ -49,7 +49,7 @@ package: build
 sanitize-test:
 	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# libFuzzer on the script parser and on whole replays, FUZZ_SECONDS each, in a
+# libFuzzer on each of FUZZERS (tests/fuzz), FUZZ_SECONDS each, in a
 # clang build of their own (build-fuzz). Each starts from its seed corpus in
 # tests/fuzz/<name>/; what it finds new goes to build-fuzz/corpus/<name>/.
 fuzz: deps

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -22,8 +21,6 @@
 #include "tools/replay/wheel.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int64_t kEvents = 1'000'000;
 // The game mode moves on to the next every this many events.
@@ -47,7 +44,7 @@ class CountingBuffer : public std::streambuf {
   }
 };
 
-std::string soakScript(const fs::path& folder) {
+std::string soakScript() {
   kelvora::replay::FairWheel random(20'240'601);
   auto below = [&random](uint64_t n) { return random.next() % n; };
   auto between = [&below](int low, int high) {
@@ -67,7 +64,7 @@ std::string soakScript(const fs::path& folder) {
       continue;
     }
     if (k % kEventsPerSave == kEventsPerSave - 1) {
-      script += "save " + (folder / "soak.txt").string() + "\n";
+      script += "save soak.txt\n";
       continue;
     }
     const uint64_t kind = below(100);
@@ -99,8 +96,9 @@ std::string soakScript(const fs::path& folder) {
 void Soak(benchmark::State& state) {
   // A folder of the run's own for the saves, removed afterwards.
   const kelvora::testing::ScratchDir folder("kelvora-soak");
-  const std::string script = soakScript(folder.path());
-  std::vector<std::string> args = {"--start-time", "1700000000", "-"};
+  const std::string script = soakScript();
+  std::vector<std::string> args = {"--start-time", "1700000000", "--save-dir",
+                                   folder.path().string(), "-"};
   if (state.range(0) != 0) args.insert(args.begin(), "--jsonl");
   int64_t heapGrowth = 0;
   int64_t outputBytes = 0;

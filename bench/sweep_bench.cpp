@@ -5,9 +5,10 @@
 // - a slice of the full default grid (all modes, systems, Safe Levels and
 //   Fixed Matrix: 264 settings) on 2 jobs, four sessions of 1,000 spins per
 //   setting, to estimate the full grid over 1,000 sessions;
-// - the heap of a sweep at its peak, for 20 and 80 sessions of 2,000 and
-//   8,000 spins: it grows with the sessions by a few numbers each, never
-//   with the spins.
+// - the heap of a sweep at its peak, for 20 and 80 sessions of 2,000 to
+//   200,000 spins on 2 and 8 jobs: it grows with the sessions by a few
+//   numbers each and with the jobs by the sessions under way, never with the
+//   spins.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/heap.h"
+#include "engine/file_output.h"
 #include "tools/replay/command.h"
 #include "tools/replay/wheel.h"
 #include "tools/sweep/command.h"
@@ -27,7 +29,8 @@ constexpr int64_t kStartSeconds = 1'700'000'000;
 
 bool sweep(benchmark::State& state, const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  if (kelvora::sweep::runSweep(args, out, err, kStartSeconds, false) != 0) {
+  kelvora::StandardFileOutput disk;
+  if (kelvora::sweep::runSweep(args, out, err, kStartSeconds, false, disk) != 0) {
     state.SkipWithError(err.str().c_str());
     return false;
   }
@@ -98,11 +101,10 @@ void DefaultGridSlice(benchmark::State& state) {
 BENCHMARK(DefaultGridSlice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void SweepHeap(benchmark::State& state) {
-  const std::vector<std::string> args = {"--sessions",   std::to_string(state.range(0)),
-                                         "--spins",      std::to_string(state.range(1)),
-                                         "--start-time", std::to_string(kStartSeconds),
-                                         "--mode",       "0,1",
-                                         "--jobs",       "2"};
+  const std::vector<std::string> args = {
+      "--sessions",   std::to_string(state.range(0)), "--spins", std::to_string(state.range(1)),
+      "--start-time", std::to_string(kStartSeconds),  "--mode",  "0,1",
+      "--jobs",       std::to_string(state.range(2))};
   int64_t peak = 0;
   for (auto _ : state) {
     const int64_t before = kelvora::bench::liveHeapBytes();
@@ -113,10 +115,13 @@ void SweepHeap(benchmark::State& state) {
   state.counters["peak_heap_KiB"] = static_cast<double>(peak) / 1024;
 }
 BENCHMARK(SweepHeap)
-    ->ArgNames({"sessions", "spins"})
-    ->Args({20, 2000})
-    ->Args({20, 8000})
-    ->Args({80, 2000})
+    ->ArgNames({"sessions", "spins", "jobs"})
+    ->Args({20, 2000, 2})
+    ->Args({20, 8000, 2})
+    ->Args({20, 200000, 2})
+    ->Args({80, 2000, 2})
+    ->Args({80, 2000, 8})
+    ->Args({80, 200000, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -199,6 +199,16 @@ void NumberList::remove(int i) {
   changed(Property::Lines);
 }
 
+void NumberList::removeFirst(int n) {
+  if (n <= 0 || size() == 0) return;
+  const auto count = static_cast<size_t>(std::min(n, size()));
+  if (compact_)
+    numbers_.eraseFirst(count);
+  else
+    texts_.erase(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(count));
+  changed(Property::Lines);
+}
+
 void NumberList::removeRepeats() {
   if (compact_) {
     uint64_t seen = 0;

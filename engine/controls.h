@@ -415,6 +415,8 @@ class NumberList : public Control {
   }
   void insert(int i, std::string text);
   void remove(int i);
+  // Removes the first n lines (all of them, if there are fewer).
+  void removeFirst(int n);
   // Keeps the first of each line, in order; a trailing empty line, which
   // counts as none, goes too when any line goes.
   void removeRepeats();

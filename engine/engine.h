@@ -58,6 +58,19 @@ enum class StatusRefresh {
   WhenAsked,
 };
 
+// How much of the numbers log (NumbersList) the engine keeps.
+enum class NumbersLogKept {
+  // Every spin that stands, for the save: the form starts so.
+  Whole,
+  // Its last lines only (never fewer than one) and a count of the others,
+  // for a host that never saves (a sweep's sessions). What play reads of the
+  // log is how many spins stand (the five-spin gate) and its last line, which
+  // an undo takes away: play is the same, and the log's memory no longer
+  // grows with the spins. A save then fails ("The numbers log was not kept
+  // in this session: nothing to save").
+  Recent,
+};
+
 // ControlSink comes first: every change goes through it, and as the first
 // base it is called without adjusting `this`.
 class Engine : private ControlSink, public EngineInput {
@@ -84,6 +97,11 @@ class Engine : private ControlSink, public EngineInput {
   // How the numbers log reaches its file (tests make the disk "full"); nullptr
   // puts the standard one back.
   void setFileOutput(std::unique_ptr<FileOutput> output);
+  // Chooses how much of the numbers log is kept; before the first spin.
+  void keepNumbersLog(NumbersLogKept kept) { numbersLogKept_ = kept; }
+  // The spins in the numbers log, those that stand (entered, less the one
+  // taken back), whether the log keeps them all or not.
+  int loggedSpins() const { return NumbersList.count() + spinsForgotten_; }
   // Chooses how the status labels are refreshed; the form starts with Timer.
   void setStatusRefresh(StatusRefresh mode);
   StatusRefresh statusRefresh() const { return statusRefresh_; }
@@ -100,6 +118,12 @@ class Engine : private ControlSink, public EngineInput {
   // Runs one event as the message loop would: an error is reported to the
   // host, and if the input lock is held the lighting run is stopped and the
   // inputs are unlocked, so the window never stays locked after an error.
+  //
+  // Events never nest. A timer that comes due while an event is under way (a
+  // dialog the host shows inside it runs the timers) is held, and ticks once
+  // the event is over, its period starting again then; a user's input
+  // meanwhile is refused. So the events run, and a journal keeps them, in one
+  // order that playing them again gives back.
   void runEvent(const std::function<void()>& event);
 
   // The user's hand (EngineInput): each acts only on a control of this engine
@@ -113,6 +137,11 @@ class Engine : private ControlSink, public EngineInput {
   bool userSetValue(const SpinEdit& edit, int value) override;
   // A click on the table cell of a number (FlatButton0..36).
   bool userClickNumber(int number) override;
+  TypedEntry userTypeNumber(int number) override;
+  // The numbers typed while a lighting run holds the table, in the order
+  // typed; the first is entered once the run is over (as the end of the
+  // event that freed the table), the next once its own run is over, and so on.
+  const std::vector<int>& typedWaiting() const { return typedWaiting_; }
 
   // The per-number families, or nullptr for a number outside 0 to 36.
   const Image* actNumber(int n) const { return inRange(n) ? &Act_Number[idx(n)] : nullptr; }
@@ -454,6 +483,10 @@ class Engine : private ControlSink, public EngineInput {
                   const std::function<void()>* onChange, const UserInput& input);
   // Recovers from the error kept in failure_ and reports it.
   void reportFailure(ErrorKind kind);
+  // Once the outermost event is over: the ticks held meanwhile, then the
+  // numbers typed while the table was held, each as an event of its own.
+  [[gnu::noinline]] void runWhatWaits();
+  [[gnu::noinline]] void holdTick(Timer& timer);
   // The end of every event: the status refresh when it follows events, then the host.
   void finishEvent();
   // What a drawing tick draws: the random source reseeded with the tick's
@@ -526,9 +559,9 @@ class Engine : private ControlSink, public EngineInput {
   // Binds each timer's tick to its handler, run as one event.
   void bindTicks();
   // A tick of `timer` as runEvent runs an event, told first to a host that
-  // hears ticks.
+  // hears ticks; held while another event is under way.
   template <void (Engine::*Handler)()>
-  void tick(const Timer& timer);
+  void tick(Timer& timer);
 
   EngineHost& host_;
   ChangeReports changeReports_;
@@ -536,6 +569,9 @@ class Engine : private ControlSink, public EngineInput {
   std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
   bool betBlink_ = true;
+  NumbersLogKept numbersLogKept_ = NumbersLogKept::Whole;
+  // The first lines of the numbers log that a Recent log no longer holds.
+  int spinsForgotten_ = 0;
   // The draws of the second that starts at drawnFromMs_ (as unsigned
   // milliseconds); none yet while drawnForMs_ is 0.
   SecondDraws draws_;
@@ -544,6 +580,13 @@ class Engine : private ControlSink, public EngineInput {
   // The message of the error an event raised, until it is reported.
   std::string failure_;
   bool locked_ = false;
+  // How deep in events the engine is (more than 1 only while a host's
+  // dialog runs timers inside one), and the time the outermost one runs at.
+  int eventDepth_ = 0;
+  int64_t eventMs_ = 0;
+  std::vector<Timer*> heldTicks_;
+  std::vector<int> typedWaiting_;
+  bool runningWhatWaits_ = false;
   BetTally tally_;
   SpinEntry entry_;
   RedoSnapshot redo_;

@@ -13,13 +13,21 @@ class PushButton;
 class SpinEdit;
 class TrackBar;
 
+// What became of a number typed on the keyboard.
+enum class TypedEntry {
+  Entered,  // entered at once, as a click on its cell
+  Waits,    // kept until the lighting run under way is over (Engine::typedWaiting)
+  Refused,  // no such number, or its cell takes no click now
+};
+
 class EngineInput {
  public:
   // Each acts only on a control of this engine that takes input at that
   // moment (a click needs it visible and enabled, a change needs it enabled)
   // and, for a change, only when the value really changes; what it does runs
   // as one event. True if it acted; false, with nothing done, for a control
-  // of another engine.
+  // of another engine, and for any input while an event is under way (a
+  // dialog open inside it): events never nest.
   virtual bool userClick(const PushButton& button) = 0;
   virtual bool userSelect(const ComboBox& box, int itemIndex) = 0;
   virtual bool userSetPosition(const TrackBar& bar, int position) = 0;
@@ -27,6 +35,11 @@ class EngineInput {
   virtual bool userSetValue(const SpinEdit& edit, int value) = 0;
   // A click on the table cell of a number (FlatButton0..36).
   virtual bool userClickNumber(int number) = 0;
+  // A number typed and entered on the keyboard (0 to 36). With the table
+  // free, it is a click on its cell; while a lighting run holds the table it
+  // waits, behind the numbers typed before it, and each is entered as a
+  // click on its cell once the run before it is over.
+  virtual TypedEntry userTypeNumber(int number) = 0;
 
  protected:
   // A host never owns the engine through this.

@@ -2,13 +2,16 @@
 // event (runEvent; a timer's tick as bindTicks binds it), which reports an
 // error to the host, unlocks a window locked for a lighting run, refreshes
 // the status labels if they follow events, and tells the host the event is
-// done.
+// done. Events never nest: what comes due inside one waits for its end.
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace kelvora {
 
 template <typename Event>
 void Engine::handle(const Event& event) {
+  ++eventDepth_;
   // The message is kept aside only when there is one: an event that ends
   // well (nearly every one) builds no text.
   ErrorKind kind = ErrorKind::Other;
@@ -26,12 +29,47 @@ void Engine::handle(const Event& event) {
   }
   if (failed) reportFailure(kind);
   finishEvent();
+  if (--eventDepth_ == 0 && (!heldTicks_.empty() || !typedWaiting_.empty())) runWhatWaits();
 }
 
 void Engine::runEvent(const std::function<void()>& event) {
+  if (eventDepth_ == 0) eventMs_ = scheduler_.nowMs();
   handle([&event] {
     if (event) event();
   });
+}
+
+void Engine::holdTick(Timer& timer) {
+  if (std::find(heldTicks_.begin(), heldTicks_.end(), &timer) == heldTicks_.end())
+    heldTicks_.push_back(&timer);
+}
+
+void Engine::runWhatWaits() {
+  // Each runs as an event of its own, whose end comes back here.
+  if (runningWhatWaits_) return;
+  runningWhatWaits_ = true;
+  for (;;) {
+    if (!heldTicks_.empty()) {
+      Timer& timer = *heldTicks_.front();
+      heldTicks_.erase(heldTicks_.begin());
+      // A timer the event stopped (an error ends a run) has no tick to give.
+      if (!timer.enabled()) continue;
+      scheduler_.start(timer);  // due again one period from now
+      timer.elapse();
+    } else if (!locked_ && !typedWaiting_.empty()) {
+      // At the time of the event that freed the table, whose end this is.
+      PushButton& cell = FlatButton[idx(typedWaiting_.front())];
+      typedWaiting_.erase(typedWaiting_.begin());
+      if (cell.visible() && cell.enabled())
+        handle([this, &cell] {
+          withdrawRedo();  // a spin, as any other of the player's
+          cell.Click();
+        });
+    } else {
+      break;
+    }
+  }
+  runningWhatWaits_ = false;
 }
 
 void Engine::reportFailure(ErrorKind kind) {
@@ -79,8 +117,11 @@ void Engine::controlChanged(const Control& control, Property property) {
 }
 
 template <void (Engine::*Handler)()>
-void Engine::tick(const Timer& timer) {
-  if (changeReports_ == ChangeReports::On) host_.tickTaken(timer, scheduler_.nowMs());
+void Engine::tick(Timer& timer) {
+  if (eventDepth_ > 0) return holdTick(timer);
+  // Read once: a host that journals the tick may take its time over it.
+  eventMs_ = scheduler_.nowMs();
+  if (changeReports_ == ChangeReports::On) host_.tickTaken(timer, eventMs_);
   handle([this] { (this->*Handler)(); });
 }
 
@@ -106,7 +147,7 @@ void Engine::setStatusRefresh(StatusRefresh mode) {
 
 bool Engine::userClick(const PushButton& control) {
   PushButton* button = own(control);
-  if (!button || !button->visible() || !button->enabled()) return false;
+  if (!button || !button->visible() || !button->enabled() || eventDepth_ > 0) return false;
   tellInput({UserInput::Kind::Click, button, 0});
   handle([this, button] {
     // Any other click of the player's moves the game on from a spin taken
@@ -118,7 +159,9 @@ bool Engine::userClick(const PushButton& control) {
 }
 
 void Engine::tellInput(const UserInput& input) {
-  if (changeReports_ == ChangeReports::On) host_.inputTaken(input, scheduler_.nowMs());
+  // Read once: a host that journals the input may take its time over it.
+  eventMs_ = scheduler_.nowMs();
+  if (changeReports_ == ChangeReports::On) host_.inputTaken(input, eventMs_);
 }
 
 bool Engine::userClickNumber(int number) {
@@ -126,10 +169,20 @@ bool Engine::userClickNumber(int number) {
   return cell && userClick(*cell);
 }
 
+TypedEntry Engine::userTypeNumber(int number) {
+  PushButton* cell = flatButton(number);
+  if (!cell || eventDepth_ > 0) return TypedEntry::Refused;
+  // Outside an event the numbers wait only while the table is held.
+  if (!locked_) return userClick(*cell) ? TypedEntry::Entered : TypedEntry::Refused;
+  tellInput({UserInput::Kind::Typed, cell, number});
+  handle([this, number] { typedWaiting_.push_back(number); });
+  return TypedEntry::Waits;
+}
+
 template <typename C, typename V>
 bool Engine::userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
                         const std::function<void()>* onChange, const UserInput& input) {
-  if (!control.enabled()) return false;
+  if (!control.enabled() || eventDepth_ > 0) return false;
   tellInput(input);
   const V before = (control.*get)();
   bool changed = false;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <utility>
@@ -50,12 +51,28 @@ int FileOutput::ftruncate(int fd, off_t length) {
   return ::ftruncate(fd, length);
 }
 
+ssize_t FileOutput::read(int fd, char* buffer, size_t size) {
+  return ::read(fd, buffer, size);
+}
+
 ssize_t FileOutput::write(int fd, const char* data, size_t size) {
   return ::write(fd, data, size);
 }
 
+ssize_t FileOutput::pread(int fd, char* buffer, size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset);
+}
+
 int FileOutput::fsync(int fd) {
   return ::fsync(fd);
+}
+
+int FileOutput::fdatasync(int fd) {
+  return ::fdatasync(fd);
+}
+
+int FileOutput::mkdir(const std::string& path, mode_t mode) {
+  return ::mkdir(path.c_str(), mode);
 }
 
 int FileOutput::link(const std::string& from, const std::string& to) {
@@ -87,6 +104,11 @@ bool FileOutput::listFolder(const std::string& folder, std::vector<std::string>&
 
 void FileOutput::save(const std::string& path, std::string_view bytes) {
   saveFile(path, bytes, *this);
+}
+
+FileOutput& standardFileOutput() {
+  static StandardFileOutput system;
+  return system;
 }
 
 namespace {
@@ -227,7 +249,7 @@ std::string procPath(const Descriptor& fd) {
 // Nothing when the folder takes no new file; `error` then says why.
 std::optional<NewFile> createNewFile(FileOutput& disk, const std::string& folder, int& error) {
   if (canLinkUnnamedFiles()) {
-    Descriptor fd(disk, disk.open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    Descriptor fd(disk, disk.open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
     if (fd) {
       // Locked while the save runs, so that no other save takes it for a leftover.
       disk.flock(fd.get(), LOCK_EX);
@@ -240,8 +262,7 @@ std::optional<NewFile> createNewFile(FileOutput& disk, const std::string& folder
   error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string name = inFolder(folder, randomName());
-    Descriptor fd(disk,
-                  disk.open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    Descriptor fd(disk, disk.open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd) {
       disk.flock(fd.get(), LOCK_EX);
       return NewFile{std::move(fd), std::move(name)};
@@ -291,82 +312,190 @@ bool refusedByFolder(int error) {
   return error == EACCES || error == EPERM;
 }
 
-// Where no new file can take the target's place: truncate and write the file
-// itself, as a plain create would.
-void writeInPlace(FileOutput& disk, const std::string& path, const Descriptor& existing,
-                  std::string_view bytes) {
+// Where no new file can take the target's place, the file itself is written,
+// emptied first as a plain create would. An interrupt no longer stops a
+// write from then on: it waits, as writing to a terminal would not.
+void startInPlace(FileOutput& disk, const std::string& path, const Descriptor& existing) {
   const int flags = disk.fcntl(existing.get(), F_GETFL, 0);
   if (flags < 0 || disk.fcntl(existing.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
       disk.ftruncate(existing.get(), 0) != 0)
     cannotCreate(path);
-  if (!writeAll(disk, existing.get(), bytes) || disk.fsync(existing.get()) != 0) writeFailed();
+}
+
+// Copies the whole of the new file `from` to `to`.
+bool copyFile(FileOutput& disk, int from, int to) {
+  std::vector<char> buffer(size_t{1} << 16);
+  for (off_t offset = 0;;) {
+    const ssize_t read = disk.pread(from, buffer.data(), buffer.size(), offset);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return false;
+    if (read == 0) return true;
+    if (!writeAll(disk, to, std::string_view(buffer.data(), static_cast<size_t>(read))))
+      return false;
+    offset += read;
+  }
 }
 
 }  // namespace
 
-void saveFile(const std::string& path, std::string_view bytes, FileOutput& disk) {
-  const std::optional<Target> target = followLinks(disk, path);
+std::string FileError::cause() const {
+  return reason_ != 0 ? std::strerror(reason_) : "not a regular file";
+}
+
+// The state of a save between its steps.
+struct FileSave::Steps {
+  Steps(FileOutput& output, const std::string& chosen) : disk(output), path(chosen) {}
+
+  FileOutput& disk;
+  std::string path;  // as chosen: the messages name it
+  Target target;
+  std::string folder;
+  // An existing file, open for writing without having been truncated.
+  Descriptor existing{disk, -1};
+  mode_t oldMode = 0;
+  // The new file; none when the file is written in place.
+  std::optional<NewFile> file;
+  bool inPlaceStarted = false;
+  // Committed, or failed: nothing is left to remove.
+  bool over = false;
+
+  // Ends the save with `error`, having removed the name of the new file.
+  [[noreturn]] void fail(bool cannotCreateIt, int error) {
+    over = true;
+    if (file) removeName(disk, *file);
+    if (cannotCreateIt) cannotCreate(path, error);
+    writeFailed(error);
+  }
+  void inPlace() {
+    if (inPlaceStarted) return;
+    inPlaceStarted = true;
+    try {
+      startInPlace(disk, path, existing);
+    } catch (const FileError&) {
+      over = true;
+      throw;
+    }
+  }
+  // When no new file can take the target's place, an existing file is
+  // written in place, with what the new file holds; anything else cannot
+  // be created.
+  void inPlaceOrFail(int error) {
+    if (!existing || !refusedByFolder(error)) fail(true, error);
+    removeName(disk, *file);
+    inPlace();
+    over = true;
+    if (!copyFile(disk, file->fd.get(), existing.get()) || disk.fsync(existing.get()) != 0)
+      writeFailed();
+  }
+};
+
+FileSave::FileSave(const std::string& path, FileOutput& disk)
+    : steps_(std::make_unique<Steps>(disk, path)) {
+  Steps& s = *steps_;
+  std::optional<Target> target = followLinks(disk, path);
   if (!target) cannotCreate(path);
-  const std::string folder = folderOf(target->path);
+  s.target = std::move(*target);
+  s.folder = folderOf(s.target.path);
 
   // An existing file must be a regular one, and one this user may write: it
   // is opened for writing, without truncating it and without waiting (a FIFO
   // that took its place since lstat would wait for a reader).
-  Descriptor existing(disk, -1);
-  mode_t oldMode = 0;
-  if (target->status) {
-    if (!S_ISREG(target->status->st_mode))
-      cannotCreate(path, S_ISDIR(target->status->st_mode) ? EISDIR : 0);
-    existing = Descriptor(
+  if (s.target.status) {
+    if (!S_ISREG(s.target.status->st_mode))
+      cannotCreate(path, S_ISDIR(s.target.status->st_mode) ? EISDIR : 0);
+    s.existing = Descriptor(
         disk,
-        disk.open(target->path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0));
+        disk.open(s.target.path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0));
     struct stat status {};
-    if (!existing || disk.fstat(existing.get(), status) != 0 || !S_ISREG(status.st_mode))
+    if (!s.existing || disk.fstat(s.existing.get(), status) != 0 || !S_ISREG(status.st_mode))
       cannotCreate(path);
-    oldMode = status.st_mode;
+    s.oldMode = status.st_mode;
   }
-  // When no new file can take the target's place, an existing file is
-  // written in place; anything else cannot be created.
-  const auto inPlaceOrFail = [&](int error) {
-    if (!existing || !refusedByFolder(error)) cannotCreate(path, error);
-    writeInPlace(disk, path, existing, bytes);
-  };
 
-  removeLeftovers(disk, folder);
+  removeLeftovers(disk, s.folder);
   int error = 0;
-  std::optional<NewFile> file = createNewFile(disk, folder, error);
-  if (!file) return inPlaceOrFail(error);
+  s.file = createNewFile(disk, s.folder, error);
+  if (!s.file) {
+    // Written in place from the first write on, if the folder is what refused.
+    if (!s.existing || !refusedByFolder(error)) cannotCreate(path, error);
+    return;
+  }
   // Only the read, write and execute bits: a set-user-id bit must not pass to
   // a file now owned by whoever saved it.
-  if (existing && disk.fchmod(file->fd.get(), oldMode & 0777) != 0) {
-    error = errno;
-    removeName(disk, *file);
-    cannotCreate(path, error);
-  }
-  if (!writeAll(disk, file->fd.get(), bytes) || disk.fsync(file->fd.get()) != 0) {
-    error = errno;
-    removeName(disk, *file);
-    writeFailed(error);
-  }
+  if (s.existing && disk.fchmod(s.file->fd.get(), s.oldMode & 0777) != 0) s.fail(true, errno);
+}
 
-  if (file->name.empty() && !existing) {
+FileSave::~FileSave() {
+  if (!steps_->over && steps_->file) removeName(steps_->disk, *steps_->file);
+}
+
+void FileSave::write(std::string_view bytes) {
+  Steps& s = *steps_;
+  if (!s.file) {
+    s.inPlace();
+    if (!writeAll(s.disk, s.existing.get(), bytes)) s.fail(false, errno);
+    return;
+  }
+  if (!writeAll(s.disk, s.file->fd.get(), bytes)) s.fail(false, errno);
+}
+
+void FileSave::commit() {
+  Steps& s = *steps_;
+  FileOutput& disk = s.disk;
+  if (!s.file) {
+    s.inPlace();
+    s.over = true;
+    if (disk.fsync(s.existing.get()) != 0) writeFailed();
+    return;
+  }
+  NewFile& file = *s.file;
+  if (disk.fsync(file.fd.get()) != 0) s.fail(false, errno);
+
+  int error = 0;
+  if (file.name.empty() && !s.existing) {
     // A new file: the complete file takes the name in one link.
-    if (disk.link(procPath(file->fd), target->path) != 0) cannotCreate(path);
+    s.over = true;
+    if (disk.link(procPath(file.fd), s.target.path) != 0) cannotCreate(s.path);
   } else {
     // A rename replaces the old file in one step; an unnamed file needs a name for that.
-    if (file->name.empty() && !nameUnnamedFile(disk, *file, folder, error))
-      return inPlaceOrFail(error);
-    if (disk.rename(file->name, target->path) != 0) {
-      error = errno;
-      removeName(disk, *file);
-      return inPlaceOrFail(error);
-    }
+    if (file.name.empty() && !nameUnnamedFile(disk, file, s.folder, error))
+      return s.inPlaceOrFail(error);
+    if (disk.rename(file.name, s.target.path) != 0) return s.inPlaceOrFail(errno);
+    s.over = true;
   }
 
   // The rename reaches the disk with the folder. Should that flush fail, the
   // disk still holds the old file or the new one, whole: the save stands.
-  const Descriptor dir(disk, disk.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const Descriptor dir(disk, disk.open(s.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (dir) disk.fsync(dir.get());
+}
+
+void saveFile(const std::string& path, std::string_view bytes, FileOutput& disk) {
+  FileSave save(path, disk);
+  save.write(bytes);
+  save.commit();
+}
+
+SaveTarget findSaveTarget(const std::string& path, FileOutput& disk) {
+  const std::optional<Target> target = followLinks(disk, path);
+  if (!target) cannotCreate(path);
+  SaveTarget found;
+  found.folder = folderOf(target->path);
+  if (target->status) {
+    if (!S_ISREG(target->status->st_mode))
+      cannotCreate(path, S_ISDIR(target->status->st_mode) ? EISDIR : 0);
+    found.device = target->status->st_dev;
+    found.inode = target->status->st_ino;
+    return found;
+  }
+  // The folder itself, through any links on the way to it.
+  struct stat folder {};
+  if (disk.lstat(inFolder(found.folder, "."), folder) != 0) cannotCreate(path);
+  found.device = folder.st_dev;
+  found.inode = folder.st_ino;
+  const size_t slash = target->path.find_last_of('/');
+  found.name = slash == std::string::npos ? target->path : target->path.substr(slash + 1);
+  return found;
 }
 
 }  // namespace kelvora

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,15 +22,18 @@ class FileError : public EngineError {
  public:
   FileError(const std::string& message, int reason) : EngineError(message), reason_(reason) {}
   int reason() const { return reason_; }
+  // The reason in words: the system's text for it, or "not a regular file".
+  std::string cause() const;
 
  private:
   int reason_;
 };
 
-// The file system as a save sees it: each call answers as the POSIX call of
-// its name does (-1, or false, with errno set when it fails), and the
-// defaults make those calls. Tests hand in one whose calls fail in turn, or
-// that watches their order, without touching the permissions of real files.
+// The file system as the program sees it (the numbers log's save, the
+// session journal): each call answers as the POSIX call of its name does
+// (-1, or false, with errno set when it fails), and the defaults make those
+// calls. Tests hand in one whose calls fail in turn, that watches their
+// order, or that is slow, without touching the permissions of real files.
 class FileOutput {
  public:
   virtual ~FileOutput() = default;
@@ -42,8 +46,12 @@ class FileOutput {
   virtual int flock(int fd, int operation);
   virtual int fchmod(int fd, mode_t mode);
   virtual int ftruncate(int fd, off_t length);
+  virtual ssize_t read(int fd, char* buffer, size_t size);
   virtual ssize_t write(int fd, const char* data, size_t size);
+  virtual ssize_t pread(int fd, char* buffer, size_t size, off_t offset);
   virtual int fsync(int fd);
+  virtual int fdatasync(int fd);
+  virtual int mkdir(const std::string& path, mode_t mode);
   // Gives the file named `from` the name `to` as well, following `from` if
   // it is a link (as a /proc/self/fd entry is): linkat with AT_SYMLINK_FOLLOW.
   virtual int link(const std::string& from, const std::string& to);
@@ -61,6 +69,8 @@ class FileOutput {
 
 // The file system as it is.
 using StandardFileOutput = FileOutput;
+// One for whoever has none of its own to hand.
+FileOutput& standardFileOutput();
 
 // Creates the file at `path`, or replaces an existing one, with exactly `bytes`.
 //
@@ -92,5 +102,48 @@ using StandardFileOutput = FileOutput;
 // save first removes the ones earlier saves left in its folder (a save holds
 // a lock on its new file, so one under way is never taken for a leftover).
 void saveFile(const std::string& path, std::string_view bytes, FileOutput& output);
+
+// A save made in steps, for a text too large to hold in memory at once: the
+// new file is made when the save is made, takes the bytes of every write(),
+// and takes the chosen name at commit(), exactly as saveFile does it. Until
+// then the file at `path` is as it was (except where the folder takes no new
+// file and the file is written in place: from the first write on). A save
+// destroyed before its commit (a failure, an interrupt that unwinds) removes
+// what it made and nothing else. Each step throws saveFile's FileError; a
+// save that threw is over.
+class FileSave {
+ public:
+  FileSave(const std::string& path, FileOutput& output);
+  ~FileSave();
+  FileSave(const FileSave&) = delete;
+  FileSave& operator=(const FileSave&) = delete;
+
+  void write(std::string_view bytes);
+  void commit();
+
+ private:
+  struct Steps;
+  std::unique_ptr<Steps> steps_;
+};
+
+// What a save of `path` would write, found without writing anything: the
+// file at the end of its links, or, when there is none yet, the name it would
+// take in its folder. Two paths that lead to one file ("x", "./x", a link to
+// it, "a/../x") give equal targets.
+struct SaveTarget {
+  dev_t device = 0;  // of the file, or of its folder when it does not exist yet
+  ino_t inode = 0;
+  std::string name;    // in that folder; empty when the file exists
+  std::string folder;  // the folder the file is or will be in, as the path names it
+  bool operator==(const SaveTarget& other) const {
+    return device == other.device && inode == other.inode && name == other.name;
+  }
+};
+
+// Throws the FileError a save of `path` would end in where that is plain
+// before a byte is written: a loop of links or a folder on the way that
+// cannot be searched, a file that is not a regular one (a folder, a FIFO, a
+// device), a folder that does not exist. Opens nothing.
+SaveTarget findSaveTarget(const std::string& path, FileOutput& output);
 
 }  // namespace kelvora

@@ -48,9 +48,10 @@ struct ScoredSpin {
 
 // A user's input that the engine is about to act on: the control takes input
 // at that moment. `value` is the item index, position, 0 or 1, or the value
-// given (nothing for a click).
+// given (nothing for a click); for a number typed while a run holds the
+// table (Typed), the number, and `control` is its cell.
 struct UserInput {
-  enum class Kind { Click, Select, Position, Check, Value };
+  enum class Kind { Click, Select, Position, Check, Value, Typed };
   Kind kind = Kind::Click;
   const Control* control = nullptr;
   int value = 0;
@@ -84,7 +85,10 @@ class EngineHost {
   virtual void eventDone() {}
   // A user's input or a timer's tick is about to run, at `nowMs` of the
   // scheduler: told before anything of it happens, so that a journal can
-  // keep it first.
+  // keep it first. `nowMs` is read once, before the host is told, and is the
+  // time the event runs at (its draws come from that second), however long
+  // the host takes. A typed number entered at its turn is no input of that
+  // moment: it runs as the end of the event that freed the table, untold.
   virtual void inputTaken(const UserInput&, int64_t /*nowMs*/) {}
   virtual void tickTaken(const Timer&, int64_t /*nowMs*/) {}
 

@@ -53,6 +53,15 @@ class NumberBytes {
     std::memmove(data_ + i, data_ + i + 1, size_ - i - 1);
     --size_;
   }
+  // Drops the first n numbers (all of them, if there are fewer).
+  void eraseFirst(size_t n) {
+    if (n >= size_) {
+      size_ = 0;
+      return;
+    }
+    std::memmove(data_, data_ + n, size_ - n);
+    size_ -= n;
+  }
   // Keeps the first n numbers.
   void truncate(size_t n) {
     if (n < size_) size_ = n;

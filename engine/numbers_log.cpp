@@ -24,6 +24,8 @@ void Engine::setFileOutput(std::unique_ptr<FileOutput> output) {
 void Engine::SpeedButton2Click() {
   const std::optional<std::string> chosen = host_.chooseSaveFile(SaveDialog1);
   if (!chosen || chosen->empty()) return;
+  if (numbersLogKept_ != NumbersLogKept::Whole)
+    throw EngineError("The numbers log was not kept in this session: nothing to save");
   const std::string path = withDefaultExtension(*chosen, SaveDialog1.defaultExt);
   SaveDialog1.fileName = path;
 

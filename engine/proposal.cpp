@@ -13,7 +13,8 @@ void Engine::Analize_Mode2Click() {
 }
 
 const Engine::SecondDraws& Engine::drawsNow() {
-  const int64_t ms = scheduler_.nowMs();
+  // The time of the event under way, as its host was told it.
+  const int64_t ms = eventDepth_ > 0 ? eventMs_ : scheduler_.nowMs();
   // Unsigned: a time at either end of the range wraps instead of overflowing.
   if (static_cast<uint64_t>(ms) - drawnFromMs_ < drawnForMs_) return draws_;
   const int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/money.h"
+#include "engine/pockets.h"
 
 namespace kelvora {
 
@@ -28,7 +29,7 @@ void Engine::AnalyseClick() {
   CurrentNumberClick();
   HistoryNumClick();
   SaveStateClick();
-  if (NumbersList.count() <= 4) {
+  if (loggedSpins() <= 4) {
     // Nothing is scored or lit: the spin ends here as a run would, and its
     // undo is offered at once.
     Enable_ButtonsClick();
@@ -76,21 +77,14 @@ void Engine::AnalyseClick() {
 
 void Engine::CurrentNumberClick() {
   NumbersList.appendNumber(CurrentNum.tag());
+  // A log that keeps its recent lines holds at most a list's place of them:
+  // the oldest go a batch at a time, and only their count is kept.
+  constexpr int kHeld = static_cast<int>(NumberBytes::kInPlace), kDropped = kHeld - 8;
+  if (numbersLogKept_ == NumbersLogKept::Recent && NumbersList.count() >= kHeld) {
+    NumbersList.removeFirst(kDropped);
+    spinsForgotten_ += kDropped;
+  }
 }
-
-namespace {
-
-bool isRed(int32_t number) {
-  static constexpr uint64_t kRed = [] {
-    uint64_t bits = 0;
-    for (int n : {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36})
-      bits |= uint64_t{1} << n;
-    return bits;
-  }();
-  return number >= 0 && number <= 36 && ((kRed >> number) & 1) != 0;
-}
-
-}  // namespace
 
 void Engine::HistoryNumClick() {
   for (size_t k = 11; k >= 2; --k) {
@@ -122,7 +116,7 @@ ScoredSpin Engine::scoredAgainst(int number, const SpinEntry& entry) const {
 void Engine::checkMoneyOfSpin(int number) const {
   // Only a spin past the five-spin gate, in a mode that scores, moves money.
   const int mode = Game_Mode.itemIndex();
-  if (NumbersList.count() + 1 <= 4 || mode < 0 || mode > 3) return;
+  if (loggedSpins() + 1 <= 4 || mode < 0 || mode > 3) return;
   // Far inside the range nothing can leave it: a spin moves each sum by at
   // most 37 times a bet or stake on each line, below 2^32 * 2^16 * 37 < 2^54
   // here, and every sum is below 2^60.

@@ -11,8 +11,8 @@ namespace {
 // The end of the year 9999 UTC in ms: no journal time comes later.
 constexpr int64_t kLatestMs = 253'402'300'799'999;
 
-constexpr std::array<std::string_view, 9> kWords{"click", "select", "position",   "check", "value",
-                                                 "tick",  "chose",  "save-error", "end"};
+constexpr std::array<std::string_view, 10> kWords{
+    "click", "select", "position", "check", "value", "typed", "tick", "chose", "save-error", "end"};
 
 constexpr std::string_view kCheckMark = " #";
 constexpr size_t kCheckLength = kCheckMark.size() + 8;
@@ -176,6 +176,15 @@ std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
       line.value = *value;
       return line;
     }
+    case LineKind::Typed: {
+      const std::optional<int> number = wholeNumber<int>(rest, 0, 36);
+      if (!number) {
+        why = "a number of the wheel (0 to 36) is wanted";
+        return std::nullopt;
+      }
+      line.value = *number;
+      return line;
+    }
     case LineKind::Chose:
     case LineKind::SaveError: {
       std::optional<std::string> text = unescaped(rest);
@@ -232,6 +241,10 @@ JournalLine inputLine(const UserInput& input, int64_t ms) {
     case UserInput::Kind::Value:
       line.kind = LineKind::Value;
       break;
+    case UserInput::Kind::Typed:
+      line.kind = LineKind::Typed;
+      line.value = input.value;
+      return line;
   }
   if (input.control) line.name = input.control->name();
   if (line.kind != LineKind::Click) line.value = input.value;
@@ -274,6 +287,10 @@ std::string lineInput(const JournalLine& line) {
       out += ' ';
       appendInt(out, line.value);
       break;
+    case LineKind::Typed:
+      out += ' ';
+      appendInt(out, line.value);
+      break;
     case LineKind::Chose:
     case LineKind::SaveError:
       out += ' ';
@@ -309,14 +326,12 @@ Journal readJournal(std::string_view text) {
       journal.tornTail = true;  // cut short: no line end
       break;
     }
+    // A whole line, the last one too, is one the writer finished: if its
+    // check fails, the disk or a hand spoilt it since.
     const std::string_view raw = text.substr(at, end - at);
-    const bool last = end + 1 == text.size();
     const std::optional<std::string_view> body = checkedBody(raw);
     if (!body) {
-      if (last)
-        journal.tornTail = true;
-      else
-        journal.problem = lineNumbered(number, "the line is damaged (its check does not match)");
+      journal.problem = lineNumbered(number, "the line is damaged (its check does not match)");
       break;
     }
     if (number == 1) {

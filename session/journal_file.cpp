@@ -1,6 +1,5 @@
 #include "session/journal_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 namespace kelvora::session {
 
@@ -19,6 +20,13 @@ namespace {
 
 constexpr std::string_view kPrefix = "session-";
 constexpr std::string_view kSuffix = ".journal";
+
+// Opens an entry of the folder for reading without waiting (a FIFO would wait
+// for a writer, a terminal could become the program's own) and without
+// following a link.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+constexpr std::string_view kLinkWords = "it is a symbolic link, and links are not followed there";
 
 bool isJournalName(std::string_view name) {
   // session-YYYYMMDD-HHMMSS-mmm.journal, perhaps with "-K" after the ms
@@ -38,19 +46,66 @@ std::string reason(std::string_view what, const std::string& path, int error) {
   return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
+// What a file that is not a regular one is, in words.
+std::string notRegular(mode_t mode) {
+  if (S_ISLNK(mode)) return std::string(kLinkWords);
+  const char* what = S_ISFIFO(mode)                   ? "a FIFO"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISDIR(mode)                  ? "a folder"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                                                      : "not a regular file";
+  return std::string("it is ") + what + ", not a journal";
+}
+
+// A descriptor of `fs`, closed when it goes.
+class Opened {
+ public:
+  Opened(FileOutput& fs, int fd) : fs_(fs), fd_(fd) {}
+  ~Opened() {
+    if (fd_ >= 0) fs_.close(fd_);
+  }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  FileOutput& fs_;
+  int fd_;
+};
+
+// A journal's folder takes no one else's look: rights looser than 0700 are
+// tightened. What the player should know if they cannot be; empty if all is well.
+std::string keepPrivate(const std::string& folder, FileOutput& fs) {
+  const Opened dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  struct stat status {};
+  if (!dir || fs.fstat(dir.get(), status) != 0 || (status.st_mode & 077) == 0) return {};
+  if (fs.fchmod(dir.get(), 0700) == 0) return {};
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+  return "the journal folder " + folder + " is open to other users (mode " + mode +
+         ") and cannot be made private: " + std::strerror(errno);
+}
+
 // Makes `folder` and its missing parents; the ones made get mode 0700.
-void makeFolders(const std::string& folder) {
+void makeFolders(const std::string& folder, FileOutput& fs) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+    if (fs.mkdir(part, 0700) != 0 && errno != EEXIST)
       throw std::runtime_error(reason("cannot create the folder", part, errno));
   }
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0)
-    throw std::runtime_error(reason("cannot open the folder", folder, errno));
-  if (!S_ISDIR(status.st_mode))
-    throw std::runtime_error(reason("cannot use the folder", folder, ENOTDIR));
+  const Opened dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!dir)
+    throw std::runtime_error(reason(
+        errno == ENOTDIR ? "cannot use the folder" : "cannot open the folder", folder, errno));
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string stampOf(int64_t ms) {
@@ -64,11 +119,46 @@ std::string stampOf(int64_t ms) {
   return std::string(text) + millis;
 }
 
-void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+void syncFolder(const std::string& folder, FileOutput& fs) {
+  const Opened dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (dir) fs.fsync(dir.get());
+}
+
+// Up to `size` bytes from the start of the regular file open at `fd`.
+bool readUpTo(FileOutput& fs, int fd, std::string& text, size_t size, std::string& why) {
+  char buffer[1 << 16];
+  while (text.size() < size) {
+    const ssize_t n = fs.read(fd, buffer, std::min(sizeof buffer, size - text.size()));
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The entry at `path` opened for reading, only if it is a regular file;
+// otherwise closed, with the reason in `why`.
+int openJournalFile(const std::string& path, std::string& why, FileOutput& fs) {
+  Opened fd(fs, fs.open(path, kReadFlags, 0));
+  if (!fd) {
+    why = errno == ELOOP ? std::string(kLinkWords) : std::strerror(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (fs.fstat(fd.get(), status) != 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    why = notRegular(status.st_mode);
+    return -1;
+  }
+  return fd.release();
 }
 
 }  // namespace
@@ -81,132 +171,118 @@ std::string sessionsFolder() {
   return {};
 }
 
-std::vector<std::string> journalsIn(const std::string& folder) {
+std::vector<std::string> journalsIn(const std::string& folder, FileOutput& fs) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (isJournalName(name)) names.emplace_back(name);
-  }
-  ::closedir(dir);
+  if (!fs.listFolder(folder, names)) return {};
+  std::erase_if(names, [](const std::string& name) { return !isJournalName(name); });
   std::sort(names.begin(), names.end());
-  std::vector<std::string> paths;
-  paths.reserve(names.size());
-  for (const std::string& name : names) paths.push_back(folder + "/" + name);
-  return paths;
+  for (std::string& name : names) name = folder + "/" + name;
+  return names;
 }
 
-bool journalInUse(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  const bool inUse = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return inUse;
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text;
+std::optional<std::string> notAJournalFile(const std::string& path, FileOutput& fs) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    why = "not a regular file";
-    ::close(fd);
-    return std::nullopt;
-  }
-  text.reserve(static_cast<size_t>(status.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      why = std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
+  if (fs.lstat(path, status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+  return notRegular(status.st_mode);
+}
+
+bool journalInUse(const std::string& path, FileOutput& fs) {
+  std::string why;
+  const Opened fd(fs, openJournalFile(path, why, fs));
+  return fd && fs.flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why,
+                                         FileOutput& fs) {
+  const Opened fd(fs, openJournalFile(path, why, fs));
+  if (!fd) return std::nullopt;
+  struct stat status {};
+  std::string text;
+  if (fs.fstat(fd.get(), status) == 0) text.reserve(static_cast<size_t>(status.st_size));
+  if (!readUpTo(fs, fd.get(), text, SIZE_MAX, why)) return std::nullopt;
   return text;
 }
 
-void pruneJournals(const std::string& folder, size_t keep, const std::string& current) {
-  std::vector<std::string> paths = journalsIn(folder);
-  std::erase(paths, current);
+void pruneJournals(const std::string& folder, size_t keep, const std::string& current,
+                   FileOutput& fs) {
+  std::vector<std::string> paths = journalsIn(folder, fs);
+  // What is no journal is neither counted nor removed.
+  std::erase_if(
+      paths, [&](const std::string& path) { return path == current || notAJournalFile(path, fs); });
   if (paths.size() + 1 <= keep) return;
   size_t excess = paths.size() + 1 - keep;
   for (const std::string& path : paths) {
     if (excess == 0) break;
     // Only a journal this program reads: one it cannot read may be a newer
     // program's, and is the user's to keep.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    char head[128];
-    const ssize_t n = ::read(fd, head, sizeof head);
-    ::close(fd);
-    if (n <= 0) continue;
-    const std::string_view text(head, static_cast<size_t>(n));
-    const size_t end = text.find('\n');
-    if (end == std::string_view::npos) continue;
-    const Journal first = readJournal(text.substr(0, end + 1));
+    std::string head, why;
+    {
+      const Opened fd(fs, openJournalFile(path, why, fs));
+      if (!fd || !readUpTo(fs, fd.get(), head, 128, why)) continue;
+    }
+    const size_t end = head.find('\n');
+    if (end == std::string::npos) continue;
+    const Journal first = readJournal(std::string_view(head).substr(0, end + 1));
     if (first.format == 0 || !first.problem.empty()) continue;
-    if (journalInUse(path)) continue;
-    if (::unlink(path.c_str()) == 0) --excess;
+    if (journalInUse(path, fs)) continue;
+    if (fs.unlink(path) == 0) --excess;
   }
 }
 
 JournalWriter::~JournalWriter() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_.close(fd_);
 }
 
 std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, int64_t startMs,
-                                                     Flush flush) {
+                                                     Flush flush, FileOutput& fs) {
   if (folder.empty())
     throw std::runtime_error("no folder for it: neither XDG_STATE_HOME nor HOME is set");
-  makeFolders(folder);
+  makeFolders(folder, fs);
   for (int attempt = 0;; ++attempt) {
     std::string path = folder + "/" + std::string(kPrefix) + stampOf(startMs);
     if (attempt > 0) path.append("-").append(std::to_string(attempt));
     path += kSuffix;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = fs.open(
+        path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd < 0) {
       if (errno == EEXIST && attempt < 1000) continue;
       throw std::runtime_error(reason("cannot create", path, errno));
     }
     // Held while the session runs: a second window leaves this journal alone.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    std::unique_ptr<JournalWriter> writer(new JournalWriter(fd, std::move(path)));
+    fs.flock(fd, LOCK_EX | LOCK_NB);
+    std::unique_ptr<JournalWriter> writer(new JournalWriter(fs, fd, std::move(path)));
     writer->unsyncedFolder_ = folder;
+    writer->warning_ = keepPrivate(folder, fs);
     if (!writer->append(headerLine(startMs), flush)) {
       const std::string why = writer->error();
-      ::unlink(writer->path().c_str());
+      fs.unlink(writer->path());
       throw std::runtime_error(why);
     }
     return writer;
   }
 }
 
-std::unique_ptr<JournalWriter> JournalWriter::reopen(const std::string& path, size_t wholeBytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) throw std::runtime_error(reason("cannot open", path, errno));
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    throw std::runtime_error("the journal " + path + " is in use by another Kelvora window");
+std::unique_ptr<JournalWriter> JournalWriter::reopen(const std::string& path, size_t wholeBytes,
+                                                     FileOutput& fs) {
+  Opened fd(fs,
+            fs.open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
+  if (!fd) {
+    if (errno == ELOOP)
+      throw std::runtime_error("cannot open " + path + ": " + std::string(kLinkWords));
+    throw std::runtime_error(reason("cannot open", path, errno));
   }
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) > wholeBytes &&
-      ::ftruncate(fd, static_cast<off_t>(wholeBytes)) != 0) {
-    const int error = errno;
-    ::close(fd);
-    throw std::runtime_error(reason("cannot write", path, error));
-  }
-  return std::unique_ptr<JournalWriter>(new JournalWriter(fd, path));
+  if (fs.fstat(fd.get(), status) != 0) throw std::runtime_error(reason("cannot open", path, errno));
+  if (!S_ISREG(status.st_mode))
+    throw std::runtime_error("cannot open " + path + ": " + notRegular(status.st_mode));
+  if (fs.flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+    throw std::runtime_error("the journal " + path + " is in use by another Kelvora window");
+  if (static_cast<size_t>(status.st_size) > wholeBytes &&
+      fs.ftruncate(fd.get(), static_cast<off_t>(wholeBytes)) != 0)
+    throw std::runtime_error(reason("cannot write", path, errno));
+  std::unique_ptr<JournalWriter> writer(new JournalWriter(fs, fd.release(), path));
+  writer->warning_ = keepPrivate(folderOf(path), fs);
+  return writer;
 }
 
 bool JournalWriter::append(const JournalLine& line, Flush flush) {
@@ -218,7 +294,7 @@ bool JournalWriter::append(std::string_view formatted, Flush flush) {
   // One write for the whole line: a kill leaves it whole or not begun.
   size_t done = 0;
   while (done < formatted.size()) {
-    const ssize_t n = ::write(fd_, formatted.data() + done, formatted.size() - done);
+    const ssize_t n = fs_.write(fd_, formatted.data() + done, formatted.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error_ = reason("cannot write", path_, n < 0 ? errno : ENOSPC);
@@ -233,13 +309,13 @@ bool JournalWriter::append(std::string_view formatted, Flush flush) {
 bool JournalWriter::flush() {
   if (failed()) return false;
   if (!waiting_) return true;
-  if (::fdatasync(fd_) != 0) {
+  if (fs_.fdatasync(fd_) != 0) {
     error_ = reason("cannot flush", path_, errno);
     return false;
   }
   waiting_ = false;
   if (!unsyncedFolder_.empty()) {
-    syncFolder(unsyncedFolder_);
+    syncFolder(unsyncedFolder_, fs_);
     unsyncedFolder_.clear();
   }
   return true;

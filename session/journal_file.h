@@ -1,11 +1,16 @@
 // The journals on the disk: the folder they live in, the file a session
-// appends to, the bound on how many are kept.
+// appends to, the bound on how many are kept. Every call to the file system
+// goes through a FileOutput (the standard one unless another is given).
 //
 // The folder is $XDG_STATE_HOME/kelvora/sessions, or
 // ~/.local/state/kelvora/sessions when XDG_STATE_HOME is unset or not an
-// absolute path; it is made with mode 0700 and each journal with mode 0600.
-// A journal is named by its session's start time (UTC):
-// session-20261216-114543-123.journal.
+// absolute path; it is made with mode 0700 (one that exists with looser
+// rights is tightened to 0700) and each journal with mode 0600. A journal is
+// named by its session's start time (UTC): session-20261216-114543-123.journal.
+//
+// Only a regular file is a journal: nothing named like one in the folder (a
+// FIFO, a device, a folder, a symbolic link) is ever opened in a way that
+// could wait, followed, read or removed.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file_output.h"
 #include "session/journal.h"
 
 namespace kelvora::session {
@@ -25,24 +31,37 @@ inline constexpr size_t kJournalsKept = 100;
 // The folder of the journals; empty when neither XDG_STATE_HOME nor HOME gives one.
 std::string sessionsFolder();
 
-// The journals of `folder`, oldest first (by name, which is by start time).
-std::vector<std::string> journalsIn(const std::string& folder);
+// The entries of `folder` named like journals, oldest first (by name, which
+// is by start time), whatever they are.
+std::vector<std::string> journalsIn(const std::string& folder,
+                                    FileOutput& fs = standardFileOutput());
 
-// Removes the oldest journals of `folder` beyond `keep`, never `current` and
-// never one whose first line this program does not read as a journal's.
-void pruneJournals(const std::string& folder, size_t keep, const std::string& current);
+// Why the entry at `path` is no journal to open, if it is none: it is not a
+// regular file ("it is a FIFO, not a journal"; "it is a symbolic link, and
+// links are not followed there"). Told without opening it.
+std::optional<std::string> notAJournalFile(const std::string& path,
+                                           FileOutput& fs = standardFileOutput());
+
+// Removes the oldest journals of `folder` beyond `keep`, never `current`,
+// never an entry that is not a regular file, and never one whose first line
+// this program does not read as a journal's.
+void pruneJournals(const std::string& folder, size_t keep, const std::string& current,
+                   FileOutput& fs = standardFileOutput());
 
 // True while another program's session writes the journal at `path` (a
 // writer holds a lock on its journal for as long as it is open).
-bool journalInUse(const std::string& path);
+bool journalInUse(const std::string& path, FileOutput& fs = standardFileOutput());
 
-// Reads a whole file; nullopt (with the reason in `why`) if it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path, std::string& why);
+// Reads the whole journal at `path`; nullopt (with the reason in `why`) if
+// it cannot be read or is not a regular file.
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why,
+                                         FileOutput& fs = standardFileOutput());
 
 // The file a session's lines go to. Each line goes in one write and is
 // flushed to the disk (fdatasync) before append() returns, unless it is
 // appended with Flush::Later: then it waits for flush() or for the next line
-// flushed, which takes every line before it along.
+// flushed, which takes every line before it along. The file system `fs`
+// must outlive the writer.
 class JournalWriter {
  public:
   enum class Flush { Now, Later };
@@ -56,10 +75,13 @@ class JournalWriter {
   // Flush::Now, flushed with the folder's entry for it. Throws
   // std::runtime_error with the reason ("cannot create …: Permission denied").
   static std::unique_ptr<JournalWriter> create(const std::string& folder, int64_t startMs,
-                                               Flush flush = Flush::Now);
+                                               Flush flush = Flush::Now,
+                                               FileOutput& fs = standardFileOutput());
   // Goes on with the journal at `path` after its first `wholeBytes` bytes
-  // (a torn last line after them is cut off). Throws as create does.
-  static std::unique_ptr<JournalWriter> reopen(const std::string& path, size_t wholeBytes);
+  // (a line cut short after them, the torn tail of a kill, is cut off).
+  // Throws as create does.
+  static std::unique_ptr<JournalWriter> reopen(const std::string& path, size_t wholeBytes,
+                                               FileOutput& fs = standardFileOutput());
 
   // Appends one line whole and, with Flush::Now, flushes it to the disk;
   // false (see error()) if it could not, and the journal takes nothing more
@@ -74,12 +96,18 @@ class JournalWriter {
   const std::string& path() const { return path_; }
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
+  // What the player should know though the journal is kept: its folder is
+  // open to other users and could not be made private. Empty when all is well.
+  const std::string& warning() const { return warning_; }
 
  private:
-  JournalWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  JournalWriter(FileOutput& fs, int fd, std::string path)
+      : fs_(fs), fd_(fd), path_(std::move(path)) {}
+  FileOutput& fs_;
   int fd_;
   std::string path_;
   std::string error_;
+  std::string warning_;
   bool waiting_ = false;
   // A new journal's folder, until its entry for the journal is flushed.
   std::string unsyncedFolder_;

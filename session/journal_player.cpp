@@ -62,7 +62,8 @@ bool JournalPlayer::playNext() {
 
   // An input is read from the model and given through the user's hand, as the
   // window's views give it.
-  const Control* control = std::as_const(engine_).find(line.name);
+  const Control* control =
+      line.kind == LineKind::Typed ? nullptr : std::as_const(engine_).find(line.name);
   auto kindIs = [&](ControlKind kind) { return control && control->kind() == kind; };
   auto refuse = [&] { return fail(line, line.name + " takes no such input then"); };
   switch (line.kind) {
@@ -84,6 +85,11 @@ bool JournalPlayer::playNext() {
       break;
     case LineKind::Value:
       if (!kindIs(ControlKind::SpinEdit) || !control->enabled()) return refuse();
+      break;
+    case LineKind::Typed:
+      // The window kept a typed number only while a run held the table.
+      if (!engine_.inputLocked())
+        return fail(line, "a number typed to wait with no lighting run under way");
       break;
     default:
       return refuse();
@@ -108,11 +114,20 @@ bool JournalPlayer::playNext() {
     case LineKind::Check:
       hand.userSetChecked(static_cast<const CheckBox&>(*control), line.value != 0);
       break;
+    case LineKind::Typed:
+      hand.userTypeNumber(line.value);
+      break;
     default:
       hand.userSetValue(static_cast<const SpinEdit&>(*control), line.value);
       break;
   }
   return true;
+}
+
+void runToRest(VirtualScheduler& clock) {
+  const int64_t limit = clock.nowMs() + kLongestRestMs;
+  while (clock.runNext(limit)) {
+  }
 }
 
 }  // namespace kelvora::session

@@ -51,4 +51,14 @@ class JournalPlayer {
   std::string problem_;
 };
 
+// How far runToRest goes on virtual time at the most: far past any run.
+inline constexpr int64_t kLongestRestMs = 3'600'000;
+
+// Runs the timers of a session played from its journal until none is due:
+// whatever the session had under way where its journal stops (a lighting
+// run, then each number typed meanwhile with its own run, the bet's blink),
+// as the window would have run it, on virtual time as fast as the CPU
+// allows. The window's resume and kelvora-replay both end a journal so.
+void runToRest(VirtualScheduler& clock);
+
 }  // namespace kelvora::session

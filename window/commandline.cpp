@@ -1,6 +1,7 @@
 #include "window/commandline.h"
 
 #include "session/journal.h"
+#include "session/version.h"
 
 namespace {
 
@@ -18,11 +19,9 @@ std::string helpText() {
          "  --help     print this help and exit\n"
          "  --version  print the version and exit\n"
          "\n"
-         "The session is kept as it is played, in $XDG_STATE_HOME/kelvora/sessions/\n"
-         "(~/.local/state/kelvora/sessions/), and offered for resume at the next start;\n"
-         "the settings are remembered in $XDG_CONFIG_HOME/kelvora/kelvora.conf\n"
-         "(~/.config/kelvora/kelvora.conf). kelvora-replay replays a saved numbers log\n"
-         "or a session journal without the window. More in the README: README.md in\n"
+         "The session is kept as it is played and offered for resume at the next start,\n"
+         "and the settings are remembered. kelvora-replay replays a saved numbers log or\n"
+         "a session journal without the window. More in the README: README.md in\n"
          "Kelvora's source folder, or /usr/share/doc/kelvora/README.md.\n";
 }
 
@@ -54,7 +53,7 @@ CommandLineAnswer answerCommandLine(const std::vector<std::string>& args) {
     answer.out = helpText();
   } else if (args.size() == 1 && first == "--version") {
     answer.exitStatus = 0;
-    answer.out = "kelvora " + std::string(kelvora::session::programVersion()) + '\n';
+    answer.out = kelvora::session::versionText("kelvora");
   } else {
     // The first argument that is not taken, or the one after a lone option.
     const std::string& wrong =

@@ -16,8 +16,8 @@ struct CommandLineAnswer {
 };
 
 // The answer to the arguments after the program's name: nothing to do
-// (open the window), --help or --version (status 0), or a one-line refusal
-// (status 2).
+// (open the window), --help or --version (status 0; the version as the
+// tools print theirs, the licence with it), or a one-line refusal (status 2).
 CommandLineAnswer answerCommandLine(const std::vector<std::string>& args);
 
 // The one line the program writes when no display can show its window

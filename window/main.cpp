@@ -41,7 +41,10 @@ void whileConnecting(QtMsgType type, const QMessageLogContext& context, const QS
     std::_Exit(1);
   }
   if (context.category && QByteArray(context.category).startsWith("qt.qpa")) {
-    if (displayProblem.empty()) displayProblem = message.trimmed().toStdString();
+    // The first complaint, or the first about the display itself.
+    if (displayProblem.empty() || (message.contains(QLatin1String("display")) &&
+                                   displayProblem.find("display") == std::string::npos))
+      displayProblem = message.trimmed().toStdString();
     return;
   }
   qtLog(type, context, message);

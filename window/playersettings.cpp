@@ -1,7 +1,13 @@
 #include "window/playersettings.h"
 
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/scheduler.h"
 
@@ -52,14 +58,17 @@ consteval bool modeBoundAreThoseAModeDisables() {
 }
 static_assert(modeBoundAreThoseAModeDisables());
 
+// An engine as the program starts: the start values and the ranges of the settings.
+const Engine& freshEngine() {
+  static kelvora::VirtualScheduler clock{0};
+  static const Engine fresh(clock);
+  return fresh;
+}
+
 }  // namespace
 
 PlayerSettings::PlayerSettings() {
-  static const std::array<int, kPlayerSettings.size()> start = [] {
-    kelvora::VirtualScheduler clock{0};
-    const Engine fresh(clock);
-    return of(fresh).values_;
-  }();
+  static const std::array<int, kPlayerSettings.size()> start = of(freshEngine()).values_;
   values_ = start;
 }
 
@@ -104,12 +113,13 @@ void PlayerSettings::applyTo(kelvora::EngineInput& hand, const Engine& e) const 
 PlayerSettings PlayerSettings::readFrom(const QSettings& store) {
   PlayerSettings s;
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    // Read whole, so that a number past 32 bits is no wrapped one in range.
     bool ok = false;
-    const int value =
-        store.value(QStringLiteral("settings/") + QLatin1String(kStored[k].key)).toInt(&ok);
-    if (!ok) continue;
-    // A check box is on for any number but 0.
-    s.values_[k] = kPlayerSettings[k].kind() == kelvora::ControlKind::CheckBox ? value != 0 : value;
+    const qlonglong value =
+        store.value(QStringLiteral("settings/") + QLatin1String(kStored[k].key)).toLongLong(&ok);
+    const kelvora::SettingRange range = kPlayerSettings[k].range(freshEngine());
+    if (!ok || value < range.min || value > range.max) continue;
+    s.values_[k] = static_cast<int>(value);
   }
   return s;
 }
@@ -119,4 +129,19 @@ void PlayerSettings::writeTo(QSettings& store) const {
   for (size_t k = 0; k < kPlayerSettings.size(); ++k)
     store.setValue(QLatin1String(kStored[k].key), values_[k]);
   store.endGroup();
+}
+
+QString PlayerSettings::whyNotKept(QSettings& store) {
+  store.sync();
+  if (store.status() != QSettings::AccessError && store.isWritable()) return {};
+  const QFileInfo file(store.fileName());
+  // What the system says of writing the file, or of making it in its folder.
+  int error = ::access(QFile::encodeName(file.filePath()).constData(), W_OK) == 0 ? 0 : errno;
+  if (error == ENOENT)
+    error = ::access(QFile::encodeName(file.path()).constData(), W_OK) == 0 ? 0 : errno;
+  if (file.exists() && (error == EACCES || error == EPERM || error == EROFS))
+    return QStringLiteral("%1 is read-only").arg(file.fileName());
+  return error == 0 ? QStringLiteral("%1 cannot be written").arg(file.fileName())
+                    : QStringLiteral("%1 cannot be written (%2)")
+                          .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(error)));
 }

@@ -4,6 +4,7 @@
 // made it (and whatever watches the player's input sees it).
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <array>
 
@@ -29,9 +30,14 @@ class PlayerSettings {
   // controls refuse is left as it is.
   void applyTo(kelvora::EngineInput& hand, const kelvora::Engine& engine) const;
 
-  // Kept under "settings/" in `store`; what is missing there is the start value.
+  // Kept under "settings/" in `store`. What is missing there, is no whole
+  // number, or lies outside its control's range (a hand-edited or foreign
+  // file) is the start value.
   static PlayerSettings readFrom(const QSettings& store);
   void writeTo(QSettings& store) const;
+  // Why what is written to `store` is not kept, after writing it to its
+  // file ("kelvora.conf is read-only"); empty when it is kept.
+  static QString whyNotKept(QSettings& store);
 
  private:
   struct Blank {};

@@ -33,6 +33,7 @@
 #include "session/journal.h"
 #include "session/journal_file.h"
 #include "session/journal_player.h"
+#include "session/version.h"
 #include "window/artwork.h"
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
@@ -48,6 +49,7 @@
 #include "window/presentation.h"
 #include "window/shapeview.h"
 #include "window/spineditview.h"
+#include "window/statisticswindow.h"
 #include "window/statusline.h"
 #include "window/trackbarview.h"
 
@@ -322,6 +324,8 @@ void TForm1::prepareApplication(QApplication& app) {
   app.setFont(arial(11));
   app.setPalette(formPalette(app.palette()));
   QApplication::setWindowIcon(Artwork::logo());
+  // The desktop entry's name, by which a Wayland desktop knows the window's icon and name.
+  app.setDesktopFileName(QStringLiteral(KELVORA_APP_ID));
 }
 
 void TForm1::createCommands() {
@@ -359,6 +363,8 @@ void TForm1::createCommands() {
                            QKeySequence(Qt::Key_F1), [this] { showAbout(); });
   QAction* chart = command("SessionChart", QStringLiteral("Session chart\u2026"), QKeySequence(),
                            [this] { showSessionChart(); });
+  QAction* statistics = command("Statistics", QStringLiteral("Statistics\u2026"),
+                                QKeySequence(Qt::Key_F3), [this] { showStatistics(); });
   // The standard key of a context menu, as the Menu key is; not an entry of it.
   command("OpenMenu", QStringLiteral("Menu"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
           [this] { showMenuBelowButton(); });
@@ -371,6 +377,7 @@ void TForm1::createCommands() {
   menu_->addAction(redoAction_);
   menu_->addAction(save);
   menu_->addAction(chart);
+  menu_->addAction(statistics);
   menu_->addSeparator();
   menu_->addAction(newSession);
   menu_->addAction(resetSettings);
@@ -448,11 +455,17 @@ void TForm1::createViews() {
   }
   goldDimmed_.assign(kelvora::kNumbers, false);
   for (int n = 0; n < kelvora::kNumbers; ++n) {
-    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end())
+    // As the model stands: a resumed session's cell just taken back is dimmed.
+    const bool takesNoClick = !e.flatButton(n)->visible();
+    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end()) {
       cellParts_.emplace(e.flatButton(n), part->second);
+      table_->setPartDimmed(part->second, takesNoClick);
+    }
+    goldDimmed_[static_cast<size_t>(n)] = takesNoClick && !e.inputLocked();
     const auto gold = views_.find(e.actNumber(n));
-    goldPictures_.push_back(gold == views_.end() ? nullptr
-                                                 : dynamic_cast<PictureView*>(gold->second.get()));
+    auto* picture = gold == views_.end() ? nullptr : dynamic_cast<PictureView*>(gold->second.get());
+    if (picture) picture->setDimmed(goldDimmed_[static_cast<size_t>(n)]);
+    goldPictures_.push_back(picture);
   }
 }
 
@@ -661,6 +674,7 @@ void TForm1::eventDone() {
   // After a spin typed digits are a spin again, wherever the player had put
   // the focus before it.
   if (spun) focusTable();
+  if (statistics_) statistics_->follow(engine_->NumbersList);
   status_->refresh(*engine_);
   storeSettings();
   const bool locked = engine_->inputLocked();
@@ -674,10 +688,7 @@ void TForm1::eventDone() {
     goldDimmed_[n] = !locked && !engine_->FlatButton[n].visible();
     if (goldPictures_[n]) goldPictures_[n]->setDimmed(goldDimmed_[n]);
   }
-  // A number typed during the run is entered once the run has ended and its
-  // last event has unwound.
-  if (typed_->waiting() && !engine_->inputLocked())
-    QMetaObject::invokeMethod(typed_, &TypedNumber::enterWaiting, Qt::QueuedConnection);
+  typed_->showWaiting(engine_->typedWaiting());
 }
 
 void TForm1::storeSettings() {
@@ -685,6 +696,13 @@ void TForm1::storeSettings() {
   if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
     now.writeTo(*store_);
     stored_ = now;
+    // Said once: every later change would be lost alike.
+    if (!settingsLossTold_) {
+      if (const QString why = PlayerSettings::whyNotKept(*store_); !why.isEmpty()) {
+        status_->showReason(QStringLiteral("Settings cannot be kept: %1").arg(why));
+        settingsLossTold_ = true;
+      }
+    }
   }
 }
 
@@ -804,6 +822,7 @@ void TForm1::makeEngine() {
   undonePoint_.reset();
   tableEndSeen_ = redoing_ = false;
   if (chart_) chart_->refresh();
+  if (statistics_) statistics_->follow(engine_->NumbersList);
 }
 
 void TForm1::showEngine() {
@@ -815,6 +834,7 @@ void TForm1::showEngine() {
   followUndoOffer();
   fitClientArea();
   status_->refresh(*engine_);
+  typed_->showWaiting(engine_->typedWaiting());
 }
 
 std::string TForm1::journalPath() const {
@@ -878,6 +898,8 @@ void TForm1::openJournal() {
                .arg(qs(error.what())));
     return;
   }
+  if (!journal_->warning().empty())
+    notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
   session::pruneJournals(folder, session::kJournalsKept, journal_->path());
 }
 
@@ -899,6 +921,14 @@ void TForm1::beginSession() {
   // The newest session with a spin; sessions left with none (the window
   // opened and closed) are passed over.
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
+    // Only a regular file can be a journal: anything else named like one is
+    // passed over without being opened.
+    if (const std::optional<std::string> why = session::notAJournalFile(*it)) {
+      notice(QStringLiteral("Kelvora passed over %1 in the journal folder: %2. It is left as it "
+                            "is.")
+                 .arg(qs(*it), qs(*why)));
+      continue;
+    }
     // Another window's session under way is its own.
     if (session::journalInUse(*it)) continue;
     std::string why;
@@ -996,13 +1026,12 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
     notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
                           "from here on.\n\nKelvora %1")
                .arg(qs(reopenError)));
+  else if (journal_ && !journal_->warning().empty())
+    notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
   // A lighting run under way when the session stopped ends as it would have,
   // its ticks kept in the journal; the views wait for its end.
   rebuilding_ = true;
-  kelvora::VirtualScheduler& time = clock_->virtualClock();
-  const int64_t limit = time.nowMs() + 3'600'000;
-  while (time.nextDue() >= 0 && time.runNext(limit)) {
-  }
+  session::runToRest(clock_->virtualClock());
   rebuilding_ = false;
   clock_->useLive();
   showEngine();
@@ -1017,6 +1046,13 @@ void TForm1::showSessionChart() {
   }
   chart_->show();
   chart_->raise();
+}
+
+void TForm1::showStatistics() {
+  if (!statistics_) statistics_ = new StatisticsWindow(this);
+  statistics_->follow(engine_->NumbersList);
+  statistics_->show();
+  statistics_->raise();
 }
 
 void TForm1::resetSettings() {
@@ -1091,8 +1127,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showAbout() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Kelvora"), guide(), QMessageBox::Ok,
-                  this);
+  QMessageBox box(
+      QMessageBox::NoIcon, QStringLiteral("About Kelvora"),
+      guide() + "\n\n" + QString::fromStdString(kelvora::session::legalNotice()).trimmed(),
+      QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("About"));
   box.setTextFormat(Qt::PlainText);
   // The wheel of the logo, from the header of the background.
@@ -1105,11 +1143,17 @@ TypedNumber::Outcome TForm1::enterTyped(int number) {
     status_->showReason(QStringLiteral("No number %1 on the wheel").arg(number));
     return TypedNumber::Outcome::NoSuchNumber;
   }
-  if (engine_->inputLocked()) {
-    tellWhyNoClick(number);
-    return TypedNumber::Outcome::Later;
+  // While the lights run the number waits its turn in the engine, which
+  // journals it before it is shown as waiting.
+  switch (engine_->userTypeNumber(number)) {
+    case kelvora::TypedEntry::Entered:
+      return TypedNumber::Outcome::Entered;
+    case kelvora::TypedEntry::Waits:
+      status_->showReason(QStringLiteral("%1 waits for the lights to finish").arg(number));
+      return TypedNumber::Outcome::Waits;
+    case kelvora::TypedEntry::Refused:
+      break;
   }
-  if (engine_->userClickNumber(number)) return TypedNumber::Outcome::Entered;
   tellWhyNoClick(number);
   return TypedNumber::Outcome::CellTakesNoClick;
 }

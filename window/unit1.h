@@ -50,6 +50,7 @@ class ControlView;
 class FocusFrame;
 class MenuButton;
 class PictureView;
+class StatisticsWindow;
 class StatusLine;
 class TableFocus;
 
@@ -97,6 +98,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // "Session chart…": the net result and Balance_Amount over the spins of the
   // session, in a small window of its own that follows every spin.
   void showSessionChart();
+  // "Statistics…" (F3): the wheel's figures of the session, following each spin.
+  void showStatistics();
 
   // Starts keeping the session in a journal (see session/journal.h). When the
   // newest earlier session has spins and was not ended with "New session",
@@ -244,7 +247,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
 
   FileChooser fileChooser_;
   std::unique_ptr<QSettings> store_;
-  PlayerSettings stored_;  // what store_ holds
+  PlayerSettings stored_;          // what store_ holds
+  bool settingsLossTold_ = false;  // the player knows store_ keeps nothing
   QString saveFolder_;
   QPixmap carbon_;  // one repeat of the background's weave
   QString bettingSystemTip_;
@@ -269,6 +273,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool tableEndSeen_ = false;
   bool redoing_ = false;
   SessionChart* chart_ = nullptr;
+  StatisticsWindow* statistics_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;
   // The session under way was resumed from its journal.

@@ -183,3 +183,56 @@ TEST_F(Host, TheStatusRefreshRunsOnTheTimerOrAfterEachEvent) {
 
 }  // namespace
 }  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// A dialog the host shows inside the save's click, during a lighting run,
+// while the timers run: the run's tick waits for the click to end and then
+// comes at once, at the time it then runs; an input meanwhile is refused.
+// The host hears one event after the other, never one inside another.
+TEST(Events, NeverNestWhatComesDuringOneWaitsForItsEnd) {
+  struct Dialog : EngineHost {
+    VirtualScheduler* clock = nullptr;
+    Engine* engine = nullptr;
+    std::vector<std::string> heard;
+    bool inputTakenInside = true;
+    void inputTaken(const UserInput& input, int64_t ms) override {
+      heard.push_back("input " + input.control->name() + " " + std::to_string(ms));
+    }
+    void tickTaken(const Timer& timer, int64_t ms) override {
+      heard.push_back("tick " + timer.name() + " " + std::to_string(ms));
+    }
+    void eventDone() override { heard.push_back("done"); }
+    std::optional<std::string> chooseSaveFile(SaveDialog&) override {
+      heard.push_back("dialog");
+      clock->advanceBy(1000);
+      inputTakenInside = engine->userClickNumber(7) || engine->userClick(engine->SpeedButton2);
+      heard.push_back("answered");
+      return std::nullopt;
+    }
+  };
+  VirtualScheduler clock{1'000'000};
+  Dialog host;
+  Engine engine(clock, host, ChangeReports::On);
+  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);  // no ShowValues ticks
+  host.clock = &clock;
+  host.engine = &engine;
+  for (int n : {1, 2, 3, 4, 5}) ASSERT_TRUE(engine.userClickNumber(n));
+  ASSERT_TRUE(engine.inputLocked());
+  clock.advanceBy(10);
+  host.heard.clear();
+
+  ASSERT_TRUE(engine.userClick(engine.SpeedButton2));
+  EXPECT_FALSE(host.inputTakenInside);
+  const std::vector<std::string> expected = {
+      "input SpeedButton2 1000010", "dialog", "answered", "done",
+      "tick Timer_Mode2 1001010",   "done"};
+  EXPECT_EQ(host.heard, expected);
+  // Its period starts again from the tick that waited.
+  const int interval = engine.Timer_Mode2.interval();
+  EXPECT_EQ(clock.nextDue(), 1'001'010 + interval);
+}
+
+}  // namespace
+}  // namespace kelvora

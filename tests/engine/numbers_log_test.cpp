@@ -728,5 +728,114 @@ TEST_F(NumbersLog, ALinkLoopOrAFileThatIsNotRegularIsRefused) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// A save in steps keeps the old file until its commit: destroyed before it
+// (a failure elsewhere, an interrupt that unwinds), it leaves the folder as it
+// was, with or without unnamed files; committed, it holds every write.
+TEST(FileSave, DestroyedBeforeItsCommitLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* name;
+    bool old;
+    bool named;  // the system has no unnamed files: the new file has a name
+  } cases[] = {
+      {"new, unnamed", false, false},
+      {"old, unnamed", true, false},
+      {"new, named", false, true},
+      {"old, named", true, true},
+  };
+  for (const Case& c : cases) {
+    testing::ScratchDir folder("kelvora-steps");
+    const fs::path path = folder.path() / "part.jsonl";
+    if (c.old) writeFile(path, "old\n");
+    const std::string before = filesIn(folder.path());
+    FaultyDisk disk(c.named ? std::vector<Fault>{{"open unnamed", EOPNOTSUPP, 1, kEvery}}
+                            : std::vector<Fault>{});
+    {
+      FileSave save(path.string(), disk);
+      save.write("first half\n");
+      if (c.named) {
+        EXPECT_NE(filesIn(folder.path()), before) << c.name << ": the new file has a name";
+      }
+    }
+    EXPECT_EQ(filesIn(folder.path()), before) << c.name;
+    EXPECT_EQ(fs::exists(path) ? readFile(path) : "(no file)", c.old ? "old\n" : "(no file)")
+        << c.name;
+
+    FileSave save(path.string(), disk);
+    for (const char* piece : {"one\n", "", "two\n", "three\n"}) save.write(piece);
+    EXPECT_EQ(fs::exists(path) ? readFile(path) : "(no file)", c.old ? "old\n" : "(no file)")
+        << c.name << ": nothing shows before the commit";
+    save.commit();
+    EXPECT_EQ(readFile(path), "one\ntwo\nthree\n") << c.name;
+    EXPECT_EQ(filesIn(folder.path()), "part.jsonl") << c.name;
+  }
+}
+
+// What a save would write, found before it is made: one file by any of its
+// names, and the refusals a save would end in, with their reasons.
+TEST(SaveTargets, OneFileByAnyNameAndTheRefusalsWithTheirReasons) {
+  testing::ScratchDir folder("kelvora-target");
+  const auto at = [&](const std::string& name) { return folder.file(name); };
+  writeFile(at("x.csv"), "old");
+  fs::create_directory(at("sub"));
+  fs::create_symlink("x.csv", at("link.csv"));
+  fs::create_symlink("sub", at("sublink"));
+  fs::create_hard_link(at("x.csv"), at("hard.csv"));
+  fs::create_symlink("new.csv", at("to-new.csv"));
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", at("device"));
+  fs::create_symlink("loop", at("loop"));
+  StandardFileOutput disk;
+  const auto target = [&](const std::string& path) { return findSaveTarget(path, disk); };
+
+  const std::pair<std::string, std::string> same[] = {
+      {at("x.csv"), at("link.csv")},         {at("x.csv"), at("sub/../x.csv")},
+      {at("x.csv"), at("hard.csv")},         {at("new.csv"), at("to-new.csv")},
+      {at("new.csv"), at("sub/../new.csv")}, {at("sub/new.csv"), at("sublink/new.csv")},
+  };
+  for (const auto& [a, b] : same) EXPECT_EQ(target(a), target(b)) << a << " and " << b;
+  const std::pair<std::string, std::string> apart[] = {
+      {at("x.csv"), at("new.csv")},
+      {at("new.csv"), at("sub/new.csv")},
+      {at("new.csv"), at("other.csv")},
+  };
+  for (const auto& [a, b] : apart) EXPECT_FALSE(target(a) == target(b)) << a << " and " << b;
+  EXPECT_EQ(target(at("new.csv")).folder, folder.path().string());
+
+  const std::pair<std::string, std::string> refused[] = {
+      {at("sub"), "Is a directory"},
+      {at("fifo"), "not a regular file"},
+      {at("device"), "not a regular file"},
+      {at("loop"), "Too many levels of symbolic links"},
+      {at("missing/new.csv"), "No such file or directory"},
+      {at("x.csv/new.csv"), "Not a directory"},
+  };
+  for (const auto& [path, cause] : refused) {
+    try {
+      target(path);
+      ADD_FAILURE() << path << " was taken";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.what(), "Cannot create file " + path) << path;
+      EXPECT_EQ(e.cause(), cause) << path;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(at("fifo")));
+  EXPECT_TRUE(fs::is_directory(at("sub")));
+}
+
+// A session that keeps only the recent lines of its log has nothing whole to
+// save: a save fails with the reason and writes nothing; a cancelled one is
+// no save at all.
+TEST_F(NumbersLog, ALogNotKeptWholeIsNotSaved) {
+  engine.keepNumbersLog(NumbersLogKept::Recent);
+  spins({7, 32, 0});
+  saveAs(std::nullopt);
+  EXPECT_TRUE(errors.empty());
+  saveAs(at("log.txt"));
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "The numbers log was not kept in this session: nothing to save"});
+  EXPECT_EQ(filesIn(folder.path()), "");
+  EXPECT_EQ(engine.loggedSpins(), 3);
+}
+
 }  // namespace
 }  // namespace kelvora

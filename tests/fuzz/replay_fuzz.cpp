@@ -3,15 +3,19 @@
 // An input is a line of options, separated by spaces, then the script, which
 // goes in on standard input. So that a run touches nothing outside a scratch
 // folder of its own, only options are kept (never a script path: the script
-// is always "-"), the chart and the paths of `save` lines are moved into the
-// scratch folder, and --random runs at most 2000 spins.
+// is always "-"), the chart is moved into the scratch folder, the saves go to
+// its folder "saves" (--save-dir), and --random runs at most 2000 spins. A
+// `save` line keeps its kind of path: a plain one becomes a name there, an
+// absolute one an absolute path into the scratch folder, one with ".." the
+// name one folder up.
 //
 // What must hold: the exit status is 0, 1 or 2; 2 means nothing was written
-// (no output, no file); standard output and standard error are UTF-8; every
-// JSONL record parses as a JSON object; a chart is a whole SVG document; a
-// numbers log holds only numbers and CR LF. And, with the script played again
-// on a session of its own, after every event what is lit is what is scored
-// (PlayCheck).
+// (no output, no file); a script that saves to an absolute path or through
+// ".." is refused; no save lands outside the folder of saves; standard output
+// and standard error are UTF-8; every JSONL record parses as a JSON object; a
+// chart is a whole SVG document; a numbers log holds only numbers and CR LF.
+// And, with the script played again on a session of its own, after every
+// event what is lit is what is scored (PlayCheck).
 
 #include <cctype>
 #include <cstddef>
@@ -55,6 +59,11 @@ const fs::path& scratch() {
   return scratchDir().path();
 }
 
+// Where the saves go, in the scratch folder.
+fs::path saves() {
+  return scratch() / "saves";
+}
+
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -62,14 +71,15 @@ std::string readFile(const fs::path& path) {
 
 // The options of the first line, made safe to run (see above); false if the
 // input asks for more work than a fuzzer's run should take.
-bool takeArguments(std::string_view line, std::vector<std::string>& args, bool& jsonl) {
-  bool random = false;
+bool takeArguments(std::string_view line, std::vector<std::string>& args, bool& jsonl,
+                   bool& random) {
   for (size_t begin = 0; begin <= line.size() && args.size() < kMaxArguments;) {
     size_t end = line.find(' ', begin);
     if (end == std::string_view::npos) end = line.size();
     std::string arg(line.substr(begin, end - begin));
     begin = end + 1;
     if (arg.size() < 2 || arg.front() != '-') continue;  // a script path, or "-"
+    if (arg.rfind("--save-dir", 0) == 0) continue;       // the saves' folder is the fuzzer's
     if (arg == "--jsonl") jsonl = true;
     if (arg == "--plot" || (arg.rfind("--plot=", 0) == 0 && arg.size() > 7))
       arg = "--plot=" + (scratch() / "chart.svg").string();
@@ -84,13 +94,15 @@ bool takeArguments(std::string_view line, std::vector<std::string>& args, bool& 
     }
     args.push_back(std::move(arg));
   }
+  args.push_back("--save-dir=" + saves().string());
   if (!random) args.push_back("-");
   return true;
 }
 
 // The script with the path of every `save` line moved into the scratch folder
-// (a path that is not UTF-8 stays, to be refused).
-std::string safeScript(std::string_view text) {
+// (a path that is not UTF-8 stays, to be refused); `escapes` tells whether a
+// save's path is absolute or climbs with "..".
+std::string safeScript(std::string_view text, bool& escapes) {
   std::string out;
   int saves = 0;
   size_t begin = 0;
@@ -114,9 +126,20 @@ std::string safeScript(std::string_view text) {
     }
     const std::string name = "log" + std::to_string(path.size() % 3) +
                              (path.size() % 2 == 0 ? ".txt" : "");  // "log1" gets ".txt"
-    const fs::path target =
-        ++saves <= kMaxSavesWritten ? scratch() / name : scratch() / "missing" / name;
-    out.append(line.substr(0, word + 5)).append(target.string());
+    std::string target = ++saves <= kMaxSavesWritten ? name : "missing/" + name;
+    std::string_view given = path;  // as the script's reader takes it
+    while (!given.empty() && (given.front() == ' ' || given.front() == '\t'))
+      given.remove_prefix(1);
+    while (!given.empty() && (given.back() == ' ' || given.back() == '\t')) given.remove_suffix(1);
+    if (given.starts_with('/')) {
+      target = (scratch() / name).string();
+      escapes = true;
+    } else if (given == ".." || given.starts_with("../") || given.find("/../") != given.npos ||
+               given.ends_with("/..")) {
+      target = "../" + name;
+      escapes = true;
+    }
+    out.append(line.substr(0, word + 5)).append(target);
     out.append(line.substr(word + 5 + path.size()));  // the line's end
   }
   return out;
@@ -169,11 +192,22 @@ class Json {
     }
     return false;
   }
+  // Digits, at least one; false if none.
+  bool digits() {
+    const size_t from = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ > from;
+  }
+  // JSON's numbers: the records' whole numbers and the statistics' fractions.
   bool number() {
     eat('-');
-    const size_t digits = at_;
-    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-    if (at_ == digits || (text_[digits] == '0' && at_ - digits > 1)) return false;
+    const size_t whole = at_;
+    if (!digits() || (text_[whole] == '0' && at_ - whole > 1)) return false;
+    if (eat('.') && !digits()) return false;
+    if (eat('e') || eat('E')) {
+      if (!eat('+')) eat('-');
+      if (!digits()) return false;
+    }
     return true;
   }
   bool word(std::string_view w) {
@@ -236,12 +270,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const size_t newline = input.find('\n');
   std::vector<std::string> args;
-  bool jsonl = false;
-  if (!takeArguments(input.substr(0, newline), args, jsonl)) return -1;  // not worth keeping
+  bool jsonl = false, random = false;
+  if (!takeArguments(input.substr(0, newline), args, jsonl, random))
+    return -1;  // not worth keeping
+  bool escapes = false;
   const std::string script =
-      newline == std::string_view::npos ? "" : safeScript(input.substr(newline + 1));
+      newline == std::string_view::npos ? "" : safeScript(input.substr(newline + 1), escapes);
 
   scratchDir().clear();
+  fs::create_directory(saves());
   std::istringstream in(script);
   std::ostringstream out, err;
   const int status = kelvora::replay::runCommandLine(args, in, out, err, int64_t{1'700'000'000});
@@ -251,11 +288,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(status == 0 || status == 1 || status == 2, "the exit status is 0, 1 or 2", errors);
   if (status == 2) {
     check(output.empty(), "a refusal prints nothing on standard output", output);
-    check(scratchDir().empty(), "a refusal writes no file", errors);
+    check(fs::is_empty(saves()) &&
+              std::distance(fs::directory_iterator(scratch()), fs::directory_iterator()) == 1,
+          "a refusal writes no file", errors);
   }
+  const bool help = output.rfind("Usage: ", 0) == 0;
+  // (--random reads no script.)
+  if (escapes && !help && !random)
+    check(status == 2, "a save to an absolute path or through \"..\" is refused", errors);
   check(kelvora::replay::validText(output), "standard output is UTF-8 without NUL", output);
   check(kelvora::replay::validText(errors), "standard error is UTF-8 without NUL", errors);
-  const bool help = output.rfind("Usage: ", 0) == 0;
   if (jsonl && status != 2 && !help) {
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
@@ -263,14 +305,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& entry : fs::directory_iterator(scratch())) {
     const std::string name = entry.path().filename().string();
+    check(name == "chart.svg" || name == "saves", "no save lands outside the folder of saves",
+          name);
+    if (name != "chart.svg") continue;
     const std::string bytes = readFile(entry.path());
-    if (name == "chart.svg") {
-      check(bytes.rfind("<?xml", 0) == 0 && bytes.ends_with("</svg>\n"), "a chart is whole", bytes);
-      check(kelvora::replay::validText(bytes), "a chart is UTF-8", bytes);
-    } else if (entry.is_regular_file()) {
-      check(bytes.find_first_not_of("0123456789\r\n") == std::string::npos,
-            "a numbers log holds numbers and line ends", bytes);
-    }
+    check(bytes.rfind("<?xml", 0) == 0 && bytes.ends_with("</svg>\n"), "a chart is whole", bytes);
+    check(kelvora::replay::validText(bytes), "a chart is UTF-8", bytes);
+  }
+  for (const auto& entry : fs::directory_iterator(saves())) {
+    const std::string bytes = readFile(entry.path());
+    check(entry.is_regular_file() && bytes.find_first_not_of("0123456789\r\n") == std::string::npos,
+          "a numbers log holds numbers and line ends", bytes);
   }
   checkPlay(script);
   return 0;

@@ -9,12 +9,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "engine/file_output.h"
+#include "tests/engine/engine_setup.h"
 #include "tests/replay/replay_fixture.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
+#include "tools/replay/summary.h"
 #include "tools/replay/wheel.h"
 
 namespace kelvora::replay::testing {
@@ -31,7 +34,7 @@ TEST_F(Output, ASavedNumbersLogReplaysTheSameSpins) {
   std::string spins;
   for (int n : {17, 0, 36, 5, 22, 9, 31, 14, 2, 27, 8, 19}) spins += std::to_string(n) + "\n";
   const std::vector<std::string> options = {"--jsonl", "--start-time", "1700000000", "--pause",
-                                            "1500"};
+                                            "1500",    "--save-dir",   dir_.string()};
   auto run = [&](const std::string& script) {
     std::vector<std::string> args = options;
     args.push_back(script);
@@ -39,7 +42,7 @@ TEST_F(Output, ASavedNumbersLogReplaysTheSameSpins) {
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   };
-  std::ofstream(path("session.txt")) << spins << "save " << path("log.txt") << "\n";
+  std::ofstream(path("session.txt")) << spins << "save log.txt\n";
   const std::string session = run(path("session.txt"));
   const std::string log = readFile(path("log.txt"));
   ASSERT_EQ(log.substr(0, 8), "17\r\n0\r\n3") << "the log is not the window's CR LF format";
@@ -79,10 +82,11 @@ TEST_F(Output, TheSameScriptStartAndPauseGiveTheSameBytes) {
 }
 
 TEST_F(Output, RecordsHaveTheirKeysInOrderAndStringsEscaped) {
-  const std::string odd = path("a\"b\\c\x01.txt");
-  const auto recs = records(runReplay({"--jsonl", "--start-time", "1700000000", "-"},
-                                      "  # note\n\t 12 \r\nsave " + odd + "\n")
-                                .out);
+  const std::string odd = "a\"b\\c\x01.txt";
+  const auto recs =
+      records(runReplay({"--jsonl", "--start-time", "1700000000", "--save-dir", dir_.string(), "-"},
+                        "  # note\n\t 12 \r\nsave " + odd + "\n")
+                  .out);
   ASSERT_EQ(recs.size(), 2u);
   const std::vector<std::string> keys = {"line",
                                          "input",
@@ -215,13 +219,14 @@ TEST(Summary, EveryFigureAgreesWithTheRecordsInEveryMode) {
 // A spin taken back never happened at the table: the summary and the saved
 // log count only the spins that stand (here one live bet of 18 numbers, hit).
 TEST_F(Output, AnUndoneSpinIsNeitherCountedNorSaved) {
-  const std::vector<std::string> options = {"--start-time", "1700000000", "-"};
+  const std::vector<std::string> options = {"--start-time", "1700000000", "--save-dir",
+                                            dir_.string(), "-"};
   std::vector<std::string> jsonl = options;
   jsonl.insert(jsonl.begin(), "--jsonl");
   const int hit =
       records(runReplay(jsonl, "1\n2\n3\n4\n5\n").out).back().list("Prediction_List")[0];
-  const RunResult r = runReplay(options, "1\n2\n3\n4\n5\n0\nundo\n" + std::to_string(hit) +
-                                             "\nsave " + path("log.txt") + "\n");
+  const RunResult r =
+      runReplay(options, "1\n2\n3\n4\n5\n0\nundo\n" + std::to_string(hit) + "\nsave log.txt\n");
   ASSERT_EQ(r.status, 0) << r.err;
   auto figure = [&](const std::string& label) {
     const size_t at = r.out.find("\n" + label);
@@ -240,8 +245,9 @@ TEST_F(Output, AnUndoneSpinIsNeitherCountedNorSaved) {
 // come at the same moments), and the summary and the saved log count it.
 TEST_F(Output, ARedoBringsTheSpinBackAsIfItWereNeverTakenBack) {
   const std::string head = "1\n2\n3\n4\n5\n0\n6\n";
-  const std::string tail = "7\n8\n19\n31\nsave " + path("log.txt") + "\n";
-  const std::vector<std::string> options = {"--start-time", "1700000000", "--pause", "0", "-"};
+  const std::string tail = "7\n8\n19\n31\nsave log.txt\n";
+  const std::vector<std::string> options = {"--start-time", "1700000000",  "--pause", "0",
+                                            "--save-dir",   dir_.string(), "-"};
   std::vector<std::string> jsonl = options;
   jsonl.insert(jsonl.begin(), "--jsonl");
   const std::vector<Record> straight = records(runReplay(jsonl, head + tail).out);
@@ -301,7 +307,8 @@ TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {
       << help.out;
   EXPECT_EQ(runReplay({"--start-time", "1700000000", "-"}, "4\n").status, 0);
   EXPECT_EQ(runReplay({"--plot", path("no/such/folder/chart.svg"), "-"}, "4\n").status, 1);
-  EXPECT_EQ(runReplay({"-"}, "4\nsave " + path("no/such/folder/log.txt") + "\n").status, 1);
+  EXPECT_EQ(
+      runReplay({"--save-dir", dir_.string(), "-"}, "4\nsave no/such/folder/log.txt\n").status, 1);
   EXPECT_EQ(runReplay({"--pause", "soon", "-"}, "4\n").status, 2);
   EXPECT_EQ(runReplay({"-"}, "forty\n").status, 2);
 }
@@ -353,6 +360,43 @@ TEST(Summary, EveryLineReadsWellForNoneOneAndMany) {
   EXPECT_NE(summaryLine("\n" + many.out, "Longest run of misses").find(" live bets in a row ("),
             std::string::npos)
       << many.out;
+}
+
+// A spin the engine refuses (its money would pass the 64-bit range) is no
+// spin entered: the summary counts it apart, and "Spins entered" agrees with
+// the numbers log and Spin_Count.
+TEST(Summary, ARefusedSpinIsCountedApartFromTheSpinsEntered) {
+  VirtualScheduler clock(kStartMs);
+  Engine engine(clock);
+  Tally tally;
+  auto enter = [&](int number) {
+    Event event;
+    event.kind = EventKind::Spin;
+    event.value = number;
+    Outcome outcome;
+    outcome.acted = engine.userClickNumber(number);
+    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 60'000)) {
+    }
+    tally.add(event, outcome, engine);
+  };
+  for (int n : {1, 2, 3, 4, 5, 6}) enter(n);
+  ASSERT_GT(engine.Prediction_List.count(), 0);
+  // A hit would now credit past the largest amount the program can hold.
+  kelvora::testing::EngineSetup{.Balance_Amount = std::numeric_limits<int64_t>::max() - 35}.applyTo(
+      engine);
+  enter(engine.Prediction_List.number(0));
+  enter(engine.Prediction_List.number(0));
+  EXPECT_EQ(tally.spinsEntered(), 6);
+  EXPECT_EQ(tally.spinsRefused(), 2);
+  EXPECT_EQ(tally.spinsEntered(), engine.Spin_Count);
+  EXPECT_EQ(tally.spinsEntered(), engine.NumbersList.count());
+  std::ostringstream summary;
+  tally.write(summary, engine);
+  EXPECT_NE(summary.str().find("\nSpins entered             6\n"
+                               "Spins refused             2  (not entered; the errors below say "
+                               "why)\n"),
+            std::string::npos)
+      << summary.str();
 }
 
 TEST(Chart, ThinningKeepsEveryPeakAndDipAndTheLastPoint) {
@@ -510,6 +554,7 @@ TEST_F(Output, TheChartReplacesTheOldOneOnlyWhenWhole) {
   EXPECT_EQ(readFile(path("chart.svg")).rfind("<?xml", 0), 0u);
 
   std::filesystem::create_directory(path("folder"));
+  ASSERT_EQ(::mkfifo(path("fifo.svg").c_str(), 0600), 0);
   struct Case {
     std::string chart;
     std::string reason;
@@ -517,6 +562,7 @@ TEST_F(Output, TheChartReplacesTheOldOneOnlyWhenWhole) {
       {path("folder"), "Is a directory"},
       {path("missing/chart.svg"), "No such file or directory"},
       {"/dev/null", "not a regular file"},
+      {path("fifo.svg"), "not a regular file"},
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.chart);

@@ -1,78 +1,31 @@
 // The kelvora-replay program itself, started as a shell would start it, with
 // its standard descriptors closed or pointed at a folder: it refuses with a
 // reason, never aborts, and never writes the summary into a file of its own.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 
 #include "tests/replay/replay_fixture.h"
-#include "tests/support/program_run.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace kelvora::replay::testing {
 namespace {
 
-// What the standard descriptor of the started program is.
-enum class Stream { Pipe, Closed, Folder };
+using kelvora::testing::Stream;
 
-using Started = kelvora::testing::ProgramRun;
-using kelvora::testing::drain;
+struct Started {
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
 
 class Process : public ScratchDir {
  protected:
   // Runs the program in the scratch folder with stdin, stdout and stderr as given.
   Started start(std::vector<std::string> args, Stream in, Stream out, Stream err) {
     args.insert(args.begin(), KELVORA_REPLAY_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string folder = dir_.string();
-    const Stream streams[] = {in, out, err};
-    int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
-    for (int fd = 0; fd <= 2; ++fd) {
-      switch (streams[fd]) {
-        case Stream::Closed:
-          posix_spawn_file_actions_addclose(&actions, fd);
-          break;
-        case Stream::Folder:
-          posix_spawn_file_actions_addopen(&actions, fd, folder.c_str(), O_RDONLY, 0);
-          break;
-        case Stream::Pipe:
-          if (::pipe(pipes[fd]) != 0) ADD_FAILURE() << "no pipe";
-          posix_spawn_file_actions_adddup2(&actions, pipes[fd][fd == 0 ? 0 : 1], fd);
-          posix_spawn_file_actions_addclose(&actions, pipes[fd][0]);
-          posix_spawn_file_actions_addclose(&actions, pipes[fd][1]);
-          break;
-      }
-    }
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Started started;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << argv[0];
-      return started;
-    }
-    if (pipes[0][0] >= 0) {
-      ::close(pipes[0][0]);
-      ::close(pipes[0][1]);  // an empty standard input
-    }
-    for (int fd : {1, 2})
-      if (pipes[fd][1] >= 0) ::close(pipes[fd][1]);
-    // The outputs are small: the pipes hold them while the program runs.
-    if (pipes[1][0] >= 0) started.out = drain(pipes[1][0]);
-    if (pipes[2][0] >= 0) started.err = drain(pipes[2][0]);
-    started.status = kelvora::testing::exitStatus(pid);
-    return started;
+    const kelvora::testing::Finished finished =
+        kelvora::testing::runChild(args, dir_.string(), in, out, err);
+    return {finished.status, finished.out, finished.err};
   }
 
   std::string read(const std::string& name) const {
@@ -121,6 +74,23 @@ TEST_F(Process, AClosedOutputIsReportedAndTheChartStaysAChart) {
       start({"--pause", "soon", "-"}, Stream::Closed, Stream::Pipe, Stream::Closed);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
+}
+
+// A script's saves write below the folder the replay was started in: a
+// relative path lands there, an absolute one is refused before anything runs.
+TEST_F(Process, AScriptSavesBelowTheFolderItStartedIn) {
+  std::ofstream(path("saves.txt")) << "7\nsave log.txt\n";
+  const Started saved = start({"saves.txt"}, Stream::Pipe, Stream::Pipe, Stream::Pipe);
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(read("log.txt"), "7\r\n");
+
+  std::ofstream(path("away.txt")) << "7\nsave " << path("away.log") << "\n";
+  const Started away = start({"away.txt"}, Stream::Pipe, Stream::Pipe, Stream::Pipe);
+  EXPECT_EQ(away.status, 2);
+  EXPECT_EQ(away.err,
+            "kelvora-replay: line 2: \"save\" takes a path below the folder saves go to, not an "
+            "absolute path\n");
+  EXPECT_FALSE(exists("away.log"));
 }
 
 }  // namespace

@@ -22,9 +22,11 @@ class Refusal : public ScratchDir {
   // Good lines that would write the numbers log and print records, then the
   // bad line; the script is given as a file with a plot asked for too.
   RunResult refuse(const std::string& badLine) {
-    const std::string script = "# a session\r\n1\r\n\r\n  2  \r\nsave " + path("log.txt") +
-                               "\r\nset Initial_Bet 3\r\n" + badLine + "\r\n4\r\n";
-    return runReplay({"--jsonl", "--plot", path("chart.svg"), "--start-time", "1700000000", "-"},
+    const std::string script =
+        "# a session\r\n1\r\n\r\n  2  \r\nsave log.txt\r\nset Initial_Bet 3\r\n" + badLine +
+        "\r\n4\r\n";
+    return runReplay({"--jsonl", "--plot", path("chart.svg"), "--save-dir", dir_.string(),
+                      "--start-time", "1700000000", "-"},
                      script);
   }
   void expectNothingWritten(const RunResult& r, const std::string& name) {
@@ -94,8 +96,7 @@ TEST_F(Refusal, OnlyTheFirstBadLineIsReported) {
 }
 
 TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
-  const std::string log = path("log.txt");
-  const std::string script = "1\nsave " + log + "\n";
+  const std::string script = "1\nsave log.txt\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -124,7 +125,8 @@ TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
       {"two scripts", {"other.txt"}, "one script at a time"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"--jsonl", "--plot", path("chart.svg"), "-"};
+    std::vector<std::string> args = {"--jsonl",    "--plot",      path("chart.svg"),
+                                     "--save-dir", dir_.string(), "-"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult r = runReplay(args, script);
     expectNothingWritten(r, c.name);

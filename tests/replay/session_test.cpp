@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "tests/replay/replay_fixture.h"
+#include "tools/replay/record.h"
 #include "tools/replay/script.h"
 #include "tools/replay/session.h"
 
@@ -123,19 +124,72 @@ TEST_F(Driven, AChangeOfADisabledControlChangesNothing) {
   EXPECT_FALSE(e.Fixed_Matrix.checked());
 }
 
+// A session that never saves keeps only the recent lines of its numbers log,
+// and plays exactly as one that keeps it whole: the same record after every
+// event, in every game mode, through undos, resets and waits, the count of
+// spins that stand included.
+TEST(NeverSaving, ASessionThatKeepsTheRecentLogPlaysAsOneThatKeepsItWhole) {
+  // The log drops its oldest lines when it reaches 48: an undo comes right
+  // after that, and then a random mix of every kind of event.
+  std::string script;
+  for (int i = 0; i < 48; ++i) script += std::to_string(i % 37) + "\n";
+  script += "undo\nundo\n5\n";
+  const char* const others[] = {"undo",
+                                "reset",
+                                "wait 300",
+                                "wait 2000",
+                                "set Game_Mode 0",
+                                "set Game_Mode 1",
+                                "set Game_Mode 2",
+                                "set Game_Mode 3",
+                                "set Fixed_Matrix 1",
+                                "set Fixed_Matrix 0",
+                                "set SafeLevel 2",
+                                "set SafeLevel 0",
+                                "set Betting_System Donald"};
+  uint64_t state = 12345;
+  auto next = [&state](uint64_t n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % n;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    if (next(100) < 80)
+      script += std::to_string(next(100) < 40 ? next(6) : next(37)) + "\n";
+    else
+      script += std::string(others[next(std::size(others))]) + "\n";
+  }
+  Session whole(kStartMs, 1000, std::make_unique<StandardFileOutput>());
+  Session recent(kStartMs, 1000);
+  const Script events = parseScript(script, whole.engine());
+  for (const Event& event : events) {
+    std::string wholeRecord, recentRecord;
+    appendRecord(wholeRecord, event, whole.run(event), whole.engine());
+    appendRecord(recentRecord, event, recent.run(event), recent.engine());
+    ASSERT_EQ(recentRecord, wholeRecord) << "line " << event.line;
+    const NumberList& kept = recent.engine().NumbersList;
+    const NumberList& all = whole.engine().NumbersList;
+    ASSERT_EQ(recent.engine().loggedSpins(), all.count()) << "line " << event.line;
+    ASSERT_LE(kept.count(), 48) << "line " << event.line;
+    ASSERT_GE(kept.count(), std::min(all.count(), 1)) << "line " << event.line;
+    for (int i = 1; i <= kept.count(); ++i)
+      ASSERT_EQ(kept.line(kept.count() - i), all.line(all.count() - i)) << "line " << event.line;
+  }
+  EXPECT_GT(whole.engine().NumbersList.count(), 1000);
+}
+
 class Saving : public ScratchDir {};
 
 TEST_F(Saving, AFailedSaveIsRecordedTheNextEventsRunAndTheExitStatusIs1) {
-  const std::string missing = path("no/such/folder/log.txt");
+  const std::string missing = "no/such/folder/log.txt";
   const RunResult r =
-      runReplay({"--jsonl", "--start-time", "1700000000", "-"},
-                "7\nsave " + missing + "\n8\nsave " + path("log.txt") + "\nsave " + missing + "\n");
+      runReplay({"--jsonl", "--start-time", "1700000000", "--save-dir", dir_.string(), "-"},
+                "7\nsave " + missing + "\n8\nsave log.txt\nsave " + missing + "\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "kelvora-replay: 2 saves failed, the first at line 2: Cannot create file " +
                        missing + "\n");
   const auto recs = records(r.out);
   ASSERT_EQ(recs.size(), 5u);
-  EXPECT_EQ(recs[1].text("Error"), "Cannot create file " + path("no/such/folder/log.txt"));
+  EXPECT_EQ(recs[1].text("Error"), "Cannot create file " + missing);
   EXPECT_EQ(recs[2].raw("Error"), "null");
   EXPECT_EQ(recs[2].number("Spin_Count"), 2);
   std::ifstream log(path("log.txt"), std::ios::binary);
@@ -143,23 +197,88 @@ TEST_F(Saving, AFailedSaveIsRecordedTheNextEventsRunAndTheExitStatusIs1) {
 }
 
 TEST_F(Saving, AHugePathIsQuotedShortInTheRecordsAndTheSummary) {
-  const std::string chosen = path("missing/" + std::string(100'000, 'p') + ".txt");
+  const std::string chosen = "missing/" + std::string(100'000, 'p') + ".txt";
   const std::string script = "7\nsave " + chosen + "\n8\n";
-  const RunResult records = runReplay({"--jsonl", "--start-time", "1700000000", "-"}, script);
+  const std::vector<std::string> saveDir = {"--save-dir", dir_.string()};
+  const RunResult records =
+      runReplay({"--jsonl", "--start-time", "1700000000", saveDir[0], saveDir[1], "-"}, script);
   EXPECT_EQ(records.status, 1);
   const std::vector<std::string> lines = splitLines(records.out);
   ASSERT_EQ(lines.size(), 3u);
   const Record save(lines[1]);
-  const std::string start = "save " + path("missing/pp");
+  const std::string start = "save missing/pp";
   EXPECT_EQ(save.text("input").substr(0, start.size()), start);
-  EXPECT_EQ(save.text("Error").rfind("Cannot create file " + path("missing/pp"), 0), 0u)
+  EXPECT_EQ(save.text("Error").rfind("Cannot create file missing/pp", 0), 0u)
       << save.text("Error").substr(0, 200);
   EXPECT_LT(lines[1].size(), 1000u);
-  const RunResult summary = runReplay({"--start-time", "1700000000", "-"}, script);
+  const RunResult summary =
+      runReplay({"--start-time", "1700000000", saveDir[0], saveDir[1], "-"}, script);
   EXPECT_LT(summary.out.size() + summary.err.size(), 3000u);
   EXPECT_EQ(summary.err.rfind("kelvora-replay: the save at line 2 failed: Cannot create file ", 0),
             0u);
-  EXPECT_NE(summary.out.find("1 x Cannot create file " + path("missing/pp")), std::string::npos);
+  EXPECT_NE(summary.out.find("1 x Cannot create file missing/pp"), std::string::npos);
+}
+
+// A script's `save` lines write only below the folder of --save-dir: paths
+// that climb out are refused before anything runs, and a symbolic link that
+// leads out is not followed out when the save comes.
+TEST_F(Saving, AScriptSavesOnlyBelowTheFolderOfSaves) {
+  const kelvora::testing::ScratchDir outside("kelvora-outside");
+  const std::filesystem::path saves = dir_ / "saves";
+  std::filesystem::create_directories(saves / "inner");
+  std::filesystem::create_directory_symlink(outside.path(), saves / "out");
+  std::filesystem::create_directory_symlink("inner", saves / "in");
+  std::filesystem::create_symlink(outside.file("log.txt"), saves / "dangling.txt");
+  std::filesystem::create_symlink("../../x.txt", saves / "inner" / "up.txt");
+  const std::string refusedAbsolute =
+      "\"save\" takes a path below the folder saves go to, not an absolute path";
+  const std::string refusedUp =
+      "\"save\" takes a path below the folder saves go to, without \"..\"";
+  const std::string leadsOut = ": a symbolic link on the way leads out of the folder saves go to";
+  struct Case {
+    std::string path;
+    int status;
+    std::string says;     // the refusal, or the save's error in its record
+    std::string written;  // the file the save wrote, below the folder of saves
+  } cases[] = {
+      {"log.txt", 0, "", "log.txt"},
+      {"inner/log.txt", 0, "", "inner/log.txt"},
+      {"in/via-link.txt", 0, "", "inner/via-link.txt"},
+      {"./inner/../log2.txt", 2, "line 2: " + refusedUp, ""},
+      {"..", 2, "line 2: " + refusedUp, ""},
+      {"../x.txt", 2, "line 2: " + refusedUp, ""},
+      {outside.file("log.txt"), 2, "line 2: " + refusedAbsolute, ""},
+      {"out/log.txt", 1, "Cannot create file out/log.txt" + leadsOut, ""},
+      {"dangling.txt", 1, "Cannot create file dangling.txt" + leadsOut, ""},
+      {"inner/up.txt", 1, "Cannot create file inner/up.txt" + leadsOut, ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r =
+        runReplay({"--jsonl", "--save-dir", saves.string(), "--start-time", "1700000000", "-"},
+                  "7\nsave " + c.path + "\n");
+    EXPECT_EQ(r.status, c.status) << c.path << ": " << r.err;
+    if (c.status == 2) {
+      EXPECT_EQ(r.err, "kelvora-replay: " + c.says + "\n") << c.path;
+      EXPECT_EQ(r.out, "") << c.path;
+    } else if (c.status == 1) {
+      const auto recs = records(r.out);
+      ASSERT_EQ(recs.size(), 2u) << c.path;
+      EXPECT_EQ(recs[1].text("Error"), c.says) << c.path;
+    } else {
+      std::ifstream log(saves / c.written, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "7\r\n") << c.path;
+    }
+  }
+  EXPECT_TRUE(outside.empty()) << "a save reached past the folder of saves";
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "x.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(saves / "dangling.txt"));
+
+  for (const std::string& folder : {path("missing"), path("saves/log.txt")}) {
+    const RunResult r = runReplay({"--save-dir", folder, "-"}, "7\n");
+    EXPECT_EQ(r.status, 2) << folder;
+    EXPECT_EQ(r.err.rfind("kelvora-replay: --save-dir: cannot use " + folder + ": ", 0), 0u)
+        << r.err;
+  }
 }
 
 // Two runs of the suite at once run the same test side by side: neither may

@@ -89,7 +89,10 @@ inline std::string engineState(const Engine& e) {
   add("net", e.tally().netResult());
   add("bets", e.tally().liveBets());
   add("hits", e.tally().hits());
-  out += " dialog=" + e.SaveDialog1.fileName + '\n';
+  out += " dialog=" + e.SaveDialog1.fileName;
+  out += " waiting=";
+  for (int n : e.typedWaiting()) out += std::to_string(n) + ',';
+  out += '\n';
   return out;
 }
 

@@ -1,14 +1,17 @@
 // The session journal: a session driven on late timers, journaled, then
 // replayed by kelvora-replay with the same records; journals cut short or
 // spoilt; the folder and its files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -17,6 +20,7 @@
 #include "session/journal_player.h"
 #include "tests/replay/replay_fixture.h"
 #include "tests/session/engine_state.h"
+#include "tests/session/journal_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/record.h"
@@ -192,8 +196,8 @@ struct Played {
 };
 
 // A session in one game mode on late timers: the highest initial bet and
-// Martingale, every live bet lost (so the table ends), inputs now and then
-// while a run is under way, an undo brought back by a redo and one that
+// Martingale, every live bet lost (so the table ends), numbers typed now and
+// then while a run is under way, an undo brought back by a redo and one that
 // stays, a setting changed, a save that works and one that fails.
 Played playSession(const std::string& folder, int mode, int spins) {
   std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
@@ -223,10 +227,17 @@ Played playSession(const std::string& folder, int mode, int spins) {
       engine.userClick(engine.SpeedButton2);
     } else if (i == spins - 4) {
       engine.userSetPosition(engine.SafeLevel, 2);
-    } else if (i == spins - 6 || i == spins - 2) {
+    } else if (i == spins - 6) {
       engine.userClick(engine.Undo);
-    } else if (i == spins - 5) {
+      clock.advanceTo(clock.nowMs() + 700);
       engine.userClick(engine.Redo);
+    } else if (i == spins - 2) {
+      engine.userClick(engine.Undo);
+    } else if (i == 35) {
+      // Typed while the run may be under way: it waits its turn, and
+      // another typed behind it waits for the run of the first.
+      engine.userTypeNumber(aMiss(engine));
+      engine.userTypeNumber(aMiss(engine));
     } else {
       engine.userClickNumber(aMiss(engine));
     }
@@ -236,35 +247,24 @@ Played playSession(const std::string& folder, int mode, int spins) {
   return {writer->path(), host.records, testing::engineState(engine)};
 }
 
-// Plays the whole lines of `text` on a fresh engine; the state it leaves.
+// Plays the whole lines of a journal on a fresh engine; the state it leaves.
 std::string playJournal(const Journal& journal, size_t* played = nullptr) {
-  VirtualScheduler clock;
-  struct Answers : EngineHost {
-    JournalPlayer* player = nullptr;
-    std::optional<std::string> chooseSaveFile(SaveDialog&) override {
-      return player->answerSaveDialog();
-    }
-  } host;
-  Engine engine(clock, host);
-  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
-  JournalPlayer player(engine, clock, journal.lines);
-  host.player = &player;
-  while (!player.atEnd()) EXPECT_TRUE(player.playNext()) << player.problem();
-  if (played) *played = player.next();
-  return testing::engineState(engine);
+  return testing::replayedState(journal, played);
 }
 
 class JournalReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(JournalReplay, GivesTheRecordsOfTheSessionItKept) {
   const testing::ScratchDir folder = memoryFolder();
-  const Played session = playSession(folder.path(), GetParam(), 40);
+  const Played session = playSession(folder.path(), GetParam(), 60);
   ASSERT_FALSE(session.records.empty());
   if (GetParam() != 2) {
     // Martingale ran past its last row among the inputs.
     EXPECT_NE(session.records.find("is not a valid integer value"), std::string::npos);
   }
   EXPECT_NE(session.records.find("Cannot create file"), std::string::npos);
+  EXPECT_NE(session.records.find("\"input\":\"typed "), std::string::npos)
+      << "numbers typed to wait";
   EXPECT_NE(session.records.find("\"input\":\"click Redo\""), std::string::npos);
 
   const replay::testing::RunResult run =
@@ -292,6 +292,55 @@ TEST(JournalReplay, NeverWritesTheSavedFileAgain) {
   EXPECT_FALSE(std::filesystem::exists(log));
 }
 
+// A flush of the journal that takes long (a slow disk) leaves the time an
+// event runs at where it was kept: a tick kept at a second's last
+// milliseconds draws from that second, however far the clock has gone on by
+// the time its handler runs, and so draws what its replay draws.
+TEST(JournalTime, ASlowFlushLeavesATickInTheSecondItWasKeptAt) {
+  // The clock goes on while the disk takes its time, as a real one does.
+  struct SlowDisk : StandardFileOutput {
+    VirtualScheduler* clock = nullptr;
+    int64_t delayMs = 0;
+    int fdatasync(int fd) override {
+      clock->jumpTo(clock->nowMs() + delayMs);
+      return FileOutput::fdatasync(fd);
+    }
+  };
+  struct Case {
+    int64_t delayMs;
+    int64_t tickMs;  // within its second, where the run's first tick falls
+  };
+  constexpr int64_t kSecond = kStartMs + 60'000;
+  for (const Case& c :
+       {Case{0, 998}, Case{2, 998}, Case{1, 999}, Case{40, 990}, Case{1500, 998}, Case{5, 0}}) {
+    const testing::ScratchDir folder = memoryFolder();
+    VirtualScheduler clock(kStartMs);
+    SlowDisk disk;
+    disk.clock = &clock;
+    disk.delayMs = c.delayMs;
+    const std::unique_ptr<JournalWriter> writer =
+        JournalWriter::create(folder.path(), kStartMs, JournalWriter::Flush::Now, disk);
+    JournalingHost host(*writer, clock);
+    Engine engine(clock, host, ChangeReports::On);
+    host.attach(engine);
+    engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+    for (int n : {1, 2, 3, 4}) ASSERT_TRUE(engine.userClickNumber(n));
+    // The run's timer starts once the click is kept; its first tick comes one
+    // interval later, at the moment the case wants.
+    clock.jumpTo(kSecond + c.tickMs - engine.Timer_Mode2.interval() - c.delayMs);
+    ASSERT_TRUE(engine.userClickNumber(5));
+    ASSERT_EQ(clock.nextDue(), kSecond + c.tickMs) << c.delayMs << " " << c.tickMs;
+    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+    }
+    const std::string text = readAll(writer->path());
+    ASSERT_NE(text.find(std::to_string(kSecond + c.tickMs) + " tick Timer_Mode2"),
+              std::string::npos)
+        << c.delayMs << " " << c.tickMs;
+    EXPECT_EQ(testing::replayedState(text), testing::engineState(engine))
+        << "a flush of " << c.delayMs << " ms, the tick at " << c.tickMs;
+  }
+}
+
 TEST(JournalCut, AtEveryByteResumesToTheWholeLinesBeforeTheCut) {
   const testing::ScratchDir folder = memoryFolder();
   const std::string text = readAll(playSession(folder.path(), 0, 6).journalPath);
@@ -317,10 +366,11 @@ TEST(JournalRead, RefusesWhatItCannotTrust) {
   const std::string good = formatLine(spin);
   std::string spoilt = good;
   spoilt[15] = '8';  // the time changed, the check not
-  std::string newer = "kelvora-journal 2 9.0 1 #00000000\n";
+  const std::string nextFormat = std::to_string(kJournalFormat + 1);
+  std::string newer;
   {
     // A newer format with a right check: the reason names both formats.
-    const std::string body = "kelvora-journal 2 9.0 1";
+    const std::string body = "kelvora-journal " + nextFormat + " 9.0 1";
     uint32_t hash = 2166136261u;
     for (char c : body) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     char check[16];
@@ -332,8 +382,9 @@ TEST(JournalRead, RefusesWhatItCannotTrust) {
     std::string problem;
   } cases[] = {
       {header + spoilt + good, "line 2: the line is damaged (its check does not match)"},
-      {newer + good,
-       "line 1: the journal's format 2 (Kelvora 9.0) is newer than this program reads (1)"},
+      {newer + good, "line 1: the journal's format " + nextFormat +
+                         " (Kelvora 9.0) is newer than this program reads (" +
+                         std::to_string(kJournalFormat) + ")"},
       {"7\n12\n", "line 1: the line is damaged (its check does not match)"},
       {good + good, "line 1: not a Kelvora session journal"},
   };
@@ -341,11 +392,16 @@ TEST(JournalRead, RefusesWhatItCannotTrust) {
     const Journal journal = readJournal(c.text);
     EXPECT_EQ(journal.problem, c.problem) << c.text;
   }
-  // A spoilt last line is a torn one: left out, the rest kept.
-  const Journal torn = readJournal(header + good + spoilt);
+  // Only a last line with no line end is torn (a kill, a power cut): left
+  // out, the rest kept. A whole last line whose check fails was damaged
+  // after it was written, and the journal with it.
+  const Journal torn = readJournal(header + good + spoilt.substr(0, spoilt.size() - 1));
   EXPECT_EQ(torn.problem, "");
   EXPECT_TRUE(torn.tornTail);
   EXPECT_EQ(torn.lines.size(), 1u);
+  const Journal damaged = readJournal(header + good + spoilt);
+  EXPECT_EQ(damaged.problem, "line 3: the line is damaged (its check does not match)");
+  EXPECT_FALSE(damaged.tornTail);
 }
 
 TEST(JournalRead, KeepsEveryByteOfAPathAndAMessage) {
@@ -420,9 +476,154 @@ TEST(JournalFolder, KeepsTheNewestAndEveryJournalItCannotRead) {
   for (int i = 0; i < 6; ++i)
     made.push_back(JournalWriter::create(folder, kStartMs + i * 1000)->path());
   // The oldest is of a newer program: never removed.
-  std::ofstream(made[0], std::ios::trunc) << "kelvora-journal 2 9.0 1 #00000000\n";
+  std::ofstream(made[0], std::ios::trunc) << "kelvora-journal 99 9.0 1 #00000000\n";
   pruneJournals(folder, 3, made[5]);
   EXPECT_EQ(journalsIn(folder), (std::vector<std::string>{made[0], made[4], made[5]}));
+}
+
+// The file system as it is, but for entries named as devices, which stand
+// for /dev/null, and with every open of the folder's entries watched.
+struct WatchedDisk : StandardFileOutput {
+  std::vector<std::string> devices;
+  std::vector<std::pair<std::string, int>> opens;  // path, flags
+  bool fchmodFails = false;
+
+  bool isDevice(const std::string& path) const {
+    return std::find(devices.begin(), devices.end(), path) != devices.end();
+  }
+  int lstat(const std::string& path, struct stat& status) override {
+    return FileOutput::lstat(isDevice(path) ? "/dev/null" : path, status);
+  }
+  int open(const std::string& path, int flags, mode_t mode) override {
+    opens.emplace_back(path, flags);
+    return FileOutput::open(isDevice(path) ? "/dev/null" : path, flags, mode);
+  }
+  bool listFolder(const std::string& folder, std::vector<std::string>& names) override {
+    if (!FileOutput::listFolder(folder, names)) return false;
+    for (const std::string& device : devices) names.push_back(device.substr(folder.size() + 1));
+    return true;
+  }
+  int fchmod(int fd, mode_t mode) override {
+    if (!fchmodFails) return FileOutput::fchmod(fd, mode);
+    errno = EPERM;
+    return -1;
+  }
+};
+
+// Nothing named like a journal in the folder holds up the start or is lost:
+// a FIFO, a device, a folder or a symbolic link is told for what it is,
+// never opened in a way that could wait, never followed, read or removed.
+TEST(JournalFolder, EntriesThatAreNoJournalsAreToldForWhatTheyAreAndNeverWaitedOn) {
+  const testing::ScratchDir scratch = memoryFolder();
+  const std::string folder = scratch.path().string();
+  WatchedDisk disk;
+  std::vector<std::string> journals;
+  for (int i = 0; i < 3; ++i)
+    journals.push_back(JournalWriter::create(folder, kStartMs + i * 1000)->path());
+  auto named = [&](int i) {
+    return folder + "/session-20231114-2214" + std::to_string(10 + i) + "-000.journal";
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "it is a FIFO, not a journal"},
+      {"a device", [&](const std::string& p) { disk.devices.push_back(p); },
+       "it is a device, not a journal"},
+      {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
+       "it is a folder, not a journal"},
+      {"a link to a journal",
+       [&](const std::string& p) { ASSERT_EQ(::symlink(journals[1].c_str(), p.c_str()), 0); },
+       "it is a symbolic link, and links are not followed there"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) cases[i].make(named(static_cast<int>(i)));
+
+  // First in a child that an alarm ends should any call wait.
+  auto lookAtEverything = [&] {
+    for (const std::string& path : journalsIn(folder, disk)) {
+      std::string why;
+      notAJournalFile(path, disk);
+      readWholeFile(path, why, disk);
+      journalInUse(path, disk);
+    }
+    pruneJournals(folder, 2, journals[2], disk);
+  };
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        lookAtEverything();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "a call waited on an entry";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string path = named(static_cast<int>(i));
+    EXPECT_EQ(notAJournalFile(path, disk), c.words) << c.what;
+    std::string why;
+    EXPECT_EQ(readWholeFile(path, why, disk), std::nullopt) << c.what;
+    EXPECT_EQ(why, c.words) << c.what;
+    EXPECT_FALSE(journalInUse(path, disk)) << c.what;
+    for (const auto& [opened, flags] : disk.opens) {
+      if (opened == path) {
+        EXPECT_TRUE(flags & O_NONBLOCK) << c.what << " opened to wait";
+      }
+    }
+  }
+  EXPECT_EQ(notAJournalFile(journals[1], disk), std::nullopt);
+  // The oldest journal went, one beyond the two kept (the entries that are
+  // none do not count); every entry that is none stayed.
+  std::vector<std::string> left = {journals[1], journals[2]};
+  for (size_t i = 0; i < std::size(cases); ++i) left.push_back(named(static_cast<int>(i)));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(journalsIn(folder, disk), left);
+}
+
+// A journal folder open to other users is made private when the session
+// begins; where it cannot be, the journal is kept and the player is told.
+TEST(JournalFolder, OpenToOthersIsMadePrivateOrSaysWhy) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool fchmodFails;
+    mode_t after;
+    std::string warning;  // after the folder's path
+  };
+  const Case cases[] = {
+      {"private already", 0700, false, 0700, ""},
+      {"open to the group and others", 0755, false, 0700, ""},
+      {"open to all for writing", 0777, false, 0700, ""},
+      {"that cannot be changed", 0755, true, 0755,
+       " is open to other users (mode 0755) and cannot be made private: Operation not "
+       "permitted"},
+  };
+  for (const Case& c : cases) {
+    const testing::ScratchDir scratch = memoryFolder();
+    const std::string folder = scratch.file("sessions");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    WatchedDisk disk;
+    disk.fchmodFails = c.fchmodFails;
+    for (const bool resumed : {false, true}) {
+      ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+      std::unique_ptr<JournalWriter> writer;
+      if (!resumed) {
+        writer = JournalWriter::create(folder, kStartMs, JournalWriter::Flush::Now, disk);
+      } else {
+        const std::string path = journalsIn(folder).front();
+        writer = JournalWriter::reopen(path, readAll(path).size(), disk);
+      }
+      struct stat status {};
+      ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 0777, c.after) << c.name << (resumed ? ", resumed" : "");
+      EXPECT_EQ(writer->warning(),
+                c.warning.empty() ? "" : "the journal folder " + folder + c.warning)
+          << c.name;
+      EXPECT_TRUE(writer->append(headerLine(kStartMs))) << c.name << ": the journal is kept";
+    }
+  }
 }
 
 // Lines held for later (a start's, before its window shows) are in the file

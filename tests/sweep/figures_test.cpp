@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kelvora::sweep {
@@ -37,7 +38,7 @@ SessionFigures session(int64_t net, int64_t staked) {
 
 TEST(SettingAccumulator, PercentilesByNearestRankAndTheShareAhead) {
   SettingAccumulator acc;
-  for (int64_t net : {20, -10, 5, 0}) acc.add(session(net, 100));
+  for (int64_t net : {20, -10, 5, 0}) ASSERT_TRUE(acc.add(session(net, 100)));
   const SettingFigures f = acc.finish();
   EXPECT_EQ(f.sessions, 4);
   EXPECT_EQ(f.netTotal, 15);
@@ -59,7 +60,7 @@ TEST(SettingAccumulator, IntervalOfTheNetPerUnitStaked) {
     f.addBet(18, 18);
     f.addBet(-18, 18);
     SettingAccumulator acc;
-    acc.add(f);
+    ASSERT_TRUE(acc.add(f));
     const SettingFigures s = acc.finish();
     EXPECT_NEAR(s.perUnitHigh, 1.959963984540054 * std::sqrt(648.0) / 36, 1e-12);
     EXPECT_NEAR(s.perUnitLow, -s.perUnitHigh, 1e-12);
@@ -70,7 +71,7 @@ TEST(SettingAccumulator, IntervalOfTheNetPerUnitStaked) {
     SessionFigures f = session(-1800, 1800);
     for (int i = 0; i < 100; ++i) f.addBet(-18, 18);
     SettingAccumulator acc;
-    acc.add(f);
+    ASSERT_TRUE(acc.add(f));
     const SettingFigures s = acc.finish();
     EXPECT_DOUBLE_EQ(s.perUnit, -1.0);
     EXPECT_DOUBLE_EQ(s.perUnitLow, -1.0);
@@ -78,10 +79,48 @@ TEST(SettingAccumulator, IntervalOfTheNetPerUnitStaked) {
   }
   {
     SettingAccumulator acc;
-    acc.add(session(0, 0));
+    ASSERT_TRUE(acc.add(session(0, 0)));
     const SettingFigures s = acc.finish();
     EXPECT_TRUE(std::isnan(s.perUnit)) << "nothing staked has no ratio";
     EXPECT_TRUE(s.containsEdge);
+  }
+}
+
+// A sum past the 64-bit range is refused whole, and the setting keeps the
+// figures it had: nothing wraps, nothing is half added.
+TEST(SettingAccumulator, ASessionThatWouldPassTheRangeIsRefusedAndAddsNothing) {
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  auto with = [](auto set) {
+    SessionFigures f = session(0, 0);
+    set(f);
+    return f;
+  };
+  struct Case {
+    const char* name;
+    SessionFigures first, second;
+  };
+  const Case cases[] = {
+      {"staked", session(0, kMost), session(0, 1)},
+      {"net upwards", session(kMost, 0), session(1, 0)},
+      {"net downwards", session(-kMost, kMost), session(-2, 2)},
+      {"spins", with([](SessionFigures& f) { f.spins = kMost; }),
+       with([](SessionFigures& f) { f.spins = 1; })},
+      {"live bets", with([](SessionFigures& f) { f.liveBets = kMost; }),
+       with([](SessionFigures& f) { f.liveBets = 1; })},
+      {"squares", with([](SessionFigures& f) { f.xx = 1e308; }),
+       with([](SessionFigures& f) { f.xx = 1e308; })},
+  };
+  for (const Case& c : cases) {
+    SettingAccumulator acc;
+    ASSERT_TRUE(acc.add(c.first)) << c.name;
+    const SettingFigures before = SettingAccumulator(acc).finish();
+    EXPECT_FALSE(acc.add(c.second)) << c.name;
+    const SettingFigures after = acc.finish();
+    EXPECT_EQ(after.sessions, 1) << c.name;
+    EXPECT_EQ(after.staked, before.staked) << c.name;
+    EXPECT_EQ(after.netTotal, before.netTotal) << c.name;
+    EXPECT_EQ(after.spins, before.spins) << c.name;
+    EXPECT_EQ(after.liveBets, before.liveBets) << c.name;
   }
 }
 

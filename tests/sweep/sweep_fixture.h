@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_output.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 #include "tools/sweep/command.h"
@@ -25,10 +26,12 @@ struct RunResult {
   std::string err;
 };
 
-inline RunResult runSweepArgs(const std::vector<std::string>& args) {
+// The sweep's files go through `disk` (the real file system by default).
+inline RunResult runSweepArgs(const std::vector<std::string>& args, FileOutput* disk = nullptr) {
   std::ostringstream out, err;
   RunResult result;
-  result.status = runSweep(args, out, err, kStartSeconds + 777, false);
+  StandardFileOutput standard;
+  result.status = runSweep(args, out, err, kStartSeconds + 777, false, disk ? *disk : standard);
   result.out = out.str();
   result.err = err.str();
   return result;

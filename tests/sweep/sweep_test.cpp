@@ -256,13 +256,14 @@ TEST_F(SweepTest, BadGridsFilesAndPartsAreRefusedWithNothingWritten) {
   }
 }
 
-TEST_F(SweepTest, AFileThatCannotBeWrittenIsRemoved) {
+TEST_F(SweepTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
   writeText(path("good.txt"), "1\n2\n3\n4\n5\n6\n7\n");
   {
     const RunResult result =
         runSweepArgs({"--csv", path("no/such/folder.csv"), "--start-time", "0", path("good.txt")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.rfind("kelvora-sweep: cannot create ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err, "kelvora-sweep: cannot write " + path("no/such/folder.csv") +
+                              ": No such file or directory\n");
   }
   // A file that fills up part-way (the file size limit of the shell).
   const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 1; exec '" KELVORA_SWEEP
@@ -271,11 +272,9 @@ TEST_F(SweepTest, AFileThatCannotBeWrittenIsRemoved) {
                               "' >/dev/null 2>'" + path("err.txt") + "'\"";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  EXPECT_FALSE(std::filesystem::exists(path("figures.jsonl"))) << "the partial file is removed";
-  EXPECT_EQ(
-      readText(path("err.txt")).rfind("kelvora-sweep: cannot write " + path("figures.jsonl"), 0),
-      0u)
-      << readText(path("err.txt"));
+  EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "good.txt"})) << "nothing half written";
+  EXPECT_EQ(readText(path("err.txt")),
+            "kelvora-sweep: cannot write " + path("figures.jsonl") + ": File too large\n");
 }
 
 }  // namespace

@@ -134,26 +134,68 @@ TEST_F(Keys, EveryRefusalSaysWhyInTheStatusLine) {
   EXPECT_EQ(engine.NumbersList.line(engine.NumbersList.count() - 1), "18");
 }
 
-// Digits typed while the lights run are kept, not struck out, and entered
-// once the run has ended, however long it takes.
-TEST_F(Keys, ANumberTypedWhileTheLightsRunIsEnteredWhenTheyFinish) {
+// Numbers typed while the lights run each wait their turn, shown in gold in
+// the order typed, and are entered one at a time, each once the run before
+// it has ended; none merges with the digits typed after it.
+TEST_F(Keys, NumbersTypedWhileTheLightsRunWaitTheirTurnsAndNeverMerge) {
+  struct Case {
+    const char* name;
+    std::string keys;  // digits; '\n' Enter, '\b' Backspace, 'x' Escape
+    std::vector<int> waiting;
+  };
+  const Case cases[] = {
+      {"one number", "17\n", {17}},
+      {"two in a burst", "8\n11\n", {8, 11}},
+      {"the same number twice", "9\n9\n", {9, 9}},
+      {"a digit taken back, digits cleared", "3\b5\n2x0\n", {5, 0}},
+      {"a number past 36 between", "8\n40\n12\n", {8, 12}},
+  };
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
-  ASSERT_TRUE(engine.inputLocked());
-  typeDigits("17");
-  press(Qt::Key_Return);
-  EXPECT_EQ(engine.NumbersList.count(), 5);
-  EXPECT_EQ(typedShown(), QStringLiteral("17"));
-  EXPECT_FALSE(view<TypedNumber>("TypedNumber")->refused());
-  EXPECT_EQ(statusText(), QStringLiteral("Wait for the lights to finish"));
-
-  clock.advanceBy(1900);  // the silence that clears typed digits does not
-  ASSERT_TRUE(engine.inputLocked());
   finishRun();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(engine.NumbersList.count(), 6);
-  EXPECT_EQ(engine.NumbersList.line(5), "17");
-  EXPECT_EQ(typedShown(), QString());
-  EXPECT_TRUE(engine.inputLocked()) << "its own run has started";
+  auto* typed = view<TypedNumber>("TypedNumber");
+  for (const Case& c : cases) {
+    clickCell(darkCell());
+    ASSERT_TRUE(engine.inputLocked()) << c.name;
+    for (const char key : c.keys) {
+      if (key == '\n')
+        press(Qt::Key_Return);
+      else if (key == '\b')
+        press(Qt::Key_Backspace);
+      else if (key == 'x')
+        press(Qt::Key_Escape);
+      else
+        typeDigits(std::string(1, key));
+    }
+    EXPECT_EQ(engine.typedWaiting(), c.waiting) << c.name;
+    EXPECT_EQ(typed->waiting(), c.waiting) << c.name << ": shown as waiting";
+    EXPECT_TRUE(typed->isVisible()) << c.name;
+    EXPECT_TRUE(typed->accessibleName().startsWith("Waiting for the lights to finish: "))
+        << c.name << ": " << typed->accessibleName().toStdString();
+    if (c.keys.back() == '\n' && c.waiting.back() < kNumbers) {
+      EXPECT_EQ(statusText(),
+                QStringLiteral("%1 waits for the lights to finish").arg(c.waiting.back()))
+          << c.name;
+    }
+
+    // The silence that clears digits typed leaves the waiting numbers alone.
+    clock.advanceBy(1900);
+    const int before = engine.NumbersList.count();
+    for (size_t i = 0; i < c.waiting.size(); ++i) {
+      const int64_t limit = clock.nowMs() + 10'000;
+      while (engine.NumbersList.count() == before + static_cast<int>(i) && clock.runNext(limit)) {
+      }
+      ASSERT_EQ(engine.NumbersList.count(), before + static_cast<int>(i) + 1) << c.name << " " << i;
+      EXPECT_EQ(engine.NumbersList.number(engine.NumbersList.count() - 1), c.waiting[i])
+          << c.name << " " << i;
+      EXPECT_TRUE(engine.inputLocked()) << c.name << " " << i << ": its own run has started";
+      EXPECT_EQ(typed->waiting(),
+                std::vector<int>(c.waiting.begin() + static_cast<long>(i) + 1, c.waiting.end()))
+          << c.name << " " << i;
+    }
+    finishRun();
+    EXPECT_EQ(typedShown(), QString()) << c.name;
+    EXPECT_FALSE(typed->isVisible()) << c.name;
+  }
 }
 
 TEST_F(Keys, TheInitBetBoxKeepsItsOwnDigits) {

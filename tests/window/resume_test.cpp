@@ -2,6 +2,8 @@
 // step, and the next one offering to resume it; journals and folders that
 // cannot be used.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QSettings>
@@ -12,6 +14,7 @@
 #include "engine/engine.h"
 #include "session/journal_file.h"
 #include "tests/session/engine_state.h"
+#include "tests/session/journal_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/window/form_fixture.h"
 #include "window/sessionchart.h"
@@ -162,6 +165,34 @@ TEST_F(Resume, TheCellsOfAResumedWindowTakeClicks) {
   EXPECT_EQ(e.NumbersList.count(), spins + 1);
 }
 
+// The cell of the spin just taken back takes no click and is drawn dimmed
+// (its gold too, if the undo relit it), after a resume as before.
+TEST_F(Resume, TheCellOfASpinJustTakenBackStaysDimmed) {
+  auto undoneCell = [](const Engine& e) {
+    for (int n = 0; n < kNumbers; ++n)
+      if (!e.flatButton(n)->visible()) return n;
+    return -1;
+  };
+  auto faceValue = [](TForm1& form, int n) {
+    return form.grab().toImage().pixelColor(cellFace(n)).value();
+  };
+  int undone = -1;
+  int dimmed = 0;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 6);
+    undone = undoneCell(first->engine());
+    ASSERT_GE(undone, 0);
+    dimmed = faceValue(*first, undone);
+    const QColor face = first->engine().actNumber(undone)->visible() ? kGoldFace : kPlainFace;
+    ASSERT_LT(dimmed, face.value() * 2 / 3) << "dimmed before the form went";
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(undoneCell(second->engine()), undone);
+  EXPECT_EQ(faceValue(*second, undone), dimmed);
+}
+
 TEST_F(Resume, ARunUnderWayWhenTheFormWentEndsAsItWouldHave) {
   // The same inputs on a twin that is never interrupted.
   std::string expected;
@@ -188,6 +219,62 @@ TEST_F(Resume, ARunUnderWayWhenTheFormWentEndsAsItWouldHave) {
   ASSERT_EQ(questions.size(), 1);
   EXPECT_FALSE(second->engine().inputLocked());
   EXPECT_EQ(engineState(second->engine()), expected);
+}
+
+// Numbers typed while the lights ran that still waited when the form went
+// are entered at the resume, each in its turn, as the form would have
+// entered them; kelvora-replay enters them alike.
+TEST_F(Resume, NumbersTypedToWaitWhenTheFormWentAreEnteredAsTheyWouldHaveBeen) {
+  // The same inputs on a twin that is never interrupted.
+  auto playTyped = [this](TForm1& form) {
+    play(form, 6);
+    Engine& e = form.engine();
+    ASSERT_TRUE(e.userClickNumber(aMiss(e)));
+    time->advanceBy(300);
+    ASSERT_EQ(e.userTypeNumber(8), TypedEntry::Waits);
+    time->advanceBy(200);
+    ASSERT_EQ(e.userTypeNumber(11), TypedEntry::Waits);
+  };
+  std::string expected;
+  VirtualScheduler twinClock{kStartMs};
+  time = &twinClock;
+  {
+    std::unique_ptr<TForm1> twin = newForm(true);
+    playTyped(*twin);
+    twinClock.advanceBy(30'000);
+    ASSERT_TRUE(twin->engine().typedWaiting().empty());
+    expected = engineState(twin->engine());
+    ASSERT_NE(expected.find("NumbersList"), std::string::npos);
+  }
+  struct Case {
+    const char* name;
+    int64_t goneAfterMs;  // after the second number was typed
+  };
+  for (const Case& c : {Case{"during the run they wait for", 100},
+                        Case{"during the run of the first of them", 4000}}) {
+    std::filesystem::remove_all(scratch_.file("state"));
+    VirtualScheduler formClock{kStartMs};
+    time = &formClock;
+    std::string journal;
+    {
+      std::unique_ptr<TForm1> first = newForm(true);
+      playTyped(*first);
+      formClock.advanceBy(c.goneAfterMs);
+      ASSERT_TRUE(first->engine().inputLocked()) << c.name;
+      ASSERT_FALSE(first->engine().typedWaiting().empty()) << c.name;
+      journal = first->journalPath();
+    }
+    const std::string kept = readAll(journal);
+    questions.clear();
+    std::unique_ptr<TForm1> second = newForm(true);
+    ASSERT_EQ(questions.size(), 1) << c.name;
+    EXPECT_FALSE(second->engine().inputLocked()) << c.name;
+    EXPECT_EQ(engineState(second->engine()), expected) << c.name;
+    EXPECT_EQ(replayedState(kept), expected) << c.name << ": kelvora-replay's play";
+    EXPECT_EQ(second->findChild<TypedNumber*>("TypedNumber")->waiting(), std::vector<int>{})
+        << c.name;
+    EXPECT_TRUE(notices.isEmpty()) << c.name << ": " << notices.join("\n").toStdString();
+  }
 }
 
 TEST_F(Resume, NewSessionEndsTheOldOneForGood) {
@@ -308,27 +395,74 @@ TEST_F(Resume, AFolderThatTakesNothingSaysSoOnceAndPlayGoesOn) {
 }
 
 TEST_F(Resume, AJournalItCannotReadIsLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<size_t(const std::string&)> spoilt;  // the byte spoilt
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a line in the middle",
+       [](const std::string& text) { return text.find('\n', text.find('\n') + 1) + 3; },
+       "line 3: the line is damaged"},
+      // Whole, so no kill cut it: it is no torn tail to drop.
+      {"the last line, whole", [](const std::string& text) { return text.size() - 5; },
+       "the line is damaged"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(scratch_.file("state"));
+    {
+      std::unique_ptr<TForm1> first = newForm(true);
+      play(*first, 3);
+    }
+    const std::vector<std::string> journals =
+        session::journalsIn(scratch_.file("state/kelvora/sessions"));
+    ASSERT_EQ(journals.size(), 1u) << c.name;
+    std::string text = readAll(journals[0]);
+    text[c.spoilt(text)] ^= 1;
+    std::ofstream(journals[0], std::ios::binary | std::ios::trunc) << text;
+
+    questions.clear();
+    notices.clear();
+    std::unique_ptr<TForm1> second = newForm(true);
+    EXPECT_TRUE(questions.isEmpty()) << c.name;
+    ASSERT_EQ(notices.size(), 1) << c.name;
+    EXPECT_TRUE(notices[0].startsWith("The last session cannot be resumed"))
+        << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(c.problem)) << notices[0].toStdString();
+    EXPECT_EQ(readAll(journals[0]), text) << c.name << ": never cut or rewritten";
+    EXPECT_NE(second->journalPath(), "") << c.name;
+    EXPECT_EQ(second->engine().Spin_Count, 0) << c.name;
+  }
+}
+
+// What is named like a newer journal but is none (a FIFO, a link to a
+// journal) is passed over, told for what it is, and left as it is: the
+// session before it is offered for resume.
+TEST_F(Resume, EntriesThatAreNoJournalsArePassedOverWithANotice) {
   {
     std::unique_ptr<TForm1> first = newForm(true);
     play(*first, 3);
   }
-  const std::vector<std::string> journals =
-      session::journalsIn(scratch_.file("state/kelvora/sessions"));
-  ASSERT_EQ(journals.size(), 1u);
-  // A line in the middle spoilt.
-  std::string text = readAll(journals[0]);
-  text[text.find('\n', text.find('\n') + 1) + 3] ^= 1;
-  std::ofstream(journals[0], std::ios::binary | std::ios::trunc) << text;
+  const std::string folder = scratch_.file("state/kelvora/sessions");
+  const std::string journal = session::journalsIn(folder).front();
+  const std::string fifo = folder + "/session-20991231-000000-000.journal";
+  const std::string link = folder + "/session-20991231-000001-000.journal";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(journal.c_str(), link.c_str()), 0);
 
   std::unique_ptr<TForm1> second = newForm(true);
-  EXPECT_TRUE(questions.isEmpty());
-  ASSERT_EQ(notices.size(), 1);
-  EXPECT_TRUE(notices[0].startsWith("The last session cannot be resumed"))
-      << notices[0].toStdString();
-  EXPECT_TRUE(notices[0].contains("line 3: the line is damaged")) << notices[0].toStdString();
-  EXPECT_EQ(readAll(journals[0]), text);
-  EXPECT_NE(second->journalPath(), "");
-  EXPECT_EQ(second->engine().Spin_Count, 0);
+  ASSERT_EQ(notices.size(), 2) << notices.join("\n").toStdString();
+  EXPECT_EQ(notices[0].toStdString(), "Kelvora passed over " + link +
+                                          " in the journal folder: it is a symbolic link, and "
+                                          "links are not followed there. It is left as it is.");
+  EXPECT_EQ(notices[1].toStdString(), "Kelvora passed over " + fifo +
+                                          " in the journal folder: it is a FIFO, not a journal. "
+                                          "It is left as it is.");
+  EXPECT_EQ(questions.size(), 1) << "the session before them";
+  EXPECT_EQ(second->journalPath(), journal);
+  EXPECT_EQ(second->engine().NumbersList.count(), 2);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 // The settings the window remembers are applied as the player's changes once

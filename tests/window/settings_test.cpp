@@ -1,6 +1,8 @@
 // What the window keeps for the next start, in a scratch QSettings file: the
 // player's settings, the window's place, "Always on top" and the folder of
 // the last save; "Reset settings"; the save dialog's first offer; the icon.
+#include <unistd.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
@@ -13,10 +15,14 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <memory>
 
+#include "engine/player_settings.h"
 #include "tests/window/form_fixture.h"
 #include "window/playersettings.h"
+#include "window/statusline.h"
 
 namespace kelvora::testing {
 namespace {
@@ -127,6 +133,94 @@ TEST(RememberedSettings, OnlyThoseThatDifferAreEntered) {
     c.settings.applyTo(e, e);
     EXPECT_EQ(host.names, c.entered) << c.name;
     EXPECT_EQ(PlayerSettings::of(e), c.settings) << c.name;
+  }
+}
+
+// A value read back that lies outside its control's range, past 32 bits
+// above all (a hand-edited or foreign file), is ignored: the control keeps
+// its start value, and no wrapped number passes for one in range.
+TEST_F(Remembered, ValuesPastTheirRangeAreIgnored) {
+  ASSERT_TRUE(dir.isValid());
+  struct Case {
+    const char* key;
+    SettingMember setting;
+    QString stored;
+    int kept;  // what the control then holds; -1: its start value
+  };
+  const Case cases[] = {
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("4294967298"), -1},  // 2 once wrapped
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("-1"), -1},
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("4"), -1},
+      {"gameMode", &Engine::Game_Mode, QStringLiteral("3"), 3},
+      {"increaseTill", &Engine::Increase_Till, QStringLiteral("-2147483649"), -1},  // 35 once
+      {"increaseTill", &Engine::Increase_Till, QStringLiteral("36"), -1},
+      {"increaseTill", &Engine::Increase_Till, QStringLiteral("35"), 35},
+      {"initialBet", &Engine::Initial_Bet, QStringLiteral("4294967297"), -1},
+      {"initialBet", &Engine::Initial_Bet, QStringLiteral("0"), -1},
+      {"initialBet", &Engine::Initial_Bet, QStringLiteral("10000"), 10000},
+      {"safeLevel", &Engine::SafeLevel, QStringLiteral("11"), -1},
+      {"fixedMatrix", &Engine::Fixed_Matrix, QStringLiteral("4294967296"), -1},  // 0 once
+      {"fixedMatrix", &Engine::Fixed_Matrix, QStringLiteral("2"), -1},
+      {"fixedMatrix", &Engine::Fixed_Matrix, QStringLiteral("1"), 1},
+      {"sequentialWins", &Engine::Sequential_Wins, QStringLiteral("99999999999999999999"), -1},
+      {"sequentialLosses", &Engine::Sequential_Losses, QStringLiteral("1.5"), -1},
+      {"progression", &Engine::Progression, QStringLiteral("1"), 1},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(dir.filePath(QStringLiteral("kelvora.conf")));
+    store()->setValue(QStringLiteral("settings/") + QLatin1String(c.key), c.stored);
+    PlayerSettings expected;
+    if (c.kept >= 0) expected.set(c.setting, c.kept);
+    EXPECT_EQ(PlayerSettings::readFrom(*store()), expected)
+        << c.key << "=" << c.stored.toStdString();
+    auto form = start();
+    EXPECT_EQ(PlayerSettings::of(form->engine()), expected)
+        << c.key << "=" << c.stored.toStdString();
+  }
+}
+
+// A kelvora.conf that cannot be written loses every change: the status line
+// says so once, with the reason, and play goes on.
+TEST_F(Remembered, SettingsThatCannotBeKeptAreSaidOnce) {
+  ASSERT_TRUE(dir.isValid());
+  struct Case {
+    const char* name;
+    QString conf;
+    std::function<void(const QString&)> make;
+    QString reason;  // empty: kept after all
+  };
+  const QString readOnly = dir.filePath(QStringLiteral("read-only/kelvora.conf"));
+  const QString underFile = dir.filePath(QStringLiteral("a file/kelvora.conf"));
+  const Case cases[] = {
+      {"a read-only file", readOnly,
+       [](const QString& conf) {
+         QDir().mkpath(QFileInfo(conf).path());
+         QSettings(conf, QSettings::IniFormat).setValue(QStringLiteral("settings/safeLevel"), 1);
+         QFile::setPermissions(conf, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+       },
+       // The superuser may write any file: there the settings are kept.
+       ::geteuid() == 0 ? QString()
+                        : QStringLiteral("Settings cannot be kept: kelvora.conf is read-only")},
+      {"a folder that is a file", underFile,
+       [](const QString& conf) {
+         QFile folder(QFileInfo(conf).path());
+         ASSERT_TRUE(folder.open(QIODevice::WriteOnly));
+       },
+       QStringLiteral("Settings cannot be kept: kelvora.conf cannot be written (Not a directory)")},
+  };
+  for (const Case& c : cases) {
+    c.make(c.conf);
+    auto form = std::make_unique<TForm1>(clock);
+    form->keepSettingsIn(std::make_unique<QSettings>(c.conf, QSettings::IniFormat));
+    auto* status = view<StatusLine>(*form, "Status");
+    EXPECT_EQ(status->reason(), QString()) << c.name << ": nothing lost yet";
+    Engine& e = form->engine();
+    ASSERT_TRUE(e.userSelect(e.Betting_System, 1));
+    EXPECT_EQ(status->reason(), c.reason) << c.name;
+    clock.advanceBy(5000);
+    ASSERT_TRUE(e.userSelect(e.Betting_System, 2));
+    EXPECT_EQ(status->reason(), QString()) << c.name << ": said once";
+    EXPECT_EQ(e.Betting_System.itemIndex(), 2) << c.name << ": play goes on";
   }
 }
 

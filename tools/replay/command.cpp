@@ -11,12 +11,15 @@
 #include "engine/file_output.h"
 
 #include "session/journal.h"
+#include "session/version.h"
+#include "tools/replay/completion.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/options.h"
 #include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
+#include "tools/replay/save_folder.h"
 #include "tools/replay/script.h"
 #include "tools/replay/script_text.h"
 #include "tools/replay/session.h"
@@ -88,6 +91,16 @@ Script readScript(std::string text, const Engine& engine) {
   }
 }
 
+// The folder of --save-dir must be one.
+void checkSaveFolder(const std::string& folder) {
+  struct stat status {};
+  const int error = ::stat(folder.c_str(), &status) != 0 ? errno
+                    : S_ISDIR(status.st_mode)            ? 0
+                                                         : ENOTDIR;
+  if (error != 0)
+    throw Refused{"--save-dir: cannot use " + excerpt(folder) + ": " + std::strerror(error)};
+}
+
 void playRandom(Replay& replay, const Options& options) {
   static const auto kNumberTexts = [] {
     std::array<std::string, kNumbers> texts;
@@ -117,11 +130,20 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     err << kProgram << e.what() << "\nTry 'kelvora-replay --help'.\n";
     return kRefused;
   }
+  if (options.version) {
+    out << kelvora::session::versionText("kelvora-replay");
+    return kDone;
+  }
 
   const int64_t startMs = options.startSeconds.value_or(nowSeconds) * 1000;
-  Session session(startMs, options.pauseMs);
+  Session session(startMs, options.pauseMs,
+                  std::make_unique<SaveFolder>(options.saveDir.value_or(".")));
   if (options.help) {
     out << helpText(session.engine());
+    return kDone;
+  }
+  if (options.bashCompletion) {
+    out << bashCompletion("kelvora-replay", completedOptions(session.engine()));
     return kDone;
   }
 
@@ -130,6 +152,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   Script script;
   try {
     startChanges = readStartChanges(options, session.engine());
+    if (options.saveDir) checkSaveFolder(*options.saveDir);
     if (options.randomSpins) {
       checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs, "--random");
     } else {
@@ -138,6 +161,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       if (kelvora::session::looksLikeJournal(text)) return replayJournal(text, options, out, err);
       script = readScript(std::move(text), session.engine());
       checkTimeline(script, startMs, options.pauseMs);
+      checkSavePaths(script);
     }
   } catch (const ScriptError& e) {
     err << kProgram << e.what() << '\n';

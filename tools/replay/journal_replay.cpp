@@ -68,6 +68,10 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
   if (const int n = line.spunNumber(); n >= 0) {
     event.kind = EventKind::Spin;
     event.value = n;
+  } else if (line.kind == session::LineKind::Typed) {
+    // Entered at its turn, once the run it waited for was over.
+    event.kind = EventKind::Spin;
+    event.value = line.value;
   } else if (line.kind == session::LineKind::Click && line.name == "Undo") {
     event.kind = EventKind::Undo;
   } else if (line.kind == session::LineKind::Click && line.name == "Redo") {
@@ -143,6 +147,9 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
         lines[player.next() - 1].kind == session::LineKind::Chose)
       savedPath = lines[player.next() - 1].text;
     while (!player.atEnd() && !lines[player.next()].isInput()) player.playNext();
+    // Where the journal stops, what was under way runs to its end, as the
+    // window's resume runs it.
+    if (player.atEnd() && !journal.ended()) session::runToRest(run.clock());
     const Outcome outcome = run.takeOutcome();
     const std::string input = session::lineInput(line);
     // The journal's saves wrote their files when they were made: a failed

@@ -1,6 +1,9 @@
 // kelvora-replay on a session journal: the lines played with the times they
 // hold, one record (or the summary's count) for each input, taken once the
-// ticks that followed it have run, just before the next input.
+// ticks that followed it have run, just before the next input. Where a
+// journal stops without its "end", what was under way (a lighting run, the
+// numbers typed meanwhile) runs to its end, as the window's resume runs it,
+// into the record of the last input.
 #pragma once
 
 #include <ostream>

@@ -23,24 +23,33 @@ int64_t wholeNumber(std::string_view option, std::string_view text, int64_t max)
   return static_cast<int64_t>(wholeNumber(option, text, static_cast<uint64_t>(max)));
 }
 
-// An option of the command line other than the settings: its name, whether a
-// value follows it, and what it does to the options.
+// An option of the command line other than the settings: its name, its value
+// as the help writes it (empty: it takes none), and what it does to the options.
 struct OptionSpec {
   std::string_view name;
-  bool takesValue;
+  std::string_view placeholder;
   void (*apply)(Options& options, std::string_view name, const std::string& value);
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", false, [](Options& o, std::string_view, const std::string&) { o.help = true; }},
-    {"-h", false, [](Options& o, std::string_view, const std::string&) { o.help = true; }},
-    {"--jsonl", false, [](Options& o, std::string_view, const std::string&) { o.jsonl = true; }},
-    {"--plot", true,
+    {"--help", "", [](Options& o, std::string_view, const std::string&) { o.help = true; }},
+    {"-h", "", [](Options& o, std::string_view, const std::string&) { o.help = true; }},
+    {"--version", "", [](Options& o, std::string_view, const std::string&) { o.version = true; }},
+    {"--bash-completion", "",
+     [](Options& o, std::string_view, const std::string&) { o.bashCompletion = true; }},
+    {"--jsonl", "", [](Options& o, std::string_view, const std::string&) { o.jsonl = true; }},
+    {"--stats", "", [](Options& o, std::string_view, const std::string&) { o.stats = true; }},
+    {"--plot", "FILE.svg",
      [](Options& o, std::string_view, const std::string& v) {
        if (v.empty()) throw UsageError("--plot needs the path of the SVG file");
        o.plotPath = v;
      }},
-    {"--random", true,
+    {"--save-dir", "DIR",
+     [](Options& o, std::string_view, const std::string& v) {
+       if (v.empty()) throw UsageError("--save-dir needs the path of a folder");
+       o.saveDir = v;
+     }},
+    {"--random", "N",
      [](Options& o, std::string_view, const std::string& v) {
        o.randomSpins = parseWholeNumber(v, kMaxRandomSpins);
        if (!o.randomSpins)
@@ -48,15 +57,15 @@ constexpr OptionSpec kOptions[] = {
                           std::to_string(kMaxRandomSpins) + ", not \"" + excerpt(v) +
                           "\" (every spin stays in memory, in the numbers log)");
      }},
-    {"--wheel-seed", true,
+    {"--wheel-seed", "S",
      [](Options& o, std::string_view n, const std::string& v) {
        o.wheelSeed = wholeNumber(n, v, std::numeric_limits<uint64_t>::max());
      }},
-    {"--start-time", true,
+    {"--start-time", "T",
      [](Options& o, std::string_view n, const std::string& v) {
        o.startSeconds = wholeNumber(n, v, kMaxStartSeconds);
      }},
-    {"--pause", true,
+    {"--pause", "MS",
      [](Options& o, std::string_view n, const std::string& v) {
        o.pauseMs = wholeNumber(n, v, kMaxPauseMs);
      }},
@@ -86,9 +95,10 @@ void applyOption(Options& options, const std::vector<std::string>& args, size_t&
   const Argument argument = splitArgument(args[i]);
   for (const OptionSpec& known : kOptions) {
     if (argument.name != known.name) continue;
-    if (!known.takesValue && argument.inlineValue)
+    const bool takesValue = !known.placeholder.empty();
+    if (!takesValue && argument.inlineValue)
       throw UsageError(std::string(argument.name) + " takes no value");
-    known.apply(options, known.name, known.takesValue ? takeValue(argument, args, i) : "");
+    known.apply(options, known.name, takesValue ? takeValue(argument, args, i) : "");
     return;
   }
   for (size_t k = 0; k < kSettingOptions.size(); ++k) {
@@ -129,30 +139,23 @@ std::string padded(std::string text, size_t width) {
   return text;
 }
 
-// The help's lines for the setting options, one a setting, with a note
-// bracketed beside them.
+// The help's lines for the setting options, one a setting.
 std::string settingOptionLines(const Engine& engine) {
-  static constexpr std::string_view kNote[] = {"changes made at the start",
-                                               "time, before the first", "line, in this order; no",
-                                               "record, no time", ""};
-  static_assert(std::size(kNote) == kSettingOptions.size());
   std::string out;
-  for (size_t k = 0; k < kSettingOptions.size(); ++k) {
-    const SettingOption& option = kSettingOptions[k];
+  for (const SettingOption& option : kSettingOptions) {
     const Setting& setting = *findSetting(option.control);
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of + in Release.
     std::string values(option.control);
     if (setting.form == ValueForm::ItemIndex)
       values.append(" item ").append(rangeOf(option.control, engine));
+    if (setting.form == ValueForm::ItemText)
+      values.append(" ").append(itemsOf(option.control, engine));
     if (setting.form == ValueForm::Number)
       values.append(" ").append(rangeOf(option.control, engine));
     if (setting.form == ValueForm::Flag) values.append(" 0 or 1");
     std::string name(option.option);
     name.append(" ").append(option.placeholder);
-    out.append("  ").append(padded(std::move(name), 19)).append(padded(std::move(values), 29));
-    out.append("}");
-    if (!kNote[k].empty()) out.append(" ").append(kNote[k]);
-    out.append("\n");
+    out.append("  ").append(padded(std::move(name), 19)).append(values).append("\n");
   }
   return out;
 }
@@ -185,15 +188,11 @@ int itemNamed(const std::vector<std::string>& items, std::string_view value) {
 // The game modes by number and name, under the setting options.
 std::string modeLines(const Engine& engine) {
   std::string out =
-      "                     --mode and --system take an item's text too, in any\n"
-      "                     letter case, or its first letters. The game modes:\n";
+      "They make no record and take no time. --mode and --system take an item's\n"
+      "text too, in any letter case, or its first letters. The game modes:\n";
   const auto& modes = engine.Game_Mode.items();
   for (size_t i = 0; i < modes.size(); ++i)
-    out.append("                       ")
-        .append(std::to_string(i))
-        .append("  ")
-        .append(modes[i])
-        .append("\n");
+    out.append("  ").append(std::to_string(i)).append("  ").append(modes[i]).append("\n");
   return out;
 }
 
@@ -238,13 +237,13 @@ Options parseOptions(const std::vector<std::string>& args) {
       applyOption(options, args, i);
     }
   }
-  if (!options.help) checkInput(options, positional);
+  if (!options.help && !options.version && !options.bashCompletion) checkInput(options, positional);
   return options;
 }
 
 std::string helpText(const Engine& engine) {
   return R"(Usage: kelvora-replay [OPTION]... SCRIPT
-       kelvora-replay [OPTION]... --random N [--wheel-seed S]
+  or:  kelvora-replay [OPTION]... --random N [--wheel-seed S]
 Replays a session on the Kelvora engine with no window, on virtual time, and
 reports what the program did: its proposals, bets and balances.
 
@@ -260,7 +259,10 @@ script may hold at most )" +
   undo               a click on Undo
   redo               a click on Redo: the spin just taken back, brought again
   reset              a click on Reset (Reset_Bets)
-  save PATH          the numbers log export, PATH chosen in the save dialog
+  save PATH          the numbers log export, PATH chosen in the save dialog:
+                     a path below the folder saves go to (see --save-dir),
+                     never absolute, never with "..", and never through a
+                     symbolic link that leads out of that folder
   set CONTROL VALUE  the user changes a setting:
                        Game_Mode )" +
          rangeOf("Game_Mode", engine) + ", Betting_System " + itemsOf("Betting_System", engine) +
@@ -297,9 +299,16 @@ Options:
                      and, for a spin that was scored, cost and paid (what
                      its bet cost and paid at the table) and net (the net
                      result of the bets so far)
+  --stats            then the wheel's statistics of the spins entered (a spin
+                     taken back is not counted), the verdict first: the tests
+                     of a fair wheel, the spins a test needs, each number's
+                     hits and sleep, the groups and sectors, the runs; with
+                     --jsonl one more record, {"stats":{...}}, at the end
   --plot FILE.svg    chart the net result, with every end of a progression
                      table marked, and Balance_Amount over the spins; the
                      file is replaced only once the new chart is whole
+  --save-dir DIR     the folder the script's save lines write in (default:
+                     the folder the replay is started in)
   --random N         N spins of a fair single-zero wheel instead of a script,
                      N at most )" +
          std::to_string(kMaxRandomSpins) + R"(
@@ -308,10 +317,14 @@ Options:
   --start-time T     start at T whole seconds since 1970-01-01 UTC
                      (default: the current time)
   --pause MS         ms from one event's end to the next event (default 1000)
+  --version          print the version and the licence
+  --bash-completion  print the script that completes these options in bash
+  -h, --help         show this help
+
+Settings, changed at the start time, before the first line, in this order:
 )" + settingOptionLines(engine) +
          modeLines(engine) +
-         R"(  -h, --help         show this help
-
+         R"(
 The wheel: SplitMix64 over a 64-bit state s that starts at the seed; each
 value is  s := s + 0x9E3779B97F4A7C15;  z := s;
           z := (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
@@ -330,6 +343,31 @@ Exit status: 0 done; 1 a file could not be written: the chart, or a save
 (a failed save is recorded, the run goes on, and standard error names it);
 2 a bad command line or script, nothing written.
 )";
+}
+
+std::vector<CompletedOption> completedOptions(const Engine& engine) {
+  std::vector<CompletedOption> out;
+  for (const OptionSpec& option : kOptions)
+    out.push_back({std::string(option.name), std::string(option.placeholder), {}});
+  for (const SettingOption& option : kSettingOptions) {
+    CompletedOption completed{std::string(option.option), std::string(option.placeholder), {}};
+    const Setting& setting = *findSetting(option.control);
+    if (setting.form == ValueForm::Flag) completed.choices = {"0", "1"};
+    const Control& control = *engine.find(option.control);
+    if (control.kind() == ControlKind::ComboBox) {
+      const std::vector<std::string>& items = static_cast<const ComboBox&>(control).items();
+      if (setting.form == ValueForm::ItemIndex)
+        for (size_t i = 0; i < items.size(); ++i) completed.choices.push_back(std::to_string(i));
+      // An item by its first word, in small letters, where that word names it alone.
+      for (size_t i = 0; i < items.size(); ++i) {
+        std::string word = items[i].substr(0, items[i].find(' '));
+        for (char& c : word) c = lower(c);
+        if (itemNamed(items, word) == static_cast<int>(i)) completed.choices.push_back(word);
+      }
+    }
+    out.push_back(std::move(completed));
+  }
+  return out;
 }
 
 }  // namespace kelvora::replay

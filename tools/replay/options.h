@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/replay/completion.h"
 #include "tools/replay/script.h"
 
 namespace kelvora {
@@ -46,8 +47,12 @@ struct StartChange {
 
 struct Options {
   bool help = false;
+  bool version = false;
+  bool bashCompletion = false;
   bool jsonl = false;
+  bool stats = false;  // the wheel's statistics of the spins entered, at the end
   std::optional<std::string> plotPath;
+  std::optional<std::string> saveDir;  // where `save` lines write; default the current folder
   std::optional<uint64_t> randomSpins;
   std::optional<uint64_t> wheelSeed;
   std::optional<int64_t> startSeconds;  // default: the current time
@@ -74,5 +79,10 @@ int parseStartValue(const SettingOption& option, std::string_view value, const E
 
 // The help, with the ranges of the settings as the engine's controls have them.
 std::string helpText(const Engine& engine);
+
+// Every option, for the shell's completion: the drop-downs' options offer
+// their items' numbers and first words (as parseStartValue takes them), the
+// check box's 0 and 1.
+std::vector<CompletedOption> completedOptions(const Engine& engine);
 
 }  // namespace kelvora::replay

@@ -1,14 +1,12 @@
 #include "tools/replay/outputs.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 
 #include "engine/file_output.h"
+#include "stats/counts.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/record.h"
+#include "tools/replay/stats_report.h"
 
 namespace kelvora::replay {
 
@@ -16,8 +14,6 @@ namespace {
 
 // The one game mode in which the engine debits the stakes from Balance_Amount.
 constexpr std::string_view kSequentialMode = "Sequential 3.2";
-
-constexpr const char* kNotRegular = "not a regular file";
 
 // Saves the chart as the numbers log is saved: a new file, flushed to the
 // disk, takes the chart's name only once it is whole, so an old chart stays
@@ -30,8 +26,7 @@ bool writeChart(const Plot& plot, const std::string& path, std::ostream& err) {
     saveFile(path, svg.view(), output);
     return true;
   } catch (const FileError& e) {
-    err << kProgram << "cannot write " << excerpt(path) << ": "
-        << (e.reason() != 0 ? std::strerror(e.reason()) : kNotRegular) << '\n';
+    err << kProgram << "cannot write " << excerpt(path) << ": " << e.cause() << '\n';
     return false;
   }
 }
@@ -39,16 +34,13 @@ bool writeChart(const Plot& plot, const std::string& path, std::ostream& err) {
 }  // namespace
 
 std::optional<std::string> chartCannotGo(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) {
-    if (S_ISREG(status.st_mode)) return std::nullopt;
-    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : kNotRegular;
+  try {
+    StandardFileOutput output;
+    findSaveTarget(path, output);
+    return std::nullopt;
+  } catch (const FileError& e) {
+    return e.cause();
   }
-  if (errno != ENOENT) return std::strerror(errno);
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
-  return std::nullopt;
 }
 
 RunOutputs::RunOutputs(const Options& options, std::ostream& out) : options_(options), out_(out) {
@@ -83,8 +75,15 @@ void RunOutputs::flush() {
 }
 
 int RunOutputs::finish(const Engine& engine, std::ostream& err) {
+  std::optional<stats::Figures> figures;
+  // The numbers log holds the spins entered, less any taken back.
+  if (options_.stats) figures = stats::figuresOf(stats::countsOf(engine.NumbersList));
+  if (options_.jsonl && figures) appendStatsRecord(buffer_, *figures);
   flush();
-  if (!options_.jsonl) tally_.write(out_, engine);
+  if (!options_.jsonl) {
+    tally_.write(out_, engine);
+    if (figures) writeStats(out_, *figures);
+  }
   out_.flush();
   if (plot_ && !writeChart(*plot_, *options_.plotPath, err)) return kWriteFailed;
   if (!out_) {

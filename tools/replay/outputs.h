@@ -24,8 +24,8 @@ inline constexpr int kWriteFailed = 1;
 inline constexpr int kRefused = 2;
 
 // Why the chart could not be saved at `path` at all, if so: its folder is
-// missing, or a folder or a device has its name. Anything else is found when
-// it is saved.
+// missing, or a folder, a FIFO or a device has its name (findSaveTarget).
+// Anything else is found when it is saved.
 std::optional<std::string> chartCannotGo(const std::string& path);
 
 class RunOutputs {

@@ -12,11 +12,16 @@ constexpr int64_t kLongestRunMs = 3'600'000;
 
 }  // namespace
 
-Session::Session(int64_t startMs, int64_t pauseMs) : clock_(startMs), pauseMs_(pauseMs) {
+Session::Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileOutput> saves)
+    : clock_(startMs), pauseMs_(pauseMs), saves_(saves != nullptr) {
   // Nothing reads the labels while an event runs: they are brought up to
   // date once it is done. Nobody sees the bet's frame blink.
   engine_.setStatusRefresh(StatusRefresh::WhenAsked);
   engine_.setBetBlink(false);
+  if (saves_)
+    engine_.setFileOutput(std::move(saves));
+  else
+    engine_.keepNumbersLog(NumbersLogKept::Recent);
 }
 
 void Session::errorReported(const std::string& message, ErrorKind kind) {
@@ -38,6 +43,7 @@ void Session::errorReported(const std::string& message, ErrorKind kind) {
 }
 
 std::optional<std::string> Session::chooseSaveFile(SaveDialog&) {
+  if (!saves_) return std::nullopt;
   return savePath_;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +33,11 @@ struct Outcome {
 
 class Session : private EngineHost {
  public:
-  Session(int64_t startMs, int64_t pauseMs);
+  // `saves` writes the `save` events (kelvora-replay hands in its
+  // SaveFolder). A session given none answers every save as cancelled and
+  // keeps only the recent lines of its numbers log, so its memory does not
+  // grow with its spins (a sweep's sessions).
+  Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileOutput> saves = nullptr);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -76,6 +81,7 @@ class Session : private EngineHost {
   int64_t line_ = 0;
   Outcome outcome_;
   std::string savePath_;
+  bool saves_;
   ErrorListener listener_;
 };
 

@@ -39,11 +39,11 @@ std::string times(int64_t count) {
 void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine) {
   ++events_;
   if (!outcome.acted) ++ignored_;
-  if (event.kind == EventKind::Spin && outcome.acted) ++spinsEntered_;
-  // A spin taken back never happened at the table.
-  if (event.kind == EventKind::Undo && outcome.acted && spinsEntered_ > 0) --spinsEntered_;
-  // A redo brings it back.
-  if (event.kind == EventKind::Redo && outcome.acted) ++spinsEntered_;
+  // The numbers log counts the spins that stand: a spin taken back never
+  // happened at the table, and a spin the engine refused was not entered.
+  const int64_t logged = engine.loggedSpins();
+  if (event.kind == EventKind::Spin && outcome.acted && logged == spinsEntered_) ++spinsRefused_;
+  spinsEntered_ = logged;
   highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
   highestRow_ = std::max(highestRow_, engine.Progression_Step);
   highestBet_ = std::max(highestBet_, readBet(engine));
@@ -100,6 +100,8 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   out << '\n';
   const BetTally& bets = engine.tally();
   row("Spins entered") << spinsEntered_ << '\n';
+  if (spinsRefused_ > 0)
+    row("Spins refused") << spinsRefused_ << "  (not entered; the errors below say why)\n";
   row("Spins scored") << bets.spinsScored() << '\n';
   row("Live bets") << bets.liveBets() << '\n';
   row("Hits on live bets") << bets.hits();

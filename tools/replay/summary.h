@@ -27,7 +27,10 @@ class Tally {
   // How an event's place is named in the listing of errors: "line" or "spin".
   void setPositionWord(std::string word) { positionWord_ = std::move(word); }
 
+  // The spins that stand: entered, less any taken back. A spin the engine
+  // refused (its money would pass the 64-bit range) is counted apart.
   int64_t spinsEntered() const { return spinsEntered_; }
+  int64_t spinsRefused() const { return spinsRefused_; }
   int64_t errorsMet() const { return errorsMet_; }
   int64_t tableEnds() const { return tableEnds_; }
   // The highest bet shown, as the summary gives it.
@@ -50,6 +53,7 @@ class Tally {
   int64_t events_ = 0;
   int64_t ignored_ = 0;
   int64_t spinsEntered_ = 0;
+  int64_t spinsRefused_ = 0;
   int32_t highestLossStreak_ = -1;
   int32_t highestRow_ = 0;
   int64_t highestBet_ = 0;

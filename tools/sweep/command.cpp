@@ -14,6 +14,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/file_output.h"
+#include "session/version.h"
+#include "tools/replay/completion.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/options.h"
 #include "tools/replay/script_text.h"
@@ -34,10 +37,9 @@ constexpr std::string_view kProgram = "kelvora-sweep: ";
 constexpr int kDone = 0;
 constexpr int kWriteFailed = 1;
 constexpr int kRefused = 2;
+// Stopped by a signal: this plus the signal's number, as a shell tells it.
+constexpr int kInterrupted = 128;
 
-// Each setting keeps one number a session for its percentiles; this many in
-// all keep that within about 400 MB.
-constexpr uint64_t kMaxSessionsInAll = 50'000'000;
 constexpr int kMaxJobs = 256;
 
 // A file that could not be written; the message says which and why.
@@ -45,8 +47,15 @@ struct WriteFailed {
   std::string message;
 };
 
+// A stop asked for by a signal: the run ends, with every file as it was.
+struct Interrupted {
+  int signal;
+};
+
 struct Options {
   bool help = false;
+  bool version = false;
+  bool bashCompletion = false;
   std::array<std::optional<std::string>, kSettings.size()> axes;
   std::vector<std::string> files;
   std::optional<uint64_t> sessions, spins, wheelSeed, seedOf;
@@ -98,8 +107,15 @@ Shards: --shard I/N --part FILE plays the I-th of N equal slices of the
 sessions (give every shard the same options and --start-time) and writes its
 figures to FILE; --merge FILE... makes the report of the whole run from them.
 
-Exit status: 0 done; 1 a file could not be written (it is removed); 2 a bad
-command line, grid, script or part, with nothing written.)";
+Files: every file (--csv, --jsonl, --plot, --part) is written as a new file
+beside the one named and takes its name only once whole, so a failure, a full
+disk or an interrupt leaves the old file as it was; a path that is not a
+regular file (a folder, a FIFO, a device) is refused before the run starts.
+
+Exit status: 0 done; 1 a file or standard output could not be written (the
+old file is as it was); 2 a bad command line, grid, script or part, with
+nothing written; on SIGINT or SIGTERM the sweep stops as the signal does,
+with every file as it was.)";
 }
 
 std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
@@ -195,8 +211,42 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
          "with --shard: write the slice's figures to FILE")
       ->type_name("FILE");
   app->add_flag("--merge", o.merge, "the FILEs are parts written by --shard: report the whole run");
+  app->add_flag("--version", o.version, "print the version and the licence");
+  app->add_flag("--bash-completion", o.bashCompletion,
+                "print the script that completes these options in bash");
   app->footer(figuresHelp());
   return app;
+}
+
+// The values the shell offers for an option: "all" and the items or 0 and 1
+// of a drop-down's or a check box's axis, the fields of --sort.
+std::vector<std::string> choicesOf(std::string_view option, const Engine& engine) {
+  if (option == "--sort") return fieldNames();
+  for (size_t k = 0; k < kAxes.size(); ++k) {
+    if (option != kAxes[k].option) continue;
+    const replay::Setting& setting = kSettings[k];
+    std::vector<std::string> choices{"all"};
+    if (setting.form == replay::ValueForm::Flag) choices.insert(choices.end(), {"0", "1"});
+    const std::vector<std::string>& items = kPlayerSettings[k].items(engine);
+    for (size_t i = 0; i < items.size(); ++i)
+      choices.push_back(setting.form == replay::ValueForm::ItemIndex ? std::to_string(i)
+                                                                     : items[i]);
+    return choices.size() > 1 ? choices : std::vector<std::string>{};
+  }
+  return {};
+}
+
+// Every option the command line takes, for the shell's completion.
+std::vector<replay::CompletedOption> completedOptions(const CLI::App& app, const Engine& engine) {
+  std::vector<replay::CompletedOption> out;
+  for (const CLI::Option* option : app.get_options()) {
+    std::vector<std::string> names;
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    const std::string placeholder = option->get_type_size_max() > 0 ? option->get_type_name() : "";
+    for (std::string& name : names) out.push_back({name, placeholder, choicesOf(name, engine)});
+  }
+  return out;
 }
 
 // Throws SweepError for options that do not go together.
@@ -251,92 +301,98 @@ uint64_t fnv1a(std::string_view text) {
   return hash;
 }
 
-// What one line of the report says was swept.
-std::string headingOf(const Json& run, size_t settings) {
-  std::string text = std::to_string(settings) + (settings == 1 ? " setting" : " settings");
-  const Json& inputs = run["inputs"];
-  if (inputs.contains("random")) {
-    const Json& r = inputs["random"];
-    text += ", each on " + std::to_string(r["sessions"].get<uint64_t>()) + " random sessions of " +
-            std::to_string(r["spins"].get<uint64_t>()) + " spins (wheel seed " +
-            std::to_string(r["wheel_seed"].get<uint64_t>()) + ")";
-  } else {
-    const Json& files = inputs["files"];
-    text += ", each on " + std::to_string(files.size()) + (files.size() == 1 ? " file" : " files");
-    std::string names;
-    for (size_t i = 0; i < files.size() && i < 3; ++i)
-      names += (i ? ", " : "") + replay::excerpt(files[i]["path"].get<std::string>());
-    if (files.size() > 3) names += ", ...";
-    text += " (" + names + ")";
+// Runs a step of the save of `path`; its failure is WriteFailed.
+template <typename Step>
+auto guarded(const std::string& path, Step step) {
+  try {
+    return step();
+  } catch (const FileError& e) {
+    throw WriteFailed{"cannot write " + replay::excerpt(path) + ": " + e.cause()};
   }
-  text += "; start time " + std::to_string(run["start_time"].get<int64_t>()) + ", pause " +
-          std::to_string(run["pause"].get<int64_t>()) + " ms";
-  return text;
 }
 
-// A file the program writes, removed again if it cannot be written whole.
-class OutputFile {
+// The files a run writes: its part, or the report's CSV, JSONL and chart.
+// Each is checked and its new file made before the work starts, so that a
+// path that cannot be written is known at once; the old files stay as they
+// were until the work is done and every new one is whole.
+class RunFiles {
  public:
-  explicit OutputFile(std::string path) : path_(std::move(path)) {
-    file_.open(path_, std::ios::binary | std::ios::trunc);
-    if (!file_) {
-      // Not opened, so not ours to remove.
-      const int error = errno;
-      throw WriteFailed{"cannot create " + replay::excerpt(path_) + ": " + std::strerror(error)};
+  explicit RunFiles(FileOutput& disk) : disk_(disk) {}
+
+  // The outputs the options name. Two that name one file, or one that names
+  // an input, are refused (SweepError); a path that cannot be written is
+  // WriteFailed.
+  void open(const Options& o, const std::vector<std::string>& inputs) {
+    std::vector<std::pair<std::string_view, const std::optional<std::string>*>> named = {
+        {"--part", &o.part}, {"--csv", &o.csv}, {"--jsonl", &o.jsonl}, {"--plot", &o.plot}};
+    std::vector<std::pair<std::string_view, SaveTarget>> targets;
+    for (const auto& [option, given] : named) {
+      if (!*given) continue;
+      const std::string& path = **given;
+      const SaveTarget target = guarded(path, [&] { return findSaveTarget(path, disk_); });
+      for (const auto& [other, seen] : targets)
+        if (seen == target)
+          throw SweepError(std::string(other) + " and " + std::string(option) +
+                           " name the same file, " + replay::excerpt(path));
+      for (const std::string& input : inputs)
+        if (sameFile(input, target))
+          throw SweepError(std::string(option) + " names an input, " + replay::excerpt(path));
+      targets.emplace_back(option, target);
     }
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (file_.is_open()) {
-      file_.close();
-      ::unlink(path_.c_str());
+    for (const auto& [option, path] : named) {
+      if (!*path) continue;
+      const std::string& chosen = **path;
+      files_.push_back({option, chosen, guarded(chosen, [&] {
+                          return std::make_unique<FileSave>(chosen, disk_);
+                        })});
     }
   }
 
-  void write(std::string_view text) {
-    file_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file_) fail("cannot write");
+  bool wants(std::string_view option) const {
+    return std::any_of(files_.begin(), files_.end(),
+                       [option](const Output& file) { return file.option == option; });
   }
-  void close() {
-    file_.close();
-    if (!file_) fail("cannot write");
+  void write(std::string_view option, std::string_view text) {
+    for (Output& file : files_)
+      if (file.option == option) guarded(file.path, [&] { file.save->write(text); });
+  }
+  // Gives every file its name; nothing is left to undo after the first.
+  void commit() {
+    if (const int signal = stopRequested()) throw Interrupted{signal};
+    for (Output& file : files_) guarded(file.path, [&] { file.save->commit(); });
   }
 
  private:
-  [[noreturn]] void fail(const char* what) {
-    const int error = errno;
-    const std::string message = std::string(what) + " " + replay::excerpt(path_) +
-                                (error != 0 ? std::string(": ") + std::strerror(error) : "");
-    if (file_.is_open()) file_.close();
-    ::unlink(path_.c_str());
-    throw WriteFailed{message};
+  struct Output {
+    std::string_view option;
+    std::string path;
+    std::unique_ptr<FileSave> save;
+  };
+
+  bool sameFile(const std::string& input, const SaveTarget& target) {
+    try {
+      return findSaveTarget(input, disk_) == target;
+    } catch (const FileError&) {
+      return false;  // no regular file: never a file the sweep writes
+    }
   }
 
-  std::string path_;
-  std::ofstream file_;
+  FileOutput& disk_;
+  std::vector<Output> files_;
 };
 
-// The report's files, created before the work starts so that a path that
-// cannot be written is known at once.
-struct ReportFiles {
-  std::unique_ptr<OutputFile> csv, jsonl, plot;
-
-  void open(const Options& o) {
-    if (o.csv) csv = std::make_unique<OutputFile>(*o.csv);
-    if (o.jsonl) jsonl = std::make_unique<OutputFile>(*o.jsonl);
-    if (o.plot) plot = std::make_unique<OutputFile>(*o.plot);
-  }
-  void write(const Grid& grid, const std::vector<Row>& rows, const std::string& heading) {
-    if (csv) finish(*csv, csvText(grid, rows));
-    if (jsonl) finish(*jsonl, jsonlText(grid, rows));
-    if (plot) finish(*plot, svgText(grid, rows, heading));
-  }
-  static void finish(OutputFile& file, const std::string& text) {
-    file.write(text);
-    file.close();
-  }
-};
+// Writes the report on standard output; false, with the reason on `err`, when
+// it could not be written.
+bool writeOut(std::ostream& out, std::ostream& err, const std::string& text) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  err << kProgram << "cannot write standard output"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : "") << '\n';
+  return false;
+}
 
 // The bar on standard error: settings and sessions done, and the time left.
 class Progress {
@@ -377,6 +433,19 @@ class Progress {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
 };
 
+// Why a setting's sessions cannot be added up.
+constexpr const char* kSumsOverflow =
+    "a setting's sessions add up past the 64-bit range (spins, live bets, staked or net)";
+
+// The report's files, in the order of the options.
+void writeReport(RunFiles& files, const Grid& grid, const std::vector<Row>& rows,
+                 const std::string& heading) {
+  if (files.wants("--csv")) files.write("--csv", csvText(grid, rows));
+  if (files.wants("--jsonl")) files.write("--jsonl", jsonlText(grid, rows));
+  if (files.wants("--plot")) files.write("--plot", svgText(grid, rows, heading));
+  files.commit();
+}
+
 std::vector<Row> finishRows(std::vector<SettingAccumulator>& settings, const Grid& grid,
                             const std::string& sort) {
   std::vector<Row> rows;
@@ -386,21 +455,8 @@ std::vector<Row> finishRows(std::vector<SettingAccumulator>& settings, const Gri
   return rows;
 }
 
-Json gridJson(const Grid& grid) {
-  Json values = Json::array();
-  for (const std::vector<int>& axis : grid.values()) values.push_back(axis);
-  return values;
-}
-
-Grid gridFromJson(const Json& values, const Engine& engine) {
-  std::array<std::vector<int>, kSettings.size()> axes;
-  if (!values.is_array() || values.size() != axes.size())
-    throw SweepError("a grid of another shape");
-  for (size_t k = 0; k < axes.size(); ++k) axes[k] = values[k].get<std::vector<int>>();
-  return Grid::fromValues(axes, engine);
-}
-
-int merge(const Options& o, std::ostream& out, const Engine& engine) {
+int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& engine,
+          FileOutput& disk) {
   struct Part {
     std::string path;
     std::unique_ptr<std::ifstream> in;
@@ -421,6 +477,11 @@ int merge(const Options& o, std::ostream& out, const Engine& engine) {
     const Slice& slice = part.header.slice;
     const std::string place = replay::excerpt(part.path) + ": shard " +
                               std::to_string(slice.shard) + "/" + std::to_string(slice.shards);
+    if (part.header.version != first.header.version)
+      throw SweepError(place + " was written by kelvora-sweep " +
+                       replay::excerpt(part.header.version) + ", " + replay::excerpt(first.path) +
+                       " by " + replay::excerpt(first.header.version) +
+                       ": the parts of a run come from one version");
     if (part.header.run.dump() != run)
       throw SweepError(place + " is of another run than " + replay::excerpt(first.path));
     if (slice.shards != first.header.slice.shards)
@@ -437,46 +498,54 @@ int merge(const Options& o, std::ostream& out, const Engine& engine) {
       throw SweepError("shard " + std::to_string(i) + "/" + std::to_string(shards) +
                        " is missing from the parts given");
 
-  const Json& runJson = first.header.run;
+  const RunDescription& description = first.header.description;
   std::optional<Grid> grid;
-  uint64_t sessions = 0;
   try {
-    grid = gridFromJson(runJson.at("grid"), engine);
-    const Json& inputs = runJson.at("inputs");
-    sessions = inputs.contains("random") ? inputs["random"].at("sessions").get<uint64_t>()
-                                         : inputs.at("files").size();
-    (void)headingOf(runJson, grid->size());
-  } catch (const std::exception& e) {
-    throw SweepError(replay::excerpt(first.path) + ": line 1: a run that cannot be read (" +
-                     e.what() + ")");
+    grid = Grid::fromValues(description.grid, engine);
+  } catch (const SweepError& e) {
+    throw SweepError(replay::excerpt(first.path) + ": line 1: \"run.grid\": " + e.what());
   }
-  if (sessions == 0)
-    throw SweepError(replay::excerpt(first.path) + ": line 1: a run of no sessions");
+  const uint64_t sessions = description.sessions();
+  if (grid->size() * sessions > kMaxSessionsInAll)
+    throw SweepError(replay::excerpt(first.path) + ": line 1: a run of " +
+                     std::to_string(grid->size() * sessions) +
+                     " sessions in all; a sweep plays at most " +
+                     std::to_string(kMaxSessionsInAll));
   const uint64_t tasks = grid->size() * sessions;
   std::vector<SettingAccumulator> settings(grid->size());
-  for (const auto& [shard, part] : byShard) {
+  for (const auto& [shard, shardPart] : byShard) {
+    const Part* part = shardPart;
     const Slice expected = sliceOf(shard, shards, tasks);
     const Slice& slice = part->header.slice;
     if (slice.first != expected.first || slice.end != expected.end)
       throw SweepError(replay::excerpt(part->path) +
                        ": line 1: a slice that is not its shard's part of the run");
-    readPartRecords(*part->in, part->path, slice, [&](uint64_t task, const SessionFigures& f) {
-      settings[static_cast<size_t>(task / sessions)].add(f);
-    });
+    readPartRecords(*part->in, part->path, slice,
+                    [&](uint64_t task, const SessionFigures& f, uint64_t line) {
+                      if (!settings[static_cast<size_t>(task / sessions)].add(f))
+                        throw SweepError(replay::excerpt(part->path) + ": line " +
+                                         std::to_string(line) + ": " + kSumsOverflow);
+                    });
   }
   const std::vector<Row> rows = finishRows(settings, *grid, o.sort);
-  const std::string heading = headingOf(runJson, grid->size());
-  ReportFiles files;
-  files.open(o);
-  files.write(*grid, rows, heading);
-  out << tableText(*grid, rows, o.sort, heading);
-  return kDone;
+  const std::string heading = description.heading(grid->size());
+  RunFiles files(disk);
+  files.open(o, o.files);
+  writeReport(files, *grid, rows, heading);
+  return writeOut(out, err, tableText(*grid, rows, o.sort, heading)) ? kDone : kWriteFailed;
 }
 
 }  // namespace
 
+std::vector<replay::CompletedOption> completedOptions() {
+  replay::Session probe(0, 0);
+  Options o;
+  const std::unique_ptr<CLI::App> app = makeApp(o, probe.engine());
+  return completedOptions(*app, probe.engine());
+}
+
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             int64_t nowSeconds, bool progress) {
+             int64_t nowSeconds, bool progress, FileOutput& disk) {
   replay::Session probe(0, 0);
   const Engine& engine = probe.engine();
   Options o;
@@ -487,6 +556,14 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
     app->parse(reversed);
     if (o.help) {
       out << app->help();
+      return kDone;
+    }
+    if (o.version) {
+      out << kelvora::session::versionText("kelvora-sweep");
+      return kDone;
+    }
+    if (o.bashCompletion) {
+      out << replay::bashCompletion("kelvora-sweep", completedOptions(*app, engine));
       return kDone;
     }
     if (!isField(o.sort))
@@ -512,24 +589,21 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       out << '\n';
       return kDone;
     }
-    if (o.merge) return merge(o, out, engine);
+    if (o.merge) return merge(o, out, err, engine, disk);
 
     const Grid grid = Grid::parse(o.axes, engine);
     const int64_t startSeconds = o.startSeconds.value_or(nowSeconds);
     const int64_t startMs = startSeconds * 1000;
     Inputs inputs;
-    Json run;
-    run["grid"] = gridJson(grid);
+    RunDescription run;
+    run.grid = grid.values();
     if (o.sessions) {
       inputs.randomSessions = *o.sessions;
       inputs.spins = *o.spins;
       inputs.wheelSeed = o.wheelSeed.value_or(0);
       replay::checkRandomTimeline(inputs.spins, startMs, o.pauseMs, "--spins");
-      run["inputs"]["random"] = {{"sessions", inputs.randomSessions},
-                                 {"spins", inputs.spins},
-                                 {"wheel_seed", inputs.wheelSeed}};
+      run.random = RunDescription::Random{inputs.randomSessions, inputs.spins, inputs.wheelSeed};
     } else {
-      run["inputs"]["files"] = Json::array();
       for (const std::string& path : o.files) {
         std::string text;
         try {
@@ -546,11 +620,11 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
           throw SweepError(replay::excerpt(path) + ": " + e.what());
         }
         inputs.paths.push_back(path);
-        run["inputs"]["files"].push_back({{"path", path}, {"bytes", size}, {"fnv1a", hash}});
+        run.files.push_back({path, size, hash});
       }
     }
-    run["start_time"] = startSeconds;
-    run["pause"] = o.pauseMs;
+    run.startSeconds = startSeconds;
+    run.pauseMs = o.pauseMs;
     const Plan plan{grid, inputs, startMs, o.pauseMs};
     if (grid.size() * plan.sessions() > kMaxSessionsInAll)
       throw SweepError("the grid's " + std::to_string(grid.size()) + " settings on " +
@@ -564,41 +638,36 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       slice = sliceOf(shard, shards, plan.tasks());
     }
 
-    // From here on the input is sound: files are written.
+    // From here on the input is sound: the files are made.
+    RunFiles files(disk);
+    files.open(o, o.files);
     Progress bar(err, progress, slice.end - slice.first, plan.sessions());
     if (o.part) {
-      OutputFile part(*o.part);
       std::string buffer = partHeader(run, slice);
       playTasks(plan, slice.first, slice.end, o.jobs,
                 [&](uint64_t task, const SessionFigures& figures) {
                   appendSessionRecord(buffer, task, figures);
                   if (buffer.size() >= 1 << 16) {
-                    part.write(buffer);
+                    files.write("--part", buffer);
                     buffer.clear();
                   }
                   bar.done(task + 1 - slice.first);
                 });
-      part.write(buffer);
-      part.close();
+      files.write("--part", buffer);
+      files.commit();
       return kDone;
     }
-    ReportFiles files;
-    files.open(o);
     std::vector<SettingAccumulator> settings(grid.size());
     playTasks(plan, 0, plan.tasks(), o.jobs, [&](uint64_t task, const SessionFigures& figures) {
-      settings[static_cast<size_t>(task / plan.sessions())].add(figures);
+      if (!settings[static_cast<size_t>(task / plan.sessions())].add(figures))
+        throw SweepError(kSumsOverflow);
       bar.done(task + 1);
     });
+    if (const int signal = stopRequested()) throw Interrupted{signal};
     const std::vector<Row> rows = finishRows(settings, grid, o.sort);
-    const std::string heading = headingOf(run, grid.size());
-    files.write(grid, rows, heading);
-    out << tableText(grid, rows, o.sort, heading);
-    out.flush();
-    if (!out) {
-      err << kProgram << "cannot write the report\n";
-      return kWriteFailed;
-    }
-    return kDone;
+    const std::string heading = run.heading(grid.size());
+    writeReport(files, grid, rows, heading);
+    return writeOut(out, err, tableText(grid, rows, o.sort, heading)) ? kDone : kWriteFailed;
   } catch (const SweepError& e) {
     err << kProgram << e.what() << '\n';
     return kRefused;
@@ -608,6 +677,10 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } catch (const WriteFailed& e) {
     err << kProgram << e.message << '\n';
     return kWriteFailed;
+  } catch (const Interrupted& stop) {
+    err << kProgram << "interrupted (" << ::strsignal(stop.signal) << ")"
+        << "; every file is as it was\n";
+    return kInterrupted + stop.signal;
   }
 }
 

@@ -7,14 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "tools/replay/completion.h"
+
+namespace kelvora {
+class FileOutput;
+}
+
 namespace kelvora::sweep {
 
 // `args` without the program's name; `nowSeconds` stands in for the current
 // time when no --start-time is given; `progress` draws the progress bar on
-// `err` (main: when standard error is a terminal). Returns 0, 1 (a file could
-// not be written; it is removed) or 2 (a bad command line, grid, script or
-// part, with nothing written).
+// `err` (main: when standard error is a terminal); every file is written
+// through `disk`. Returns 0, 1 (a file or `out` could not be written; the old
+// file is as it was), 2 (a bad command line, grid, script or part, with
+// nothing written), or 128 plus the signal when a stop was requested
+// (requestStop) during the run: every file is then as it was.
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             int64_t nowSeconds, bool progress);
+             int64_t nowSeconds, bool progress, FileOutput& disk);
+
+// The options runSweep takes, as `--bash-completion` completes them.
+std::vector<replay::CompletedOption> completedOptions();
 
 }  // namespace kelvora::sweep

@@ -19,19 +19,25 @@ int64_t percentile(const std::vector<int64_t>& sorted, int p) {
 
 }  // namespace
 
-void SettingAccumulator::add(const SessionFigures& session) {
-  figures_.spins += session.spins;
-  figures_.liveBets += session.liveBets;
-  figures_.staked += session.staked;
-  figures_.netTotal += session.net;
+bool SettingAccumulator::add(const SessionFigures& session) {
+  SettingFigures sums = figures_;
+  if (__builtin_add_overflow(sums.spins, session.spins, &sums.spins) ||
+      __builtin_add_overflow(sums.liveBets, session.liveBets, &sums.liveBets) ||
+      __builtin_add_overflow(sums.staked, session.staked, &sums.staked) ||
+      __builtin_add_overflow(sums.netTotal, session.net, &sums.netTotal))
+    return false;
+  const double xx = xx_ + session.xx, xs = xs_ + session.xs, ss = ss_ + session.ss;
+  if (!std::isfinite(xx) || !std::isfinite(xs) || !std::isfinite(ss)) return false;
+  figures_ = sums;
   figures_.deepestDrawdown = std::max(figures_.deepestDrawdown, session.drawdown);
   figures_.highestBet = std::max(figures_.highestBet, session.highestBet);
   if (session.tableEnds > 0) ++figures_.tableEndSessions;
   if (session.net > 0) ++ahead_;
-  xx_ += session.xx;
-  xs_ += session.xs;
-  ss_ += session.ss;
+  xx_ = xx;
+  xs_ = xs;
+  ss_ = ss;
   nets_.push_back(session.net);
+  return true;
 }
 
 SettingFigures SettingAccumulator::finish() {

@@ -63,7 +63,10 @@ struct SettingFigures {
 // how the sessions were shared among threads or machines.
 class SettingAccumulator {
  public:
-  void add(const SessionFigures& session);
+  // Adds one session; false, with nothing added, when a sum would pass the
+  // 64-bit range (or the sums of squares become infinite): the setting's
+  // figures cannot hold it.
+  [[nodiscard]] bool add(const SessionFigures& session);
   int64_t sessions() const { return static_cast<int64_t>(nets_.size()); }
   // Sorts the nets kept; call once, after the last add.
   SettingFigures finish();

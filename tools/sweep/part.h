@@ -1,25 +1,62 @@
 // Partial results: the figures of a slice of a sweep's sessions, written by
 // one shard and read back by --merge. A part is JSON lines: first a header
-// with the run it belongs to and its slice, then one array a session:
+// with the part's format, the version of the program that wrote it, the run
+// it belongs to and its slice, then one array a session:
 //   [task, spins, live bets, staked, net, drawdown, highest bet, table ends,
 //    x*x, x*s, s*s]
 // The sums are written so that they read back exactly, so a merge folds the
-// same numbers in the same order as one run.
+// same numbers in the same order as one run. A part is input like any file:
+// every value is read as what it must be, and a part that holds anything else
+// is refused with its file, line and key.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <istream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/sweep/figures.h"
+#include "tools/sweep/grid.h"
 
 namespace kelvora::sweep {
 
 using Json = nlohmann::ordered_json;
 
-inline constexpr std::string_view kPartFormat = "kelvora-sweep part 1";
+// The format of a part; a part of any other is refused.
+inline constexpr std::string_view kPartFormat = "kelvora-sweep part 2";
+
+// What a run plays: its grid, its inputs and its clock. A part carries it so
+// that a merge takes only the parts of one run.
+struct RunDescription {
+  std::array<std::vector<int>, kSettings.size()> grid;
+  struct Random {
+    uint64_t sessions = 0;
+    uint64_t spins = 0;
+    uint64_t wheelSeed = 0;
+  };
+  std::optional<Random> random;  // or the files
+  struct File {
+    std::string path;
+    uint64_t bytes = 0;
+    uint64_t fnv1a = 0;
+  };
+  std::vector<File> files;
+  int64_t startSeconds = 0;
+  int64_t pauseMs = 0;
+
+  uint64_t sessions() const { return random ? random->sessions : files.size(); }
+  Json toJson() const;
+  // What one line of the report says was swept, for a grid of `settings`.
+  std::string heading(size_t settings) const;
+};
+
+// The run of a part's header. Throws SweepError("PATH: line 1: KEY ...") for a
+// key that is missing or holds a value of the wrong type or out of its range.
+RunDescription readRun(const Json& run, const std::string& path);
 
 struct Slice {
   uint64_t shard = 1;  // from 1
@@ -31,19 +68,24 @@ struct Slice {
 // The I-th of N equal slices of `tasks`.
 Slice sliceOf(uint64_t shard, uint64_t shards, uint64_t tasks);
 
-std::string partHeader(const Json& run, const Slice& slice);
+std::string partHeader(const RunDescription& run, const Slice& slice);
 void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& figures);
 
 struct PartHeader {
-  Json run;
+  std::string version;  // of the program that wrote it
+  Json run;             // as written, to compare parts by
+  RunDescription description;
   Slice slice;
 };
 
-// Throws SweepError("PATH: line 1: ...") when the first line is no header.
+// Throws SweepError("PATH: line 1: ...") when the first line is no header of
+// this format, or a key of it is missing or wrong.
 PartHeader readPartHeader(std::istream& in, const std::string& path);
-// Reads the records after the header, each handed to `sink`; they must be the
-// tasks of the slice in order. Throws SweepError("PATH: line K: ...").
-void readPartRecords(std::istream& in, const std::string& path, const Slice& slice,
-                     const std::function<void(uint64_t, const SessionFigures&)>& sink);
+// Reads the records after the header, each handed to `sink` with its line;
+// they must be the tasks of the slice in order, each value in its range.
+// Throws SweepError("PATH: line K: ...").
+void readPartRecords(
+    std::istream& in, const std::string& path, const Slice& slice,
+    const std::function<void(uint64_t task, const SessionFigures&, uint64_t line)>& sink);
 
 }  // namespace kelvora::sweep

@@ -4,6 +4,7 @@
 #include <tbb/task_arena.h>
 
 #include <array>
+#include <atomic>
 #include <utility>
 
 #include "tools/replay/session.h"
@@ -15,6 +16,12 @@ namespace kelvora::sweep {
 namespace {
 
 using replay::Event;
+
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal's handler");
+
+// How often a session looks for a stop: every this many events.
+constexpr uint64_t kStopCheck = 4096;
 
 // Plays the events `each` hands out on a session of setting `setting`.
 template <typename ForEachEvent>
@@ -30,14 +37,17 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
   const Engine& engine = session.engine();
   const BetTally& bets = engine.tally();
   int64_t liveBets = bets.liveBets(), staked = bets.staked(), net = bets.netResult();
+  uint64_t events = 0;
   each([&](const Event& event) {
+    if (++events % kStopCheck == 0 && stopRequested()) return false;
     tally.add(event, session.run(event), engine);
-    if (bets.liveBets() == liveBets) return;
+    if (bets.liveBets() == liveBets) return true;
     figures.addBet(bets.netResult() - net, bets.staked() - staked);
     liveBets = bets.liveBets();
     staked = bets.staked();
     net = bets.netResult();
     figures.follow(net);
+    return true;
   });
   figures.spins = tally.spinsEntered();
   figures.liveBets = bets.liveBets();
@@ -56,7 +66,8 @@ SessionFigures playTask(const Plan& plan, uint64_t task) {
   if (!plan.inputs.random()) {
     const replay::Script& script = plan.inputs.scripts[k];
     return play(plan, setting, [&script](auto&& playEvent) {
-      for (const Event& event : script) playEvent(event);
+      for (const Event& event : script)
+        if (!playEvent(event)) return;
     });
   }
   static const auto kNumberTexts = [] {
@@ -73,7 +84,7 @@ SessionFigures playTask(const Plan& plan, uint64_t task) {
       event.line = static_cast<int64_t>(i);
       event.value = wheel.spin();
       event.input = kNumberTexts[static_cast<size_t>(event.value)];
-      playEvent(event);
+      if (!playEvent(event)) return;
     }
   });
 }
@@ -83,7 +94,11 @@ void playTasks(const Plan& plan, uint64_t first, uint64_t end, int jobs,
   if (first >= end) return;
   if (jobs == 1) {
     // One job needs no threads at all.
-    for (uint64_t task = first; task < end; ++task) sink(task, playTask(plan, task));
+    for (uint64_t task = first; task < end && !stopRequested(); ++task) {
+      const SessionFigures figures = playTask(plan, task);
+      if (stopRequested()) return;
+      sink(task, figures);
+    }
     return;
   }
   using Result = std::pair<uint64_t, SessionFigures>;
@@ -94,7 +109,7 @@ void playTasks(const Plan& plan, uint64_t first, uint64_t end, int jobs,
         static_cast<size_t>(jobs) * 4,
         tbb::make_filter<void, uint64_t>(tbb::filter_mode::serial_in_order,
                                          [&](tbb::flow_control& control) -> uint64_t {
-                                           if (next == end) {
+                                           if (next == end || stopRequested()) {
                                              control.stop();
                                              return 0;
                                            }
@@ -104,10 +119,20 @@ void playTasks(const Plan& plan, uint64_t first, uint64_t end, int jobs,
                                                [&plan](uint64_t task) {
                                                  return Result{task, playTask(plan, task)};
                                                }) &
-            tbb::make_filter<Result, void>(
-                tbb::filter_mode::serial_in_order,
-                [&sink](const Result& result) { sink(result.first, result.second); }));
+            tbb::make_filter<Result, void>(tbb::filter_mode::serial_in_order,
+                                           [&sink](const Result& result) {
+                                             if (!stopRequested())
+                                               sink(result.first, result.second);
+                                           }));
   });
+}
+
+void requestStop(int signal) noexcept {
+  stopSignal.store(signal, std::memory_order_relaxed);
+}
+
+int stopRequested() noexcept {
+  return stopSignal.load(std::memory_order_relaxed);
 }
 
 }  // namespace kelvora::sweep

@@ -13,6 +13,10 @@
 
 namespace kelvora::sweep {
 
+// Each setting keeps one number a session for its percentiles; this many in
+// all keep that within about 400 MB.
+inline constexpr uint64_t kMaxSessionsInAll = 50'000'000;
+
 // The sessions each setting plays: the scripts given (one session each), or
 // random sessions of the fair wheel, session k seeded with
 // replay::sessionSeed(wheelSeed, k).
@@ -43,8 +47,16 @@ SessionFigures playTask(const Plan& plan, uint64_t task);
 
 // Plays tasks [first, end) on `jobs` threads and hands each result to `sink`
 // in the order of the tasks, on one thread at a time. Only a few results per
-// thread are held at once.
+// thread are held at once. Once a stop is requested, no task starts and no
+// result is handed on: the sessions under way give up within a few thousand
+// spins, and playTasks returns.
 void playTasks(const Plan& plan, uint64_t first, uint64_t end, int jobs,
                const std::function<void(uint64_t task, const SessionFigures&)>& sink);
+
+// Asks the sessions under way to stop, for `signal` (an interrupt's handler
+// may call it); 0 withdraws the request.
+void requestStop(int signal) noexcept;
+// The signal a stop was requested for, or 0.
+int stopRequested() noexcept;
 
 }  // namespace kelvora::sweep

@@ -1,0 +1,45 @@
+// "Statistics…": a window of its own beside the table that follows the
+// session after every spin: the verdict at the top, the numbers laid out as
+// on the table and in wheel order, each coloured by how far its hits are
+// from a fair wheel's (red above, blue below, in standard deviations), the
+// groups and sectors, the runs, the sleepers and the tests. The figures are
+// the statistics library's, those `kelvora-replay --stats` prints.
+#pragma once
+
+#include <QWidget>
+
+#include "stats/counts.h"
+#include "stats/figures.h"
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+QT_END_NAMESPACE
+
+namespace kelvora {
+class NumberList;
+}
+
+class StatisticsWindow : public QWidget {
+ public:
+  explicit StatisticsWindow(QWidget* parent);
+
+  // Brings the figures up to the session's numbers log (see stats::follow)
+  // and draws them again if a spin came or went. Cheap when nothing changed.
+  void follow(const kelvora::NumberList& log);
+
+  const kelvora::stats::Figures& figures() const { return figures_; }
+  QString verdict() const;
+
+ private:
+  void showFigures();
+
+  kelvora::stats::SpinCounts counts_;
+  kelvora::stats::Figures figures_;
+  QLabel* verdict_;
+  QLabel* details_;
+  QWidget* board_;
+  QWidget* wheel_;
+  QLabel* groups_;
+  QLabel* runs_;
+  QLabel* tests_;
+};
