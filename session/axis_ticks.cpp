@@ -24,7 +24,9 @@ std::vector<int64_t> roundTicks(int64_t low, int64_t high, int count) {
   if (v < low) v += step;
   for (; v <= high; v += step) {
     out.push_back(v);
-    if (high - v < step) break;  // the next step would pass high, or overflow
+    // The next step would pass high (or leave the range): the distance left,
+    // which may be more than int64 holds, counted unsigned.
+    if (static_cast<uint64_t>(high) - static_cast<uint64_t>(v) < static_cast<uint64_t>(step)) break;
   }
   return out;
 }
