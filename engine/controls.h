@@ -243,8 +243,11 @@ class ControlArray {
   // Bit i - First: member i is visible.
   uint64_t shown() const { return shown_; }
   // Shows or hides every member; each member that changes is reported, in order.
-  void setAllVisible(bool visible) {
-    const uint64_t wanted = visible ? kAll : 0;
+  void setAllVisible(bool visible) { setShown(visible ? kAll : 0); }
+  // Shows the members of `word` (bit i - First: member i) and hides the
+  // others; each member that changes is reported, in order.
+  void setShown(uint64_t word) {
+    const uint64_t wanted = word & kAll;
     const uint64_t flipped = shown_ ^ wanted;
     if (flipped == 0) return;
     shown_ = wanted;

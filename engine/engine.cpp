@@ -129,6 +129,7 @@ void Engine::bindHandlers() {
   bind(ReCalculate, &Engine::ReCalculateClick);
   bind(SpeedButton2, &Engine::SpeedButton2Click);
   bind(Undo, &Engine::UndoClick);
+  bind(Redo, &Engine::RedoClick);
 
   Initial_Bet.onChange = [this] { Initial_BetChange(); };
   Sequential_Losses.onChange = [this] { Initial_BetChange(); };

@@ -155,6 +155,15 @@ class Engine : private ControlSink, public EngineInput {
 
   // True between Disable_Buttons and Enable_Buttons.
   bool inputLocked() const { return locked_; }
+  // The Safe Level gate: a proposal is lit as a bet once the misses in a row
+  // (Loss_Streak) have reached the Safe Level; until then it is drawn and
+  // listed, not lit. "Sequential 3.2" passes no gate.
+  bool safeLevelOpen() const { return Loss_Streak >= SafeLevel.position(); }
+  // How many more misses the gate waits for in the game mode chosen: 0 when
+  // it lights what is drawn.
+  int32_t safeLevelWait() const {
+    return Game_Mode.itemIndex() == 2 || safeLevelOpen() ? 0 : SafeLevel.position() - Loss_Streak;
+  }
   // The true account of the session's bets (see BetTally).
   const BetTally& tally() const { return tally_; }
 
@@ -351,6 +360,8 @@ class Engine : private ControlSink, public EngineInput {
   Image Button_Back_Disabled{registry_, "Button_Back_Disabled", {645, 472, 60, 22}};
   Image Button_Back_Enabled{registry_, "Button_Back_Enabled", {645, 472, 60, 22}, false};
   PushButton Undo{registry_, "Undo", {644, 471, 62, 24}, "", false};
+  // Shown while the spin just taken back can be brought back (RedoClick).
+  PushButton Redo{registry_, "Redo", {712, 471, 62, 24}, "", false};
   Image j{registry_, "j", {536, 112, 105, 105}};
   Gauge CGauge1{registry_, "CGauge1", {112, 360, 100, 17}, 100, false};
 
@@ -419,6 +430,8 @@ class Engine : private ControlSink, public EngineInput {
   void GameHistoryBackClick();
   void Number_InactiveClick();
   void UndoClick();
+  // Brings back the spin the last undo took back, exactly as it stood.
+  void RedoClick();
 
   // Relation squares.
   void SquareConvertClick();
@@ -511,6 +524,36 @@ class Engine : private ControlSink, public EngineInput {
   // number outside 0 to 36 changes nothing.
   void lightMark(int n);
 
+  // The undo snapshot taken the other way: everything an undo changes, as it
+  // stood just before the undo, so that a redo puts the spin back whole.
+  struct RedoSnapshot {
+    struct Slot {
+      std::string caption;
+      Rgb color = 0;
+    };
+    std::array<Slot, 10> strip;  // Num1..Num10
+    std::vector<std::string> prediction;
+    std::vector<std::string> sequencePool;  // Sequential_Numbers_Cur
+    std::string bet;
+    int64_t stake = 0;
+    int32_t progressionStep = 0;
+    int32_t squareTable = 0;
+    int64_t balanceAmount = 0;
+    int64_t balancePeak = 0;
+    BetTally tally;
+    int32_t sequenceLength = 0;
+    int32_t lightNumber = 0;
+    int32_t betActive = 0;
+    uint64_t lit = 0;        // Act_Number
+    uint64_t outlined = 0;   // LastNumber
+    uint64_t clickable = 0;  // FlatButton
+    int32_t spinCount = 0;
+    int32_t loggedNumber = -1;  // the number the undo took out of NumbersList, if it did
+    bool undoOffered = false;
+  };
+  // Withdraws the redo: the game has moved on from the spin taken back.
+  void withdrawRedo() { Redo.setVisible(false); }
+
   // ControlSink: changes go to the host.
   void controlChanged(const Control& control, Property property) override;
   // Binds each timer's tick to its handler, run as one event.
@@ -546,6 +589,7 @@ class Engine : private ControlSink, public EngineInput {
   bool runningWhatWaits_ = false;
   BetTally tally_;
   SpinEntry entry_;
+  RedoSnapshot redo_;
 };
 
 }  // namespace kelvora

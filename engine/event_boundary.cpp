@@ -60,7 +60,11 @@ void Engine::runWhatWaits() {
       // At the time of the event that freed the table, whose end this is.
       PushButton& cell = FlatButton[idx(typedWaiting_.front())];
       typedWaiting_.erase(typedWaiting_.begin());
-      if (cell.visible() && cell.enabled()) handle([&cell] { cell.Click(); });
+      if (cell.visible() && cell.enabled())
+        handle([this, &cell] {
+          withdrawRedo();  // a spin, as any other of the player's
+          cell.Click();
+        });
     } else {
       break;
     }
@@ -145,7 +149,12 @@ bool Engine::userClick(const PushButton& control) {
   PushButton* button = own(control);
   if (!button || !button->visible() || !button->enabled() || eventDepth_ > 0) return false;
   tellInput({UserInput::Kind::Click, button, 0});
-  handle([button] { button->Click(); });
+  handle([this, button] {
+    // Any other click of the player's moves the game on from a spin taken
+    // back; a save leaves it as it is.
+    if (button != &Undo && button != &Redo && button != &SpeedButton2) withdrawRedo();
+    button->Click();
+  });
   return true;
 }
 
@@ -180,7 +189,9 @@ bool Engine::userChange(C& control, V (C::*get)() const, void (C::*set)(V), V va
   handle([&] {
     (control.*set)(value);
     changed = (control.*get)() != before;
-    if (changed && onChange && *onChange) (*onChange)();
+    if (!changed) return;
+    withdrawRedo();  // a setting changed since the undo: the redo would undo it
+    if (onChange && *onChange) (*onChange)();
   });
   return changed;
 }

@@ -102,7 +102,7 @@ void Engine::takeFrom(NumberList& pool, uint32_t draw) {
 
 void Engine::ActNumber_LightClick() {
   const int mode = Game_Mode.itemIndex();
-  const bool gateOpen = Loss_Streak >= SafeLevel.position();
+  const bool gateOpen = safeLevelOpen();
   bool light = false;
   switch (mode) {
     case 0:

@@ -56,7 +56,7 @@ void Engine::SquareActNumbers_CheckClick() {
 }
 
 void Engine::SquareActNumber_LightClick() {
-  if (SafeLevel.position() <= Loss_Streak) lightMark(Light_Number);
+  if (safeLevelOpen()) lightMark(Light_Number);
 }
 
 }  // namespace kelvora

@@ -1,7 +1,20 @@
-// The one-level undo of the last spin.
+// The one-level undo of the last spin, and its redo.
 #include "engine/engine.h"
 
 namespace kelvora {
+
+namespace {
+
+// Shows `caption` again as the label showed it: a number as a number.
+void showCaption(Label& label, const std::string& caption) {
+  const std::optional<int64_t> number = TryStrToInt64(caption);
+  if (number && std::string_view(DecimalText(*number)) == caption)
+    label.setNumber(*number);
+  else
+    label.setCaption(caption);
+}
+
+}  // namespace
 
 void Engine::SaveStateClick() {
   SavePrediction_List.assign(Prediction_List);
@@ -70,14 +83,68 @@ void Engine::Number_InactiveClick() {
 }
 
 void Engine::UndoClick() {
+  // What the undo is about to change, for the redo.
+  RedoSnapshot& r = redo_;
+  for (size_t k = 1; k <= 10; ++k) r.strip[k - 1] = {Num[k].caption(), Num[k].color()};
+  r.prediction = Prediction_List.lines();
+  r.sequencePool = Sequential_Numbers_Cur.lines();
+  r.bet = Bet.caption();
+  r.stake = Stake;
+  r.progressionStep = Progression_Step;
+  r.squareTable = Square_Table;
+  r.balanceAmount = Balance_Amount;
+  r.balancePeak = Balance_Peak;
+  r.tally = tally_;
+  r.sequenceLength = Sequence_Length;
+  r.lightNumber = Light_Number;
+  r.betActive = Bet_Active;
+  r.lit = Act_Number.shown();
+  r.outlined = LastNumber.shown();
+  r.clickable = FlatButton.shown();
+  r.spinCount = Spin_Count;
+  r.undoOffered = Undo.visible();
+  r.loggedNumber = -1;
+
   GameHistoryBackClick();
   Number_InactiveClick();
   // The spin taken back never happened at the table: its number leaves the
   // log. (Spin_Count is 0 when no spin came since the last undo.)
-  if (Spin_Count > 0 && NumbersList.count() > 0) NumbersList.remove(NumbersList.count() - 1);
+  if (Spin_Count > 0 && NumbersList.count() > 0)
+    r.loggedNumber = NumbersList.takeNumber(NumbersList.count() - 1);
   Spin_Count = 0;
   Button_Back_Enabled.setVisible(false);
   Undo.setVisible(false);
+  // Offered only once the undo is whole: one that failed part-way has nothing
+  // to go back to.
+  Redo.setVisible(true);
+}
+
+void Engine::RedoClick() {
+  const RedoSnapshot& r = redo_;
+  for (size_t k = 1; k <= 10; ++k) {
+    showCaption(Num[k], r.strip[k - 1].caption);
+    Num[k].setColor(r.strip[k - 1].color);
+  }
+  Prediction_List.assign(r.prediction);
+  Sequential_Numbers_Cur.assign(r.sequencePool);
+  showCaption(Bet, r.bet);
+  Stake = r.stake;
+  Progression_Step = r.progressionStep;
+  Square_Table = r.squareTable;
+  Balance_Amount = r.balanceAmount;
+  Balance_Peak = r.balancePeak;
+  tally_ = r.tally;
+  Sequence_Length = r.sequenceLength;
+  Light_Number = r.lightNumber;
+  Bet_Active = r.betActive;
+  Act_Number.setShown(r.lit);
+  LastNumber.setShown(r.outlined);
+  FlatButton.setShown(r.clickable);
+  if (r.loggedNumber >= 0) NumbersList.appendNumber(r.loggedNumber);
+  Spin_Count = r.spinCount;
+  Button_Back_Enabled.setVisible(r.undoOffered);
+  Undo.setVisible(r.undoOffered);
+  Redo.setVisible(false);
 }
 
 }  // namespace kelvora

@@ -4,7 +4,7 @@
 // for draw.
 //
 //   kelvora-journal 1 3.2 1765880000000 #1a2b3c4d   format, program, start (ms since 1970)
-//   1765880001234 click FlatButton17 #...           a click on a button (a cell, Undo, Reset...)
+//   1765880001234 click FlatButton17 #...           a click on a button (a cell, Undo, Redo...)
 //   1765880001500 select Game_Mode 2 #...           a drop-down list's item chosen
 //   1765880001500 position SafeLevel 3 #...         a track bar moved
 //   1765880001500 check Fixed_Matrix 1 #...         a check box set (1) or cleared (0)

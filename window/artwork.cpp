@@ -47,7 +47,44 @@ QImage decodePixmap(const QByteArray& bytes) {
   return image;
 }
 
+// A PAM picture with alpha as the build writes it (see rasterize.cpp), its
+// rows copied straight into an image; anything else is a null image.
+QImage decodePam(const QByteArray& bytes) {
+  const QByteArray end("ENDHDR\n");
+  const qsizetype body = bytes.indexOf(end);
+  if (!bytes.startsWith("P7\n") || body < 0) return {};
+  qsizetype width = -1, height = -1;
+  bool rgba = false;
+  for (const QByteArray& line : bytes.left(body).split('\n')) {
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() != 2) continue;
+    if (words[0] == "WIDTH") width = words[1].toInt();
+    if (words[0] == "HEIGHT") height = words[1].toInt();
+    if (words[0] == "TUPLTYPE") rgba = words[1] == "RGB_ALPHA";
+  }
+  const qsizetype at = body + end.size();
+  if (!rgba || width <= 0 || height <= 0 || width > 1024 || height > 1024 ||
+      bytes.size() - at < width * height * 4)
+    return {};
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
+  const auto row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(image.scanLine(y), bytes.constData() + at + y * static_cast<qsizetype>(row), row);
+  return image;
+}
+
 }  // namespace
+
+QIcon Artwork::logo() {
+  QIcon icon;
+  for (const int size : {16, 32, 64}) {
+    const QResource resource(QStringLiteral(":/icon/kelvora-%1.pam").arg(size));
+    if (!resource.isValid()) continue;
+    const QImage image = decodePam(resource.uncompressedData());
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
 
 QPixmap Artwork::picture(const QString& name) {
   const auto found = cache_.constFind(name);

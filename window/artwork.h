@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -17,6 +18,11 @@ class Artwork {
   // `name` is the artwork file without extension, e.g. "cell_gold_17". The
   // pixmap is shared with the cache, not copied.
   QPixmap picture(const QString& name);
+
+  // The logo at the sizes a title bar, a task bar and a window switcher
+  // show, read from plain pixels compiled in: a few microseconds, so every
+  // window carries it from the moment it is first shown.
+  static QIcon logo();
 
  private:
   QHash<QString, QPixmap> cache_;

@@ -1,5 +1,6 @@
 #include "window/checkboxview.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include "engine/engine_input.h"
@@ -28,4 +29,8 @@ void CheckBoxView::showModelValue() {
 
 void CheckBoxView::refreshValue(kelvora::Property property) {
   if (property == kelvora::Property::Checked) showModelValue();
+}
+
+void CheckBoxView::keyPressEvent(QKeyEvent* event) {
+  if (!endChangeOnKey(*event)) QCheckBox::keyPressEvent(event);
 }

@@ -16,6 +16,8 @@ class CheckBoxView : public QCheckBox, public ControlView {
 
  protected:
   void refreshValue(kelvora::Property property) override;
+  // Enter and Escape end the player's change: the focus goes back to the table.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void onToggled(bool checked);

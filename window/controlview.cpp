@@ -1,5 +1,6 @@
 #include "window/controlview.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 ControlView::ControlView(QWidget& widget, const kelvora::Control& control, const Presentation& look)
@@ -31,4 +32,21 @@ void ControlView::refresh(kelvora::Property property) {
       refreshValue(property);
       break;
   }
+}
+
+bool ControlView::endChangeOnKey(QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      makeEdit();
+      break;
+    case Qt::Key_Escape:
+      cancelEdit();
+      break;
+    default:
+      return false;
+  }
+  key.accept();
+  settled();
+  return true;
 }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "engine/controls.h"
 #include "window/presentation.h"
 
 QT_BEGIN_NAMESPACE
+class QKeyEvent;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -35,8 +37,24 @@ class ControlView {
   // panel if on one.
   static bool seen(const kelvora::Control& control);
 
+  // Makes the change the player has begun (a number typed in a field, an
+  // item passed over with the arrow keys), or drops it: the widget then
+  // shows the model again.
+  virtual void makeEdit() {}
+  virtual void cancelEdit() {}
+  // Told when the player ends a change with the keyboard (Enter or Escape),
+  // or makes one with the mouse on a field's arrows: the window gives the
+  // focus back to the table.
+  std::function<void()> onSettled;
+
  protected:
   virtual void refreshValue(kelvora::Property) {}
+  void settled() const {
+    if (onSettled) onSettled();
+  }
+  // Enter makes the change begun, Escape drops it, and either ends it
+  // (settled): true if `key` was one of them, taken.
+  bool endChangeOnKey(QKeyEvent& key);
 
  private:
   QWidget& widget_;

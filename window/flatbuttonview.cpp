@@ -1,5 +1,6 @@
 #include "window/flatbuttonview.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "engine/engine_input.h"
@@ -9,7 +10,7 @@ FlatButtonView::FlatButtonView(const kelvora::PushButton& button, kelvora::Engin
     : QAbstractButton(parent), ControlView(*this, button, look), button_(button), input_(input) {
   setText(QString::fromStdString(button.caption()));
   setCursor(Qt::PointingHandCursor);
-  // Speed buttons take no keyboard focus; only the settings are in the Tab cycle.
+  // Speed buttons take no keyboard focus; the window puts Reset in the Tab cycle.
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   connect(this, &QAbstractButton::clicked, this, &FlatButtonView::onClicked);
@@ -17,6 +18,14 @@ FlatButtonView::FlatButtonView(const kelvora::PushButton& button, kelvora::Engin
 
 void FlatButtonView::onClicked() {
   input_.userClick(button_);
+}
+
+void FlatButtonView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void FlatButtonView::paintEvent(QPaintEvent*) {

@@ -18,6 +18,8 @@ class FlatButtonView : public QAbstractButton, public ControlView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Space, and Enter too, click a button reached with Tab (Reset).
+  void keyPressEvent(QKeyEvent* event) override;
   void refreshValue(kelvora::Property property) override;
 
  private:

@@ -7,7 +7,8 @@ GaugeView::GaugeView(const kelvora::Gauge& gauge, const Presentation& look, QWid
       ControlView(*this, gauge, look),
       gauge_(gauge),
       bar_(look.color),
-      framed_(look.framed) {
+      framed_(look.framed),
+      name_(look.accessibleName) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -24,7 +25,18 @@ void GaugeView::paintEvent(QPaintEvent*) {
   if (range <= 0) return;
   const int filled =
       static_cast<int>(int64_t{inside.width()} * (gauge_.progress() - gauge_.minValue()) / range);
-  painter.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), bar_);
+  painter.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()),
+                   note_.isEmpty() ? bar_ : QColor(96, 96, 96));
+  if (note_.isEmpty() || filled == 0) return;
+  painter.setPen(QColor(230, 230, 230));
+  painter.drawText(inside, Qt::AlignCenter, note_);
+}
+
+void GaugeView::setNote(const QString& note) {
+  if (note == note_) return;
+  note_ = note;
+  setAccessibleName(note.isEmpty() ? name_ : note);
+  update();
 }
 
 void GaugeView::refreshValue(kelvora::Property property) {

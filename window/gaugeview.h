@@ -1,5 +1,6 @@
 // A horizontal bar gauge: a bar from the left in proportion to Progress over
-// a black ground, with or without a frame; no text.
+// a black ground, with or without a frame. A gauge told it shows no bet (a
+// run that Safe Level keeps dark) draws its bar grey, with a word saying so.
 #pragma once
 
 #include <QColor>
@@ -11,6 +12,11 @@ class GaugeView : public QWidget, public ControlView {
  public:
   GaugeView(const kelvora::Gauge& gauge, const Presentation& look, QWidget* parent);
 
+  // The bar fills for something other than a bet: `note` says what, on a
+  // grey bar; empty puts the bar's own colour back.
+  void setNote(const QString& note);
+  QString note() const { return note_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void refreshValue(kelvora::Property property) override;
@@ -19,4 +25,6 @@ class GaugeView : public QWidget, public ControlView {
   const kelvora::Gauge& gauge_;
   QColor bar_;
   bool framed_;
+  QString name_;  // the accessible name while it shows its own bar
+  QString note_;
 };

@@ -1,87 +1,181 @@
 #include "window/sessionchart.h"
 
-#include <QLocale>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
+#include "session/axis_ticks.h"
+#include "window/money.h"
 #include "window/presentation.h"
 
 namespace {
 
 const QColor kBackground(16, 16, 16);
-const QColor kGrid(70, 70, 70);
+const QColor kPlotGround(24, 24, 24);
+const QColor kGrid(58, 58, 58);
+const QColor kAxis(120, 120, 120);
 const QColor kText(220, 220, 220);
 const QColor kNetColour(212, 160, 60);       // the gold of the lit numbers
 const QColor kBalanceColour(110, 170, 230);  // apart from it at a glance
+const QColor kTableEnd(225, 70, 60);
 
-QString figure(int64_t value) {
-  return QLocale(QLocale::English).toString(static_cast<qlonglong>(value));
+constexpr int kTickLength = 4;
+constexpr int kTickPitch = 26;  // pixels between value ticks, about
+
+const QFont& titleFont() {
+  static const QFont font = arial(11, true);
+  return font;
+}
+const QFont& tickFont() {
+  static const QFont font = arial(9);
+  return font;
 }
 
-// One series in its panel: its name and last value above, the lowest and
-// highest values at the left, a line at zero when zero is in range.
-void drawPanel(QPainter& p, const QRect& area, const QString& name, const QColor& colour,
-               const std::vector<SessionChart::Point>& points,
-               int64_t SessionChart::Point::*value) {
-  const QFontMetrics metrics(p.font());
-  const int line = metrics.height();
+// The ticks' values: grouped whole up to seven digits, else shortened, as
+// long as no two of them then read alike (ticks close together on a large
+// value are given whole).
+std::vector<QString> tickLabels(const std::vector<int64_t>& ticks) {
+  std::vector<QString> labels;
+  for (const int64_t v : ticks)
+    labels.push_back(v >= -9'999'999 && v <= 9'999'999 ? money(v) : abbreviatedMoney(v));
+  for (size_t i = 1; i < labels.size(); ++i) {
+    if (labels[i] != labels[i - 1]) continue;
+    labels.clear();
+    for (const int64_t v : ticks) labels.push_back(money(v));
+    break;
+  }
+  return labels;
+}
+
+// One panel's values: their range, its round ticks and their labels.
+struct Scale {
+  int64_t low = 0, high = 1;
+  std::vector<int64_t> ticks;
+  std::vector<QString> labels;
+  double y(int64_t value, const QRect& plot) const {
+    const double span = static_cast<double>(high) - static_cast<double>(low);
+    return plot.bottom() -
+           (static_cast<double>(value) - static_cast<double>(low)) / span * (plot.height() - 1);
+  }
+};
+
+Scale scaleOf(const std::vector<SessionChart::Point>& points, int64_t SessionChart::Point::*value,
+              bool withZero, int height) {
+  Scale s;
+  if (!points.empty()) s.low = s.high = points.front().*value;
+  for (const SessionChart::Point& p : points) {
+    s.low = std::min(s.low, p.*value);
+    s.high = std::max(s.high, p.*value);
+  }
+  if (withZero || points.empty()) {  // the net result is read against zero
+    s.low = std::min<int64_t>(s.low, 0);
+    s.high = std::max<int64_t>(s.high, 0);
+  }
+  if (s.low == s.high) {
+    // A flat line in the middle of a range of one tick either side.
+    s.low = s.low > INT64_MIN ? s.low - 1 : s.low;
+    s.high = s.high < INT64_MAX ? s.high + 1 : s.high;
+  }
+  s.ticks = kelvora::session::roundTicks(s.low, s.high, std::max(2, height / kTickPitch));
+  s.labels = tickLabels(s.ticks);
+  return s;
+}
+
+int labelWidth(const Scale& scale) {
+  const QFontMetrics metrics(tickFont());
+  int widest = 0;
+  for (const QString& label : scale.labels)
+    widest = std::max(widest, metrics.horizontalAdvance(label));
+  return widest;
+}
+
+double xOf(int64_t spin, int64_t spins, const QRect& plot) {
+  return plot.left() + (spins <= 1 ? 0.0
+                                   : static_cast<double>(spin - 1) /
+                                         static_cast<double>(spins - 1) * (plot.width() - 1));
+}
+
+void drawPanel(QPainter& p, const QRect& plot, const QString& title, const QColor& colour,
+               const std::vector<SessionChart::Point>& points, int64_t SessionChart::Point::*value,
+               const Scale& scale, const std::vector<int64_t>& spinTicks) {
+  const auto spins = static_cast<int64_t>(points.size());
+  // The title above the plot, the last value at its right.
+  const int line = QFontMetrics(titleFont()).height();
+  const QRect head(plot.left(), plot.top() - line - 3, plot.width(), line);
+  p.setFont(titleFont());
   p.setPen(kText);
-  const QString last =
-      points.empty() ? QStringLiteral("no spins yet") : figure(points.back().*value);
-  p.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-             name);
+  p.drawText(head, Qt::AlignLeft | Qt::AlignVCenter, title);
   p.setPen(colour);
-  p.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignRight | Qt::AlignVCenter,
-             last);
+  p.drawText(head, Qt::AlignRight | Qt::AlignVCenter,
+             points.empty()
+                 ? QStringLiteral("no spins yet")
+                 : (value == &SessionChart::Point::net ? signedMoney(points.back().*value)
+                                                       : money(points.back().*value)));
 
-  int64_t low = 0, high = 0;
-  if (!points.empty()) low = high = points.front().*value;
-  for (const auto& point : points) {
-    low = std::min(low, point.*value);
-    high = std::max(high, point.*value);
-  }
-  if (value == &SessionChart::Point::net) {  // the net result is read against zero
-    low = std::min<int64_t>(low, 0);
-    high = std::max<int64_t>(high, 0);
-  }
-  if (low == high) ++high;
-
-  const int labelWidth = metrics.horizontalAdvance(figure(std::min(low, -high))) + 8;
-  const QRect plot(area.left() + labelWidth, area.top() + line + 4, area.width() - labelWidth,
-                   area.height() - line - 4);
+  p.fillRect(plot, kPlotGround);
+  // Grid lines at the round values of both axes.
   p.setPen(kGrid);
-  p.drawRect(plot.adjusted(0, 0, -1, -1));
-  p.setPen(kText);
-  p.drawText(QRect(area.left(), plot.top(), labelWidth - 6, line), Qt::AlignRight | Qt::AlignTop,
-             figure(high));
-  p.drawText(QRect(area.left(), plot.bottom() - line, labelWidth - 6, line),
-             Qt::AlignRight | Qt::AlignBottom, figure(low));
-
-  const double span = static_cast<double>(high - low);
-  const auto y = [&](int64_t v) {
-    return plot.bottom() - static_cast<double>(v - low) / span * (plot.height() - 1);
-  };
-  if (low < 0 && high > 0) {
-    p.setPen(QPen(kGrid, 1, Qt::DashLine));
-    p.drawLine(QPointF(plot.left(), y(0)), QPointF(plot.right(), y(0)));
+  for (const int64_t v : scale.ticks) {
+    const double y = scale.y(v, plot);
+    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
   }
-  if (points.empty()) return;
-  const double step = points.size() > 1 ? static_cast<double>(plot.width() - 1) /
-                                              static_cast<double>(points.size() - 1)
-                                        : 0;
-  QPainterPath path;
+  for (const int64_t spin : spinTicks) {
+    const double x = xOf(spin, spins, plot);
+    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+  }
+  if (scale.low < 0 && scale.high > 0) {
+    p.setPen(QPen(kAxis, 1, Qt::DashLine));
+    p.drawLine(QPointF(plot.left(), scale.y(0, plot)), QPointF(plot.right(), scale.y(0, plot)));
+  }
+  // Under the line: every spin at which a progression table ran out.
+  p.setPen(QPen(kTableEnd, 1));
   for (size_t i = 0; i < points.size(); ++i) {
-    const QPointF at(plot.left() + step * static_cast<double>(i), y(points[i].*value));
-    if (i == 0)
-      path.moveTo(at);
-    else
-      path.lineTo(at);
+    if (!points[i].tableEnd) continue;
+    const double x = xOf(static_cast<int64_t>(i) + 1, spins, plot);
+    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
   }
-  p.setPen(QPen(colour, 2));
-  p.setRenderHint(QPainter::Antialiasing);
-  p.drawPath(path);
-  p.setRenderHint(QPainter::Antialiasing, false);
+  if (!points.empty()) {
+    QPainterPath path;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const QPointF at(xOf(static_cast<int64_t>(i) + 1, spins, plot),
+                       scale.y(points[i].*value, plot));
+      if (i == 0)
+        path.moveTo(at);
+      else
+        path.lineTo(at);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 2));
+    p.drawPath(path);
+    if (points.size() == 1) p.drawPoint(path.currentPosition());
+    p.setRenderHint(QPainter::Antialiasing, false);
+  }
+  // The frame, the value ticks and their labels at the left.
+  p.setPen(kAxis);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(plot.adjusted(0, 0, -1, -1));
+  p.setFont(tickFont());
+  const int half = QFontMetrics(tickFont()).height() / 2;
+  for (size_t i = 0; i < scale.ticks.size(); ++i) {
+    const int y = static_cast<int>(scale.y(scale.ticks[i], plot) + 0.5);
+    p.setPen(kAxis);
+    p.drawLine(plot.left() - kTickLength, y, plot.left() - 1, y);
+    p.setPen(kText);
+    p.drawText(QRect(0, y - half, plot.left() - kTickLength - 3, 2 * half),
+               Qt::AlignRight | Qt::AlignVCenter, scale.labels[i]);
+  }
+  // The spin ticks along the bottom edge.
+  p.setPen(kAxis);
+  for (const int64_t spin : spinTicks) {
+    const int x = static_cast<int>(xOf(spin, spins, plot) + 0.5);
+    p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + kTickLength);
+  }
+}
+
+// The ticks of the spins: round numbers from the first spin to the last.
+std::vector<int64_t> spinTicksOf(int64_t spins, int width) {
+  return kelvora::session::roundTicks(1, std::max<int64_t>(spins, 1), std::max(2, width / 60));
 }
 
 }  // namespace
@@ -91,8 +185,8 @@ SessionChart::SessionChart(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setWindowTitle(QStringLiteral("Session chart"));
   setAccessibleName(windowTitle());
   setFont(arial(11));
-  setMinimumSize(300, 220);
-  resize(440, 300);
+  setMinimumSize(340, 260);
+  resize(520, 380);
 }
 
 void SessionChart::setPoints(const std::vector<Point>* points) {
@@ -100,19 +194,67 @@ void SessionChart::setPoints(const std::vector<Point>* points) {
   update();
 }
 
+SessionChart::Layout SessionChart::layout() const {
+  static const std::vector<Point> kNone;
+  const std::vector<Point>& points = points_ ? *points_ : kNone;
+  const int title = QFontMetrics(titleFont()).height() + 3;
+  const int tickLine = QFontMetrics(tickFont()).height();
+  // From the top: a title, the net panel (the larger), a title, the
+  // balance panel, the spins' labels and a line of legend.
+  const int top = 6 + title;
+  const int bottom = height() - 6 - 2 * tickLine - kTickLength - 4;
+  const int gap = title + kTickLength + 8;
+  const int plots = std::max(40, bottom - top - gap);
+  const int netHeight = plots * 3 / 5;
+  const int balanceHeight = plots - netHeight;
+  // The left margin fits the widest value label of either panel, so that the
+  // two panels share one axis of spins.
+  const int left = 8 + kTickLength + 3 +
+                   std::max(labelWidth(scaleOf(points, &Point::net, true, netHeight)),
+                            labelWidth(scaleOf(points, &Point::balance, false, balanceHeight)));
+  const int width = std::max(40, this->width() - left - 14);
+  return {QRect(left, top, width, netHeight),
+          QRect(left, top + netHeight + gap, width, balanceHeight)};
+}
+
+QRect SessionChart::netPlot() const {
+  return layout().net;
+}
+
+QRect SessionChart::balancePlot() const {
+  return layout().balance;
+}
+
 void SessionChart::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), kBackground);
   static const std::vector<Point> kNone;
   const std::vector<Point>& points = points_ ? *points_ : kNone;
-  const QRect area = rect().adjusted(10, 8, -12, -24);
-  const int half = area.height() / 2;
-  drawPanel(p, QRect(area.left(), area.top(), area.width(), half - 6),
-            QStringLiteral("Net result at the table"), kNetColour, points, &Point::net);
-  drawPanel(p, QRect(area.left(), area.top() + half + 6, area.width(), half - 6),
-            QStringLiteral("Balance_Amount"), kBalanceColour, points, &Point::balance);
+  const Layout at = layout();
+  const auto spins = static_cast<int64_t>(points.size());
+  const std::vector<int64_t> spinTicks = spinTicksOf(spins, at.net.width());
+  drawPanel(p, at.net, QStringLiteral("Net result"), kNetColour, points, &Point::net,
+            scaleOf(points, &Point::net, true, at.net.height()), spinTicks);
+  drawPanel(p, at.balance, QStringLiteral("Balance"), kBalanceColour, points, &Point::balance,
+            scaleOf(points, &Point::balance, false, at.balance.height()), spinTicks);
+
+  // The spins under the lower panel, then what the red lines mean.
+  p.setFont(tickFont());
   p.setPen(kText);
-  p.drawText(QRect(area.left(), area.bottom() + 4, area.width(), 18), Qt::AlignCenter,
-             points.empty() ? QStringLiteral("Spins")
-                            : QStringLiteral("Spins 1 to %1").arg(points.size()));
+  const int tickLine = QFontMetrics(tickFont()).height();
+  const int labels = at.balance.bottom() + kTickLength + 2;
+  for (const int64_t spin : spinTicks) {
+    const int x = static_cast<int>(xOf(spin, spins, at.balance) + 0.5);
+    p.drawText(QRect(x - 30, labels, 60, tickLine), Qt::AlignHCenter | Qt::AlignTop, money(spin));
+  }
+  const bool tableEnds =
+      std::any_of(points.begin(), points.end(), [](const Point& point) { return point.tableEnd; });
+  const QRect legend(at.balance.left(), labels + tickLine, at.balance.width(), tickLine);
+  p.drawText(legend, Qt::AlignLeft | Qt::AlignVCenter,
+             points.empty() ? QStringLiteral("Spins") : QStringLiteral("Spins 1 to %1").arg(spins));
+  if (tableEnds) {
+    p.setPen(kTableEnd);
+    p.drawText(legend, Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("red: a table ran out, the bets started over"));
+  }
 }

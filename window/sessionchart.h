@@ -1,7 +1,14 @@
-// "Session chart…": a small window with the net result at the table and
-// Balance_Amount after every spin of the session under way (the figures of
-// the status line and of `kelvora-replay --plot`), one panel each, drawn
-// afresh as spins come.
+// "Session chart…": a small window with the net result at the table and the
+// program's balance (Balance_Amount) after every spin of the session under
+// way (the figures of the status line and of `kelvora-replay --plot`), one
+// panel each over one axis of spins, with round ticks and grid lines on both
+// axes and a red line at every spin where a progression table ran out;
+// drawn afresh as spins come.
+//
+// Painted with QPainter rather than Qt Charts: two lines and their axes are
+// a page of painting, while the charts module would be one more library
+// (and its OpenGL ones) loaded at every start of the window, for a chart
+// most sessions never open.
 #pragma once
 
 #include <QWidget>
@@ -13,6 +20,7 @@ class SessionChart : public QWidget {
   struct Point {
     int64_t net;
     int64_t balance;
+    bool tableEnd = false;  // a progression table ran out at this spin
   };
 
   explicit SessionChart(QWidget* parent);
@@ -23,9 +31,18 @@ class SessionChart : public QWidget {
   void refresh() { update(); }
   int64_t spinsShown() const { return points_ ? static_cast<int64_t>(points_->size()) : 0; }
 
+  // Where the panels draw their lines, in the window (tests read them).
+  QRect netPlot() const;
+  QRect balancePlot() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct Layout {
+    QRect net, balance;  // the plots, sharing left and width
+  };
+  Layout layout() const;
+
   const std::vector<Point>* points_ = nullptr;
 };

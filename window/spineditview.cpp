@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include "engine/engine_input.h"
 #include "window/fittedtext.h"
@@ -15,7 +18,10 @@ constexpr int kTextAir = 5;
 
 bool isUndoOrRedo(const QEvent& event) {
   const auto& key = static_cast<const QKeyEvent&>(event);
-  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo);
+  const QKeyCombination keys = key.keyCombination();
+  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo) ||
+         keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+         keys == QKeyCombination(Qt::CTRL, Qt::Key_Y);
 }
 
 }  // namespace
@@ -29,6 +35,8 @@ SpinEditView::SpinEditView(const kelvora::SpinEdit& edit, kelvora::EngineInput& 
     setGroupSeparatorShown(true);
   }
   showModelValue();
+  // A number typed is one change, made when it is whole, not one a digit.
+  setKeyboardTracking(false);
   setCursor(Qt::PointingHandCursor);
   // Right-clicks open the window's menu, not the field's editing menu.
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -39,10 +47,11 @@ SpinEditView::SpinEditView(const kelvora::SpinEdit& edit, kelvora::EngineInput& 
 }
 
 bool SpinEditView::event(QEvent* event) {
-  // Every change of the field is the user's at once (a new initial bet starts
-  // the bets over), so an undo of its typing would be a hidden change of the
-  // setting. Ctrl+Z stays the window's: the undo of the last spin. The key
-  // goes on to the window instead of into the field.
+  // Every change of the field is the user's once made (a new initial bet
+  // starts the bets over), so an undo of its typing would be a hidden change
+  // of the setting. Ctrl+Z and the redo's keys stay the window's: the undo
+  // and redo of the last spin. The key goes on to the window instead of into
+  // the field.
   if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
       isUndoOrRedo(*event)) {
     event->ignore();
@@ -53,8 +62,42 @@ bool SpinEditView::event(QEvent* event) {
 
 void SpinEditView::focusInEvent(QFocusEvent* event) {
   QSpinBox::focusInEvent(event);
+  focusByClick_ = event->reason() == Qt::MouseFocusReason;
   lineEdit()->deselect();
   lineEdit()->end(false);
+}
+
+void SpinEditView::keyPressEvent(QKeyEvent* event) {
+  if (!endChangeOnKey(*event)) QSpinBox::keyPressEvent(event);
+}
+
+void SpinEditView::makeEdit() {
+  interpretText();  // the number typed becomes the value, and the change runs
+}
+
+void SpinEditView::mousePressEvent(QMouseEvent* event) {
+  // A step with the arrows is no wish to type into the field.
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  const QStyle::SubControl part = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option,
+                                                                 event->position().toPoint(), this);
+  stepByClick_ = focusByClick_ && (part == QStyle::SC_SpinBoxUp || part == QStyle::SC_SpinBoxDown);
+  focusByClick_ = false;
+  QSpinBox::mousePressEvent(event);
+}
+
+void SpinEditView::mouseReleaseEvent(QMouseEvent* event) {
+  QSpinBox::mouseReleaseEvent(event);
+  if (!stepByClick_) return;
+  stepByClick_ = false;
+  settled();
+}
+
+void SpinEditView::cancelEdit() {
+  // Shows the model's value, and so drops whatever was typed.
+  const QSignalBlocker quiet(this);
+  setValue(edit_.value());
+  fitText();
 }
 
 void SpinEditView::resizeEvent(QResizeEvent* event) {

@@ -1,13 +1,18 @@
-// The session at a glance: one line in the free strip under the header with
-// the spins entered, the live bets and their hits, the live bets missed in a
-// row and the net result at the table, as the engine's tally counts them;
-// then what the next live bet puts on the table, or what a held-back proposal
-// waits for. A refused input shows its reason there for a few seconds.
+// The session at a glance: the strip under the header. On its left, in
+// small words, the spins entered, the live bets and their hits and the live
+// bets missed in a row, as the engine's tally counts them, and what Safe
+// Level holds back; on its right, large, the money: the net result at the
+// table and what the next live bet puts on it. A refused input, or what a
+// command did, shows in place of the words for a few seconds; a first start
+// shows how to begin.
 #pragma once
 
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "engine/controls.h"
 
@@ -17,12 +22,52 @@ class Scheduler;
 }  // namespace kelvora
 
 // The counters of the session of `engine`, e.g.
-// "Spins 7 · Bets 2 · Hits 1 · Misses in a row 1 · Net -18".
+// "Spins 7 · Bets 2 · Hits 1 · Misses in a row 1".
 QString sessionStatus(const kelvora::Engine& engine);
-// What the next spin is bet on: "On the table 18 × 10 000 = 180 000" while a
-// bet is live, "Safe Level: waiting for 2 more misses" while a proposal is
-// held back, else empty.
-QString betStatus(const kelvora::Engine& engine);
+// How many more misses Safe Level waits for while it holds back the
+// proposal being drawn or drawn; 0 while it holds back none.
+int heldBackMisses(const kelvora::Engine& engine);
+// "Held back by Safe Level: 2 more misses" while Safe Level holds a proposal
+// back, else empty.
+QString heldBackStatus(const kelvora::Engine& engine);
+
+// What the next spin puts on the table while a bet is live (and no lights
+// run): the lit numbers times the bet shown (in "Sequential 3.2" the
+// sequence's numbers times the stake).
+struct TableBet {
+  int numbers = 0;
+  int64_t bet = 0;
+  int64_t amount = 0;
+};
+std::optional<TableBet> tableBet(const kelvora::Engine& engine);
+
+// One sum of money, large and in high contrast, after its caption in the
+// small words: whole when it fits, else shortened ("12.3 M"); the whole
+// figure is always its tool tip and its accessible name.
+class MoneyFigure : public QWidget {
+ public:
+  MoneyFigure(const QString& caption, const QString& name, QWidget* parent);
+
+  // Shows `amount` (a gain with its plus sign when `withSign`); `detail`
+  // follows the whole figure in the tool tip.
+  void showAmount(int64_t amount, bool withSign, const QString& detail = {});
+  // The figure as drawn, and its font.
+  QString figure() const { return figure_; }
+  QFont figureFont() const { return figureFont_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString caption_;
+  QString name_;
+  QString figure_;
+  QColor colour_;
+  QFont captionFont_;
+  QFont figureFont_;
+  int widest_ = 0;  // the widest figure shown whole
+};
 
 class StatusLine : public QWidget {
  public:
@@ -30,24 +75,43 @@ class StatusLine : public QWidget {
   StatusLine(kelvora::Scheduler& scheduler, QWidget* parent);
 
   void refresh(const kelvora::Engine& engine);
-  // Shows why an input was refused, in place of the line, for a few seconds.
+  // Shows why an input was refused, in place of the words, for a few seconds.
   void showReason(const QString& reason);
+  // Shows what a command did ("Saved 12 spins to ..."), the same way.
+  void showNote(const QString& note);
+  // Shows `hint` in place of the words until the first spin is entered.
+  void showHint(const QString& hint);
 
-  // What is shown: the reason while there is one, else the session's line.
+  // What the words show: the reason while there is one, else the hint or
+  // the session's words.
   QString text() const { return reason_.isEmpty() ? text_ : reason_; }
   QString reason() const { return reason_; }
-  QFont textFont() const { return textFont_; }
+  // The words' font, narrowed to fit them.
+  QFont textFont() const;
+  // The money shown, from left to right (the net result last, at the right end).
+  std::vector<const MoneyFigure*> figures() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void showMessage(const QString& message, bool refusal);
   void showText();
+  // The figures from the right edge, the words in what is left.
+  void layOut();
 
   kelvora::ControlRegistry timers_;
   kelvora::Timer reasonTimer_;
   QString text_;
   QString reason_;
-  QFont textFont_;
+  QString hint_;
+  bool refusal_ = false;  // the message is a refusal's reason
+  // Measured when next drawn or asked: the words may change several times
+  // before the window's first frame.
+  mutable QFont textFont_;
+  mutable bool textFitted_ = false;
+  int wordsWidth_ = 0;
+  MoneyFigure* net_;
+  MoneyFigure* onTable_;
 };

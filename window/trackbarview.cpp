@@ -1,5 +1,6 @@
 #include "window/trackbarview.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include "engine/engine_input.h"
@@ -30,4 +31,8 @@ void TrackBarView::showModelValue() {
 
 void TrackBarView::refreshValue(kelvora::Property property) {
   if (property == kelvora::Property::Position) showModelValue();
+}
+
+void TrackBarView::keyPressEvent(QKeyEvent* event) {
+  if (!endChangeOnKey(*event)) QSlider::keyPressEvent(event);
 }

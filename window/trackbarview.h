@@ -17,6 +17,8 @@ class TrackBarView : public QSlider, public ControlView {
 
  protected:
   void refreshValue(kelvora::Property property) override;
+  // Enter and Escape end the player's change: the focus goes back to the table.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void onValueChanged(int value);

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +19,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <algorithm>
@@ -38,9 +38,11 @@
 #include "window/checkboxview.h"
 #include "window/comboboxview.h"
 #include "window/flatbuttonview.h"
+#include "window/focusframe.h"
 #include "window/formstyle.h"
 #include "window/gaugeview.h"
 #include "window/labelview.h"
+#include "window/menubutton.h"
 #include "window/panelview.h"
 #include "window/pictureview.h"
 #include "window/playersettings.h"
@@ -58,7 +60,10 @@ namespace session = kelvora::session;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Kelvora 3.2");
+// The program's name and version, as the build gives the version.
+QString title() {
+  return QStringLiteral("Kelvora ") + QString::fromUtf8(kelvora::session::programVersion());
+}
 
 // Black below the sequential settings, so that their fields end as far above
 // the window's lower edge as those of the settings row do (8 px).
@@ -66,10 +71,14 @@ constexpr int kPanelMargin = 2;
 
 // Where the status line lies: the free strip between the header and the
 // table, clear of the sequence count at its left (shown in two of the game
-// modes) and of the places of the hidden balance labels at its right.
-const QRect kStatusPlace(70, 45, 256, 14);
+// modes), over the places of the balance labels, which are never shown.
+const QRect kStatusPlace(70, 44, 399, 20);
 // Where typed digits are shown: right of the history strip, in the header.
 const QRect kTypedPlace(400, 19, 44, 19);
+// The menu's button: at the header's right end, in line with the strip.
+const QRect kMenuPlace(449, 19, 19, 19);
+
+const QString kWaitForTheLights = QStringLiteral("Wait for the lights to finish");
 
 const QString kNoSystemInSequence = QStringLiteral(
     "Not in \"Sequential 3.2\": that mode climbs a stake table of its own (its "
@@ -91,26 +100,35 @@ const QString kTableEndText = QStringLiteral(
     "The bet has climbed past the last row of its progression table: there is no "
     "higher bet to show.\n\nThe bet is back on its first row.");
 
-const QString kGuide = QStringLiteral(
-    "Kelvora 3.2\n\n"
-    "1. Click each number on the table as it falls.\n"
-    "2. From the fifth spin on, the numbers lit in gold are the proposal.\n"
-    "3. Bet the amount in the BET box on each gold number; Reset starts the bets over.\n"
-    "4. The bet follows the Betting System times the Init. Bet.\n"
-    "5. Safe Level: a proposal is lit as a bet only after that many misses in a row.\n"
-    "6. Fixed Matrix: after a hit, the same 18 numbers are lit again.\n"
-    "7. Game Mode: Smart 2021 draws from the whole wheel, Equal field six numbers from "
-    "each third, Sequential 3.2 grows a sequence (its settings appear below the settings row), "
-    "TESSARIN-3 lights the spun number's line of a relation square.\n"
-    "8. Ctrl+Z takes back the last spin (once its lights have finished); Ctrl+S saves the "
-    "numbers entered to a text file (the numbers log).\n"
-    "9. Or type a number, 0 to 36, and press Enter; Backspace takes back a digit, "
-    "Escape clears.\n"
-    "10. Closing the window keeps the session and the settings: the next start offers to "
-    "resume it. \"New session\" (right-click for the menu) ends it; Ctrl+S saves the numbers "
-    "log.\n\n"
-    "More in the README: README.md in Kelvora's source folder, or "
-    "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
+QString guide() {
+  return title() + QStringLiteral(
+                       "\n\n"
+                       "1. Click each number on the table as it falls, or type a number and press "
+                       "Enter.\n"
+                       "2. From the fifth spin on, the numbers lit in gold are the proposal.\n"
+                       "3. Bet the amount in the BET box on each gold number; Reset starts the "
+                       "bets over. The strip above the table shows the net result and what is "
+                       "on the table.\n"
+                       "4. The bet follows the Betting System times the Init. Bet.\n"
+                       "5. Safe Level: a proposal is lit as a bet only after that many misses in "
+                       "a row.\n"
+                       "6. Fixed Matrix: after a hit, the same 18 numbers are lit again.\n"
+                       "7. Game Mode: Smart 2021 draws from the whole wheel, Equal field six "
+                       "numbers from each third, Sequential 3.2 grows a sequence (its settings "
+                       "appear below the settings row), TESSARIN-3 lights the spun number's line "
+                       "of a relation square.\n"
+                       "8. Ctrl+Z takes back the last spin (once its lights have finished), "
+                       "Ctrl+Shift+Z or Ctrl+Y brings it back; Ctrl+S saves the numbers entered "
+                       "to a text file (the numbers log).\n"
+                       "9. Typed digits: Backspace takes back one, Escape clears them. Tab goes "
+                       "from control to control; Enter or Escape in a setting makes or drops the "
+                       "change and goes back to the table.\n"
+                       "10. Closing the window keeps the session and the settings: the next start "
+                       "offers to resume it. \"New session\" in the menu (the button at the top "
+                       "right, a right-click or Shift+F10) ends it.\n\n"
+                       "More in the README: README.md in Kelvora's source folder, or "
+                       "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
+}
 
 QString qs(const std::string& text) {
   return QString::fromStdString(text);
@@ -119,6 +137,29 @@ QString qs(const std::string& text) {
 bool isWindowed(ControlKind kind) {
   return kind == ControlKind::ComboBox || kind == ControlKind::TrackBar ||
          kind == ControlKind::CheckBox || kind == ControlKind::SpinEdit;
+}
+
+// The window's colours: white on black, settings on near black, the copper
+// of the table's frames for what is chosen.
+QPalette formPalette(QPalette colours) {
+  colours.setColor(QPalette::Window, Qt::black);
+  colours.setColor(QPalette::WindowText, Qt::white);
+  colours.setColor(QPalette::Base, Qt::black);
+  colours.setColor(QPalette::AlternateBase, Qt::black);
+  colours.setColor(QPalette::Text, Qt::white);
+  colours.setColor(QPalette::Button, QColor(24, 24, 24));
+  colours.setColor(QPalette::ButtonText, Qt::white);
+  colours.setColor(QPalette::Highlight, QColor(152, 107, 64));
+  colours.setColor(QPalette::HighlightedText, Qt::white);
+  colours.setColor(QPalette::ToolTipBase, QColor(24, 24, 24));
+  colours.setColor(QPalette::ToolTipText, Qt::white);
+  colours.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+  colours.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+  colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+  colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+  // Greyed entries of a menu are drawn plain, not etched with a light shadow.
+  colours.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+  return colours;
 }
 
 // The settings draw their frames, grooves and tick marks from the window
@@ -193,27 +234,18 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
       engine_(std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this),
                                        kelvora::ChangeReports::On)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(kTitle);
-  setAccessibleName(kTitle);
+  setWindowTitle(title());
+  setAccessibleName(title());
+  // The logo, before the window is first shown, so that the title bar and
+  // the task bar carry it from the first frame: the application's, which
+  // prepareApplication set, else its own.
+  if (QApplication::windowIcon().isNull()) setWindowIcon(Artwork::logo());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                  Qt::MSWindowsFixedSizeDialogHint);
 
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, Qt::black);
-  colours.setColor(QPalette::WindowText, Qt::white);
-  colours.setColor(QPalette::Base, Qt::black);
-  colours.setColor(QPalette::AlternateBase, Qt::black);
-  colours.setColor(QPalette::Text, Qt::white);
-  colours.setColor(QPalette::Button, QColor(24, 24, 24));
-  colours.setColor(QPalette::ButtonText, Qt::white);
-  colours.setColor(QPalette::Highlight, QColor(152, 107, 64));
-  colours.setColor(QPalette::HighlightedText, Qt::white);
-  colours.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-  colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-  colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
-  setPalette(colours);
+  setPalette(formPalette(palette()));
   setAutoFillBackground(true);
   setFont(arial(11));
 
@@ -223,6 +255,7 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   createViews();
+  createFocus();
   setTabCycle();
 
   status_ = new StatusLine(scheduler_, this);
@@ -236,9 +269,48 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   };
   createCommands();
   followUndoOffer();
+  raiseOwnParts();
 
   fitClientArea();
   move(221, 122);
+}
+
+void TForm1::createFocus() {
+  // The table as a whole: the cells' place.
+  QRect cells;
+  for (int n = 0; n < kelvora::kNumbers; ++n) {
+    const kelvora::Bounds& b = engine_->flatButton(n)->bounds();
+    cells |= QRect(b.left, b.top, b.width, b.height);
+  }
+  tableFocus_ = new TableFocus(this);
+  tableFocus_->setGeometry(cells);
+  menuButton_ = new MenuButton(this);
+  menuButton_->setGeometry(kMenuPlace);
+  connect(menuButton_, &QAbstractButton::clicked, this, &TForm1::showMenuBelowButton);
+  focusFrame_ = new FocusFrame(this);
+  tableFocus_->setFocus();
+}
+
+void TForm1::raiseOwnParts() {
+  // Above the views, in this order; the focus frame above all.
+  for (QWidget* part : std::initializer_list<QWidget*>{tableFocus_, status_, typed_, menuButton_})
+    part->raise();
+  focusFrame_->follow();
+}
+
+void TForm1::focusTable() {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == tableFocus_ || (focused && focused->window() != this)) return;
+  // A change begun and not made is dropped, so that leaving its field makes none.
+  for (const auto& [control, view] : views_)
+    if (&view->widget() == focused) view->cancelEdit();
+  const QSignalBlocker quiet(focused);
+  tableFocus_->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showMenuBelowButton() {
+  menu_->exec(menuButton_->mapToGlobal(QPoint(menuButton_->width(), menuButton_->height())) -
+              QPoint(menu_->sizeHint().width(), 0));
 }
 
 TForm1::~TForm1() = default;
@@ -246,21 +318,14 @@ TForm1::~TForm1() = default;
 void TForm1::prepareApplication(QApplication& app) {
   // One widget style on every desktop, so the window looks as designed, and
   // the window's font for everything, dialogs included: one font to load.
+  // The window's dark colours for every window, the dialogs' too, and its
+  // logo on any window that has no parent.
   app.setStyle(new FormStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   app.setFont(arial(11));
+  app.setPalette(formPalette(app.palette()));
+  QApplication::setWindowIcon(Artwork::logo());
   // The desktop entry's name, by which a Wayland desktop knows the window's icon and name.
   app.setDesktopFileName(QStringLiteral(KELVORA_APP_ID));
-}
-
-void TForm1::showLogo() {
-  if (!QApplication::windowIcon().isNull()) return;
-  // Read as PNG outright: guessing the format would load every image format
-  // plugin (and the libraries behind them).
-  QImageReader reader(QStringLiteral(":/icon/kelvora.png"), "png");
-  reader.setAutoDetectImageFormat(false);
-  QIcon logo;
-  logo.addPixmap(QPixmap::fromImage(reader.read()));
-  QApplication::setWindowIcon(logo);
 }
 
 void TForm1::createCommands() {
@@ -276,6 +341,11 @@ void TForm1::createCommands() {
   undoAction_ = command("UndoLastSpin", QStringLiteral("Undo last spin"),
                         QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoLastSpin(); });
   undoAction_->setEnabled(false);
+  redoAction_ = command("RedoLastSpin", QStringLiteral("Redo last spin"), QKeySequence(),
+                        [this] { redoLastSpin(); });
+  redoAction_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  redoAction_->setEnabled(false);
   QAction* save = command("SaveNumbersLog", QStringLiteral("Save numbers log\u2026"),
                           QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveNumbersLog(); });
   onTopAction_ = command("AlwaysOnTop", QStringLiteral("Always on top"), QKeySequence(),
@@ -295,12 +365,16 @@ void TForm1::createCommands() {
                            [this] { showSessionChart(); });
   QAction* statistics = command("Statistics", QStringLiteral("Statistics\u2026"),
                                 QKeySequence(Qt::Key_F3), [this] { showStatistics(); });
+  // The standard key of a context menu, as the Menu key is; not an entry of it.
+  command("OpenMenu", QStringLiteral("Menu"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+          [this] { showMenuBelowButton(); });
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ContextMenu"));
   menu_->setPalette(palette());     // a popup window of its own: it would not take them
   menu_->setToolTipsVisible(true);  // why the undo is greyed while the lights run
   menu_->addAction(undoAction_);
+  menu_->addAction(redoAction_);
   menu_->addAction(save);
   menu_->addAction(chart);
   menu_->addAction(statistics);
@@ -473,36 +547,37 @@ void TForm1::createView(const Control& control, const Presentation& look) {
     view->widget().setPalette(settingsPalette(palette()));
     // Settings that take no typed text leave the number keys to the window.
     if (control.kind() != ControlKind::SpinEdit) view->widget().installEventFilter(this);
+    // A change made by the keyboard gives the focus back to the table.
+    view->onSettled = [this] { focusTable(); };
   }
+  if (auto* box = dynamic_cast<ComboBoxView*>(view.get())) {
+    box->onPassing = [this](const QString& shown, const QString& chosen) {
+      if (shown != chosen)
+        status_->showNote(
+            QStringLiteral("Enter chooses \"%1\", Escape keeps \"%2\"").arg(shown, chosen));
+    };
+  }
+  // Reset is reached with Tab too (a click leaves the focus where it is).
+  if (&control == &engine_->Reset_Bets) view->widget().setFocusPolicy(Qt::TabFocus);
   views_.emplace(&control, std::move(view));
 }
 
 void TForm1::setTabCycle() {
-  // The settings row, then the sequential settings while they are shown.
-  static constexpr auto kTabCycle = kelvora::settingsInOrder<kelvora::kPlayerSettings.size()>({{
-      &Engine::Game_Mode,
-      &Engine::SafeLevel,
-      &Engine::Fixed_Matrix,
-      &Engine::Betting_System,
-      &Engine::Initial_Bet,
-      &Engine::Mode3_Reset,
-      &Engine::Increase_Till,
-      &Engine::Progression,
-      &Engine::Sequential_Losses,
-      &Engine::Sequential_Wins,
-  }});
+  // Left to right, top to bottom: the menu's button in the header, the
+  // table, the bet row (Init. Bet, Reset), the settings row, then the
+  // sequential settings while they are shown; the settings in the order the
+  // form makes them.
   const Engine& e = *engine_;
-  QWidget* previous = nullptr;
-  for (const kelvora::PlayerSetting* setting : kTabCycle) {
-    const auto view = views_.find(&setting->control(e));
-    if (view == views_.end()) continue;  // not seen yet: it joins when first shown
-    QWidget* widget = &view->second->widget();
-    if (previous)
-      QWidget::setTabOrder(previous, widget);
-    else
-      widget->setFocus();  // the first in the cycle has the focus at start
-    previous = widget;
+  std::vector<QWidget*> cycle = {menuButton_, tableFocus_};
+  auto add = [&](const Control& control) {
+    const auto view = views_.find(&control);
+    if (view != views_.end()) cycle.push_back(&view->second->widget());  // else not seen yet
+  };
+  for (size_t i = 0; i < kelvora::kFormOrder.size(); ++i) {
+    add(kelvora::kFormOrder[i]->control(e));
+    if (i == 0) add(e.Reset_Bets);  // right of Init. Bet
   }
+  for (size_t i = 1; i < cycle.size(); ++i) QWidget::setTabOrder(cycle[i - 1], cycle[i]);
 }
 
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
@@ -514,7 +589,7 @@ void TForm1::controlChanged(const Control& control, kelvora::Property property) 
     table_->setPartShown(part->second, ControlView::seen(control));
   else if (property == kelvora::Property::Visible)
     createWhenSeen(control);  // made as the control now stands
-  if (&control == &e.Undo) {
+  if (&control == &e.Undo || &control == &e.Redo) {
     followUndoOffer();
     return;
   }
@@ -544,9 +619,26 @@ void TForm1::followUndoOffer() {
   // Offered after every spin; while the lights run it waits, and says why.
   const kelvora::PushButton& undo = engine_->Undo;
   undoAction_->setEnabled(undo.visible() && undo.enabled());
-  undoAction_->setToolTip(undo.visible() && !undo.enabled()
-                              ? QStringLiteral("Wait for the lights to finish")
-                              : QStringLiteral("Take back the last spin"));
+  undoAction_->setToolTip(undoWaits() ? kWaitForTheLights
+                                      : QStringLiteral("Take back the last spin"));
+  const kelvora::PushButton& redo = engine_->Redo;
+  redoAction_->setEnabled(redo.visible() && redo.enabled());
+  redoAction_->setToolTip(QStringLiteral("Bring back the spin just taken back, as it was"));
+}
+
+bool TForm1::undoWaits() const {
+  return engine_->Undo.visible() && !engine_->Undo.enabled();
+}
+
+bool TForm1::takeKey(const QKeyEvent& key) {
+  // Ctrl+Z while the lights run: the undo's command waits, greyed, and its
+  // key comes here instead.
+  if (key.keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Z) && undoWaits()) {
+    status_->showReason(kWaitForTheLights);
+    return true;
+  }
+  // A field that takes typed text keeps the digits typed into it.
+  return !takesText(QApplication::focusWidget()) && typed_->takeKey(key);
 }
 
 void TForm1::explainBettingSystem() {
@@ -560,17 +652,38 @@ void TForm1::explainBettingSystem() {
 void TForm1::eventDone() {
   // One point a spin that stands: a spin taken back leaves the chart too.
   const auto spins = static_cast<size_t>(engine_->NumbersList.count());
-  if (chartPoints_.size() != spins) {
-    if (chartPoints_.size() > spins) chartPoints_.resize(spins);
-    if (chartPoints_.size() < spins)
-      chartPoints_.push_back({engine_->tally().netResult(), engine_->Balance_Amount});
+  const bool spun = spins > chartPoints_.size();
+  if (chartPoints_.size() != spins || tableEndSeen_) {
+    if (chartPoints_.size() > spins) {
+      undonePoint_ = chartPoints_.back();
+      chartPoints_.resize(spins);
+    }
+    if (chartPoints_.size() < spins) {
+      SessionChart::Point point{engine_->tally().netResult(), engine_->Balance_Amount};
+      // A spin brought back by a redo keeps its mark.
+      if (redoing_ && undonePoint_) point = *undonePoint_;
+      chartPoints_.push_back(point);
+    }
+    // The end of a progression table, at the spin under way.
+    if (tableEndSeen_ && !chartPoints_.empty()) chartPoints_.back().tableEnd = true;
+    tableEndSeen_ = false;
     if (chart_ && !rebuilding_) chart_->refresh();
   }
+  redoing_ = false;
   if (rebuilding_) return;
+  // After a spin typed digits are a spin again, wherever the player had put
+  // the focus before it.
+  if (spun) focusTable();
   if (statistics_) statistics_->follow(engine_->NumbersList);
   status_->refresh(*engine_);
   storeSettings();
   const bool locked = engine_->inputLocked();
+  // A run that Safe Level keeps dark draws no bet: its bar says so.
+  if (const auto bar = views_.find(&engine_->ProgressBar); bar != views_.end())
+    static_cast<GaugeView*>(bar->second.get())
+        ->setNote(locked && heldBackMisses(*engine_) > 0
+                      ? QStringLiteral("Held back by Safe Level: not a bet")
+                      : QString());
   for (size_t n = 0; n < goldPictures_.size(); ++n) {
     goldDimmed_[n] = !locked && !engine_->FlatButton[n].visible();
     if (goldPictures_[n]) goldPictures_[n]->setDimmed(goldDimmed_[n]);
@@ -602,6 +715,7 @@ void TForm1::fitClientArea() {
 }
 
 void TForm1::errorReported(const std::string& message, kelvora::ErrorKind kind) {
+  if (kind == kelvora::ErrorKind::TableEnd) tableEndSeen_ = true;  // marked on the chart
   // A rebuilt session's errors were shown when they happened.
   if (rebuilding_) return;
   if (savingLog_) logFailed_ = true;
@@ -626,7 +740,15 @@ void TForm1::showPendingErrors() {
 }
 
 void TForm1::undoLastSpin() {
+  if (undoWaits()) {
+    status_->showReason(kWaitForTheLights);
+    return;
+  }
   engine_->userClick(engine_->Undo);
+}
+
+void TForm1::redoLastSpin() {
+  engine_->userClick(engine_->Redo);
 }
 
 bool TForm1::saveNumbersLog() {
@@ -635,30 +757,39 @@ bool TForm1::saveNumbersLog() {
   logFailed_ = false;
   const bool clicked = engine_->userClick(engine_->SpeedButton2);
   savingLog_ = false;
-  return clicked && logChosen_ && !logFailed_;
+  const bool saved = clicked && logChosen_ && !logFailed_;
+  if (saved) {
+    const int spins = engine_->NumbersList.count();
+    const QString file = QFileInfo(qs(engine_->SaveDialog1.fileName)).fileName();
+    status_->showNote(spins == 1 ? QStringLiteral("Saved 1 spin to %1").arg(file)
+                                 : QStringLiteral("Saved %1 spins to %2").arg(spins).arg(file));
+  }
+  return saved;
 }
 
 void TForm1::startNewSession() {
   // Not from inside a save, whose dialog runs within an event of the engine.
   if (savingLog_) return;
+  if (readyForNewSession()) startOver();
+}
+
+bool TForm1::readyForNewSession() {
   const int spins = engine_->NumbersList.count();
-  if (spins > 0) {
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("New session"),
-                    QStringLiteral("Start a new session? The %1 spins entered so far and the "
-                                   "bets on them will be forgotten.\n\nSave the numbers log "
-                                   "first?")
-                        .arg(spins),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    ask.setObjectName(QStringLiteral("NewSessionQuestion"));
-    ask.button(QMessageBox::Save)->setText(QStringLiteral("Save the log\u2026"));
-    ask.button(QMessageBox::Discard)->setText(QStringLiteral("Start over"));
-    ask.setDefaultButton(QMessageBox::Save);
-    ask.setEscapeButton(QMessageBox::Cancel);
-    const int answer = ask.exec();
-    if (answer == QMessageBox::Cancel) return;
-    if (answer == QMessageBox::Save && !saveNumbersLog()) return;
-  }
-  startOver();
+  if (spins == 0) return true;
+  QMessageBox ask(QMessageBox::Question, QStringLiteral("New session"),
+                  QStringLiteral("Start a new session? The %1 spins entered so far and the "
+                                 "bets on them will be forgotten.\n\nSave the numbers log "
+                                 "first?")
+                      .arg(spins),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  ask.setObjectName(QStringLiteral("NewSessionQuestion"));
+  ask.button(QMessageBox::Save)->setText(QStringLiteral("Save the log\u2026"));
+  ask.button(QMessageBox::Discard)->setText(QStringLiteral("Start over"));
+  ask.setDefaultButton(QMessageBox::Save);
+  ask.setEscapeButton(QMessageBox::Cancel);
+  const int answer = ask.exec();
+  if (answer == QMessageBox::Cancel) return false;
+  return answer != QMessageBox::Save || saveNumbersLog();
 }
 
 void TForm1::startOver() {
@@ -688,6 +819,8 @@ void TForm1::makeEngine() {
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
   chartPoints_.clear();
+  undonePoint_.reset();
+  tableEndSeen_ = redoing_ = false;
   if (chart_) chart_->refresh();
   if (statistics_) statistics_->follow(engine_->NumbersList);
 }
@@ -695,9 +828,9 @@ void TForm1::makeEngine() {
 void TForm1::showEngine() {
   createViews();
   // Above the new views, as they were above the old ones.
-  status_->raise();
-  typed_->raise();
+  raiseOwnParts();
   setTabCycle();
+  tableFocus_->setFocus();
   followUndoOffer();
   fitClientArea();
   status_->refresh(*engine_);
@@ -717,7 +850,6 @@ void TForm1::notice(const QString& text) {
   QMetaObject::invokeMethod(
       this,
       [this, text] {
-        showLogo();
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
                         this);
         box.setObjectName(QStringLiteral("JournalNotice"));
@@ -745,6 +877,7 @@ void TForm1::journalLost() {
 
 void TForm1::inputTaken(const kelvora::UserInput& input, int64_t nowMs) {
   keep(session::inputLine(input, nowMs));
+  redoing_ = input.control == &engine_->Redo;
 }
 
 void TForm1::tickTaken(const kelvora::Timer& timer, int64_t nowMs) {
@@ -784,6 +917,7 @@ void TForm1::beginSession() {
   journaling_ = true;
   const QScopedValueRollback hold(holdFlushes_, true);
   const std::vector<std::string> journals = session::journalsIn(session::sessionsFolder());
+  journalsFound_ = !journals.empty();
   // The newest session with a spin; sessions left with none (the window
   // opened and closed) are passed over.
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
@@ -845,6 +979,17 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   const QString when = QDateTime::fromMSecsSinceEpoch(journal.startMs)
                            .toLocalTime()
                            .toString(QStringLiteral("d MMMM yyyy, HH:mm"));
+  // The old journal goes on, whether the session is resumed or ended (a
+  // save of its numbers log before the end is kept in it), unless it is not
+  // one to write to.
+  std::string reopenError;
+  if (problem.empty()) {
+    try {
+      journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
+    } catch (const std::exception& error) {
+      reopenError = error.what();
+    }
+  }
   bool resume = false;
   if (!problem.empty()) {
     notice(QStringLiteral("The session of %1 cannot be resumed: its journal %2 does not fit this "
@@ -853,44 +998,36 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
   } else if (spins > 0) {
     const QString question =
         QStringLiteral("Resume the session of %1 (%2 spins)?").arg(when).arg(spins);
-    if (resumeAnswer_) {
-      resume = resumeAnswer_(question);
-    } else {
-      showLogo();  // the question comes before the window
-      QMessageBox ask(QMessageBox::Question, kTitle, question, QMessageBox::NoButton, this);
-      ask.setObjectName(QStringLiteral("ResumeQuestion"));
-      QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
-      ask.addButton(QStringLiteral("New session"), QMessageBox::RejectRole);
-      ask.setDefaultButton(yes);
-      ask.exec();
-      resume = ask.clickedButton() == yes;
-    }
+    // "New session" asks, as the menu's does, whether to save the log first;
+    // a cancel there comes back to the question.
+    do {
+      if (resumeAnswer_) {
+        resume = resumeAnswer_(question);
+      } else {
+        QMessageBox ask(QMessageBox::Question, title(), question, QMessageBox::NoButton, this);
+        ask.setObjectName(QStringLiteral("ResumeQuestion"));
+        QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
+        ask.addButton(QStringLiteral("New session"), QMessageBox::RejectRole);
+        ask.setDefaultButton(yes);
+        ask.exec();
+        resume = ask.clickedButton() == yes;
+      }
+    } while (!resume && !readyForNewSession());
   }
 
   if (!resume) {
-    // The old session ends (so it is not offered again) unless its journal
-    // is not one to write to; the new one starts as "New session" does,
-    // keeping the settings of the old one.
-    if (problem.empty()) {
-      try {
-        journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
-      } catch (const std::exception&) {
-        journal_.reset();
-      }
-    }
+    // The old session ends (so it is not offered again); the new one starts
+    // as "New session" does, keeping the settings of the old one.
     startOver();
     return true;
   }
 
-  try {
-    journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
-    if (!journal_->warning().empty())
-      notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
-  } catch (const std::exception& error) {
+  if (!reopenError.empty())
     notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
                           "from here on.\n\nKelvora %1")
-               .arg(qs(error.what())));
-  }
+               .arg(qs(reopenError)));
+  else if (journal_ && !journal_->warning().empty())
+    notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
   // A lighting run under way when the session stopped ends as it would have,
   // its ticks kept in the journal; the views wait for its end.
   rebuilding_ = true;
@@ -921,7 +1058,7 @@ void TForm1::showStatistics() {
 void TForm1::resetSettings() {
   // The settings take no change while the lights run.
   if (engine_->inputLocked()) {
-    status_->showReason(QStringLiteral("Wait for the lights to finish"));
+    status_->showReason(kWaitForTheLights);
     return;
   }
   PlayerSettings().applyTo(*engine_, *engine_);
@@ -949,6 +1086,11 @@ void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
   const QVariant place = store->value(QStringLiteral("window/position"));
   const bool onTop = store->value(kOnTopKey, true).toBool();  // on top unless told
+  // A first start (nothing remembered, no session kept before) says how to begin.
+  if (!resumed_ && !journalsFound_ && store->allKeys().isEmpty())
+    status_->showHint(
+        QStringLiteral("Click the number that fell, or type it and press Enter "
+                       "\u00b7 F1 help"));
   store_ = std::move(store);
   storeSettings();  // what the controls refused is stored as it is
   setAlwaysOnTop(onTop);
@@ -977,7 +1119,6 @@ void TForm1::paintEvent(QPaintEvent*) {
 void TForm1::afterFirstFrame() {
   for (int n = 0; n < kelvora::kNumbers; ++n) createWhenSeen(*engine_->flatButton(n));
   flushJournal();
-  showLogo();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -988,7 +1129,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::showAbout() {
   QMessageBox box(
       QMessageBox::NoIcon, QStringLiteral("About Kelvora"),
-      kGuide + "\n\n" + QString::fromStdString(kelvora::session::legalNotice()).trimmed(),
+      guide() + "\n\n" + QString::fromStdString(kelvora::session::legalNotice()).trimmed(),
       QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("About"));
   box.setTextFormat(Qt::PlainText);
@@ -1020,10 +1161,12 @@ TypedNumber::Outcome TForm1::enterTyped(int number) {
 void TForm1::tellWhyNoClick(int number) {
   // Cells are hidden while the lights run, and after an undo the undone
   // number's cell until the next run.
-  status_->showReason(
-      engine_->inputLocked()
-          ? QStringLiteral("Wait for the lights to finish")
-          : QStringLiteral("%1 was taken back: enter the right number").arg(number));
+  if (!engine_->inputLocked())
+    status_->showReason(QStringLiteral("%1 was taken back: enter the right number").arg(number));
+  else if (heldBackMisses(*engine_) > 0)  // nothing is lit: no lights to wait for
+    status_->showReason(QStringLiteral("Wait for the draw to finish: Safe Level holds it back"));
+  else
+    status_->showReason(kWaitForTheLights);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
@@ -1045,7 +1188,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
   // Keys come here from the form itself or from a child that left them.
-  if (!takesText(QApplication::focusWidget()) && typed_->takeKey(*event)) {
+  if (takeKey(*event)) {
     event->accept();
     return;
   }
@@ -1054,37 +1197,46 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // A drop-down list would take a digit as the start of an item's name.
-  if (event->type() == QEvent::KeyPress && typed_->takeKey(*static_cast<QKeyEvent*>(event)))
-    return true;
+  if (event->type() == QEvent::KeyPress && takeKey(*static_cast<QKeyEvent*>(event))) return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-  menu_->exec(event->globalPos());
+  // From the Menu key: where Shift+F10 opens it.
+  if (event->reason() == QContextMenuEvent::Keyboard)
+    showMenuBelowButton();
+  else
+    menu_->exec(event->globalPos());
 }
 
 QString TForm1::saveFolder() const {
-  if (!saveFolder_.isEmpty()) return saveFolder_;
+  // The first of them that is there, by its whole path: a folder that is not
+  // would leave the dialog's name relative to wherever the program started.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return documents.isEmpty() ? QDir::homePath() : documents;
+  for (const QString& folder : {saveFolder_, documents}) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return QFileInfo(folder).absoluteFilePath();
+  }
+  return QDir::homePath();
 }
 
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
   if (player_) return player_->answerSaveDialog();
   // The first save of a session is offered in the last folder saved to,
-  // under a name that tells when; later ones under the name chosen.
-  const bool suggested = dialog.fileName.empty();
-  if (suggested)
-    dialog.fileName =
-        QDir(saveFolder()).filePath(suggestedLogName(scheduler_.nowMs())).toStdString();
+  // under a name that tells when; later ones under the name chosen, in its
+  // folder while that is there. The engine's dialog keeps only what is chosen.
+  kelvora::SaveDialog offer = dialog;
+  const QFileInfo last(qs(dialog.fileName));
+  const bool lastFolderThere = !dialog.fileName.empty() && last.absoluteDir().exists();
+  const QString folder = lastFolderThere ? last.absolutePath() : saveFolder();
+  const QString name =
+      dialog.fileName.empty() ? suggestedLogName(scheduler_.nowMs()) : last.fileName();
+  offer.fileName = QDir(folder).filePath(name).toStdString();
   const std::optional<std::string> chosen =
-      fileChooser_ ? fileChooser_(dialog) : showSaveDialog(dialog);
+      fileChooser_ ? fileChooser_(offer) : showSaveDialog(offer);
   const bool taken = chosen && !chosen->empty();
   if (taken) {
     saveFolder_ = QFileInfo(qs(*chosen)).absolutePath();
     if (store_) store_->setValue(QStringLiteral("window/saveFolder"), saveFolder_);
-  } else if (suggested) {
-    dialog.fileName.clear();
   }
   if (savingLog_) logChosen_ = taken;
   // The answer is kept before the save it starts.
@@ -1103,18 +1255,20 @@ std::optional<std::string> TForm1::showSaveDialog(kelvora::SaveDialog& dialog) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
     filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
 
+  // A file that is there is replaced only once the player says so, as
+  // desktop programs ask.
   QFileDialog chooser(this);
   chooser.setObjectName(qs(dialog.name));
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setNameFilters(filters);
   chooser.setDefaultSuffix(qs(dialog.defaultExt));
-  chooser.setOption(QFileDialog::DontConfirmOverwrite);
   chooser.setOption(QFileDialog::HideNameFilterDetails);
-  if (!dialog.fileName.empty()) chooser.selectFile(qs(dialog.fileName));
+  const QFileInfo offered(qs(dialog.fileName));
+  chooser.setDirectory(offered.absolutePath());
+  chooser.selectFile(offered.fileName());
   if (chooser.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = chooser.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  dialog.fileName = chosen.front().toStdString();
-  return dialog.fileName;
+  return chosen.front().toStdString();
 }

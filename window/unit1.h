@@ -47,9 +47,12 @@ struct JournalLine;
 
 class Artwork;
 class ControlView;
-class StatisticsWindow;
+class FocusFrame;
+class MenuButton;
 class PictureView;
+class StatisticsWindow;
 class StatusLine;
+class TableFocus;
 
 class TForm1 : public QWidget, private kelvora::EngineHost {
   Q_OBJECT
@@ -61,13 +64,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   explicit TForm1(kelvora::Scheduler& scheduler, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The look every window of the program shares (widget style); call once
-  // after the application object exists.
+  // The look every window of the program shares (widget style, font, dark
+  // colours, the logo); call once after the application object exists.
   static void prepareApplication(QApplication& app);
-  // The logo in every title bar, the dialogs' included. A form sets it once
-  // its first frame is on the screen (decoding it would hold that frame back
-  // by a tenth of the start); a window shown before that sets it first.
-  static void showLogo();
 
   // The model of the session under way; a new session replaces it. The form
   // reads it through const and enters the user's input through EngineInput;
@@ -76,7 +75,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   const kelvora::Engine& engine() const { return *engine_; }
 
   // The save dialog of the numbers log: the chooser given to setFileChooser,
-  // else a modal Qt save-file dialog.
+  // else a modal Qt save-file dialog, offered in a folder that is there.
   std::optional<std::string> chooseSaveFile(kelvora::SaveDialog& dialog) override;
   using FileChooser = std::function<std::optional<std::string>(kelvora::SaveDialog&)>;
   // Answers the save dialog without showing it (tests); an empty one puts
@@ -84,8 +83,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
   // The window's commands, on keys and in the context menu.
-  // Ctrl+Z: takes back the last spin while the undo is offered.
+  // Ctrl+Z: takes back the last spin while the undo is offered; while the
+  // lights run it says to wait.
   void undoLastSpin();
+  // Ctrl+Shift+Z, Ctrl+Y: brings back the spin just taken back.
+  void redoLastSpin();
   // Ctrl+S: saves the numbers log through the save dialog; true if written.
   bool saveNumbersLog();
   // Starts over as the program starts, keeping the player's settings; when
@@ -143,14 +145,27 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void tickTaken(const kelvora::Timer& timer, int64_t nowMs) override;
 
   void createCommands();
-  // The undo command follows the engine's offer of undo and says why it waits.
+  // The undo and redo commands follow the engine's offers; the undo says why it waits.
   void followUndoOffer();
+  // The undo is offered but waits for the lights to finish.
+  bool undoWaits() const;
+  // A key for the window rather than the widget it came to: a number typed,
+  // Ctrl+Z while the undo waits.
+  bool takeKey(const QKeyEvent& key);
   void createViews();
   void createView(const kelvora::Control& control, const Presentation& look);
   // Makes the view of a drawn control seen for the first time, at its place
   // in the stacking order; false if it has one or is not drawn.
   bool createWhenSeen(const kelvora::Control& control);
+  // The table's stop in the Tab cycle, the menu's button and the focus frame.
+  void createFocus();
+  // The window's own parts above the views.
+  void raiseOwnParts();
   void setTabCycle();
+  // Gives the focus back to the table, dropping a change begun in a field
+  // and not made.
+  void focusTable();
+  void showMenuBelowButton();
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
   // Writes the player's settings to the store when they changed.
@@ -159,7 +174,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The Betting System's tool tip for the game mode chosen.
   void explainBettingSystem();
   std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
-  // The folder the save dialog opens in: the last one saved to, else Documents.
+  // The folder the save dialog opens in: the last one saved to, else
+  // Documents, else the home; the first that is there.
   QString saveFolder() const;
   TypedNumber::Outcome enterTyped(int number);
   // Why the cell of `number` takes no click now, in the status line.
@@ -180,6 +196,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void journalLost();
   // Once the first frame is on the screen: what the start left for later.
   void afterFirstFrame();
+  // When spins were entered: asks whether to end the session, offering to
+  // save the numbers log first; false if the player cancels (or cancels the save).
+  bool readyForNewSession();
   // Plays the journal read from `path` and asks whether to resume it; true
   // when the session is settled (resumed, or ended and a new one begun).
   bool offerResume(const std::string& path, const kelvora::session::Journal& journal);
@@ -218,7 +237,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The window's own widgets and commands, children of the form.
   StatusLine* status_ = nullptr;
   TypedNumber* typed_ = nullptr;
+  TableFocus* tableFocus_ = nullptr;
+  MenuButton* menuButton_ = nullptr;
+  FocusFrame* focusFrame_ = nullptr;
   QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
   QAction* onTopAction_ = nullptr;
   QMenu* menu_ = nullptr;
 
@@ -242,14 +265,21 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<kelvora::session::JournalWriter> journal_;
   // While a journal is played back: it answers the save dialog.
   kelvora::session::JournalPlayer* player_ = nullptr;
-  // The session's figures after each spin that stands, for the chart.
+  // The session's figures after each spin that stands, for the chart; the
+  // spin last taken back, which a redo brings back as it was; an end of a
+  // progression table met by the event under way; the event is a redo.
   std::vector<SessionChart::Point> chartPoints_;
+  std::optional<SessionChart::Point> undonePoint_;
+  bool tableEndSeen_ = false;
+  bool redoing_ = false;
   SessionChart* chart_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;
   // The session under way was resumed from its journal.
   bool resumed_ = false;
+  // beginSession found journals of earlier sessions.
+  bool journalsFound_ = false;
   // beginSession was called: each new session gets a journal.
   bool journaling_ = false;
   // While the window starts (the session begun, the remembered settings

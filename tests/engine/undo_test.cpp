@@ -1,13 +1,17 @@
 // The undo of the last spin: what it puts back, what it leaves, the history
-// strip, the withdrawn cell and the offer of undo.
+// strip, the withdrawn cell and the offer of undo; and the redo that brings
+// the spin back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
+#include "tests/session/engine_state.h"
 
 namespace kelvora {
 namespace {
@@ -198,6 +202,142 @@ TEST_F(Undo, AnUnreadableSnapshotLineStopsTheUndoThere) {
   EXPECT_TRUE(engine.flatButton(5)->visible());
   EXPECT_EQ(engine.Spin_Count, 5);
   EXPECT_TRUE(offered());
+}
+
+// Two tables on clocks of their own, played alike; one of them takes spins
+// back and brings them again. Whatever the game mode, a redo leaves it as
+// the other stands, and the two play on alike.
+struct Twin {
+  explicit Twin(int64_t startMs) : clock(startMs) { host.checked = &engine; }
+  void finishRun() {
+    const int64_t limit = clock.nowMs() + 10'000;
+    while (engine.inputLocked() && clock.runNext(limit)) {
+    }
+  }
+  VirtualScheduler clock;
+  testing::RecordingHost host;
+  Engine engine{clock, host, ChangeReports::On};
+};
+
+TEST(Redo, BringsBackTheSpinTakenBackExactlyInEveryGameMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    int safeLevel;
+    bool fixedMatrix;
+  };
+  const Case cases[] = {
+      {"Smart 2021", 0, 0, false},
+      {"Smart 2021 with Fixed Matrix", 0, 0, true},
+      {"Smart 2021 held back by Safe Level", 0, 2, false},
+      {"Equal field", 1, 0, true},
+      {"Sequential 3.2", 2, 0, false},
+      {"TESSARIN-3", 3, 0, false},
+      {"TESSARIN-3 held back by Safe Level", 3, 1, false},
+  };
+  // Spins that hit and miss whatever is lit; the first, the fifth (the first
+  // scored) and later ones are taken back and brought again.
+  const std::vector<int> numbers = {7, 19, 0, 32, 15, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11};
+  const std::vector<size_t> takenBack = {1, 5, 6, 9, 13, 16};
+  for (const Case& c : cases) {
+    Twin played(1'700'000'000'000), straight(1'700'000'000'000);
+    for (Twin* t : {&played, &straight}) {
+      Engine& e = t->engine;
+      if (c.mode != 0) {
+        ASSERT_TRUE(e.userSelect(e.Game_Mode, c.mode)) << c.name;
+      }
+      if (c.safeLevel != 0) {
+        ASSERT_TRUE(e.userSetPosition(e.SafeLevel, c.safeLevel)) << c.name;
+      }
+      if (c.fixedMatrix) {
+        ASSERT_TRUE(e.userSetChecked(e.Fixed_Matrix, true)) << c.name;
+      }
+    }
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      for (Twin* t : {&played, &straight}) {
+        // Every other spin a lit number, when one is lit and takes a click.
+        int n = numbers[i];
+        for (int k = 0; k < kNumbers && i % 2 == 1; ++k)
+          if (t->engine.actNumber(k)->visible() && t->engine.flatButton(k)->visible()) n = k;
+        ASSERT_TRUE(t->engine.userClickNumber(n)) << c.name << ", spin " << i + 1;
+        t->finishRun();
+        t->clock.advanceBy(2000);  // the bet's blink is over
+      }
+      if (std::find(takenBack.begin(), takenBack.end(), i + 1) == takenBack.end()) continue;
+      Engine& e = played.engine;
+      const std::string before = testing::engineState(e);
+      ASSERT_EQ(before, testing::engineState(straight.engine)) << c.name << ", spin " << i + 1;
+      for (int twice = 0; twice < 2; ++twice) {
+        ASSERT_TRUE(e.userClick(e.Undo)) << c.name << ", spin " << i + 1;
+        ASSERT_NE(testing::engineState(e), before) << c.name << ", spin " << i + 1;
+        EXPECT_FALSE(e.flatButton(e.CurrentNum.tag())->visible()) << "the undone cell waits";
+        ASSERT_TRUE(e.userClick(e.Redo)) << c.name << ", spin " << i + 1;
+        EXPECT_EQ(testing::engineState(e), before) << c.name << ", spin " << i + 1;
+      }
+      EXPECT_FALSE(e.Redo.visible()) << c.name;
+    }
+    const std::vector<ScoredSpin>& scored = played.host.scored;
+    EXPECT_TRUE(
+        std::any_of(scored.begin(), scored.end(), [](const ScoredSpin& s) { return s.hit; }))
+        << c.name << ": no spin hit";
+    EXPECT_EQ(testing::engineState(played.engine), testing::engineState(straight.engine))
+        << c.name << ": the two no longer play alike";
+    EXPECT_EQ(played.host.brokenRules, std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST_F(Undo, RedoIsOfferedUntilThePlayerMovesTheGameOn) {
+  struct Case {
+    const char* name;
+    std::function<bool(Engine&)> input;
+    bool keepsRedo;
+  };
+  const Case cases[] = {
+      {"a spin of another number", [](Engine& e) { return e.userClickNumber(30); }, false},
+      {"Reset", [](Engine& e) { return e.userClick(e.Reset_Bets); }, false},
+      {"a new initial bet", [](Engine& e) { return e.userSetValue(e.Initial_Bet, 5); }, false},
+      {"another game mode", [](Engine& e) { return e.userSelect(e.Game_Mode, 1); }, false},
+      {"another betting system", [](Engine& e) { return e.userSelect(e.Betting_System, 2); },
+       false},
+      {"the Safe Level moved", [](Engine& e) { return e.userSetPosition(e.SafeLevel, 3); }, false},
+      {"Fixed Matrix set", [](Engine& e) { return e.userSetChecked(e.Fixed_Matrix, true); }, false},
+      {"the initial bet it already has",
+       [](Engine& e) { return !e.userSetValue(e.Initial_Bet, 1); }, true},
+      {"a save of the numbers log", [](Engine& e) { return e.userClick(e.SpeedButton2); }, true},
+      {"the cell taken back, which takes no click",
+       [](Engine& e) { return !e.userClickNumber(e.CurrentNum.tag()); }, true},
+  };
+  spins({1, 2, 3, 4, 5});
+  for (const Case& c : cases) {
+    // A miss whose cell takes a click (the last case's undone cell may not).
+    int n = 0;
+    while (engine.Prediction_List.holdsLine(std::to_string(n)) || !engine.flatButton(n)->visible())
+      ++n;
+    spin(n);
+    undo();
+    ASSERT_TRUE(engine.Redo.visible()) << c.name;
+    ASSERT_TRUE(c.input(engine)) << c.name;
+    finishRun();
+    EXPECT_EQ(engine.Redo.visible(), c.keepsRedo) << c.name;
+    EXPECT_EQ(engine.userClick(engine.Redo), c.keepsRedo) << c.name;
+    EXPECT_FALSE(engine.Redo.visible()) << c.name;
+    // Back to the first settings for the next case.
+    engine.userSetValue(engine.Initial_Bet, 1);
+    engine.userSelect(engine.Game_Mode, 0);
+    engine.userSelect(engine.Betting_System, 0);
+    engine.userSetPosition(engine.SafeLevel, 0);
+    engine.userSetChecked(engine.Fixed_Matrix, false);
+  }
+}
+
+TEST_F(Undo, AnUndoThatFailsPartWayOffersNoRedo) {
+  spins({1, 2, 3, 4, 5});
+  host.checked = nullptr;  // a snapshot the engine never takes, set up by hand
+  engine.SavePrediction_List.assign(std::vector<std::string>{"4", "x", "6"});
+  undo();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(engine.Redo.visible());
+  EXPECT_FALSE(engine.userClick(engine.Redo));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ void checkEvent(const Event& event, const Event* previous) {
       break;
     }
     case EventKind::Undo:
+    case EventKind::Redo:
     case EventKind::Reset:
       break;
   }

@@ -240,6 +240,33 @@ TEST_F(Output, AnUndoneSpinIsNeitherCountedNorSaved) {
   EXPECT_EQ(readFile(path("log.txt")), "1\r\n2\r\n3\r\n4\r\n5\r\n" + std::to_string(hit) + "\r\n");
 }
 
+// A redo brings back the spin just taken back: the session goes on as if
+// neither had happened (no pause between events, so that the spins after it
+// come at the same moments), and the summary and the saved log count it.
+TEST_F(Output, ARedoBringsTheSpinBackAsIfItWereNeverTakenBack) {
+  const std::string head = "1\n2\n3\n4\n5\n0\n6\n";
+  const std::string tail = "7\n8\n19\n31\nsave log.txt\n";
+  const std::vector<std::string> options = {"--start-time", "1700000000",  "--pause", "0",
+                                            "--save-dir",   dir_.string(), "-"};
+  std::vector<std::string> jsonl = options;
+  jsonl.insert(jsonl.begin(), "--jsonl");
+  const std::vector<Record> straight = records(runReplay(jsonl, head + tail).out);
+  const std::string straightLog = readFile(path("log.txt"));
+  const RunResult redone = runReplay(jsonl, head + "undo\nredo\nundo\nredo\n" + tail);
+  ASSERT_EQ(redone.status, 0) << redone.err;
+  const std::vector<Record> recs = records(redone.out);
+  ASSERT_EQ(recs.size(), straight.size() + 4);
+  for (const std::string& key : recs.back().keys()) {
+    if (key == "line" || key == "input") continue;
+    EXPECT_EQ(recs.back().raw(key), straight.back().raw(key)) << key;
+    EXPECT_EQ(recs[8].raw(key), straight[6].raw(key)) << key << " once redone";
+  }
+  EXPECT_EQ(readFile(path("log.txt")), straightLog);
+
+  const RunResult summary = runReplay(options, head + "undo\nredo\n" + tail);
+  EXPECT_NE(summary.out.find("\nSpins entered             11\n"), std::string::npos) << summary.out;
+}
+
 // The help is the tool's contract: the keys it lists are the records' keys,
 // in their order, and the exit statuses it names are the ones returned.
 TEST_F(Output, TheHelpTellsTheRecordsKeysAndTheExitStatuses) {

@@ -53,6 +53,7 @@ TEST_F(Refusal, EveryKindOfBadLineNamesItsLine) {
       {"a word among numbers", "5 undo", "\"undo\" is not a spin"},
       {"two commas", "5,,6", "two commas with no number between them, after \"5\""},
       {"undo with more", "undo 2", "\"undo\" takes nothing after it"},
+      {"redo with more", "redo 2", "\"redo\" takes nothing after it"},
       {"reset with more", "reset now", "\"reset\" takes nothing after it"},
       {"save without path", "save", "\"save\" needs the path"},
       {"save path not UTF-8", "save bad\xff.txt", "not UTF-8"},

@@ -197,8 +197,8 @@ struct Played {
 
 // A session in one game mode on late timers: the highest initial bet and
 // Martingale, every live bet lost (so the table ends), numbers typed now and
-// then while a run is under way, an undo, a setting changed, a save that
-// works and one that fails.
+// then while a run is under way, an undo brought back by a redo and one that
+// stays, a setting changed, a save that works and one that fails.
 Played playSession(const std::string& folder, int mode, int spins) {
   std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
   LateScheduler clock(kStartMs);
@@ -227,7 +227,11 @@ Played playSession(const std::string& folder, int mode, int spins) {
       engine.userClick(engine.SpeedButton2);
     } else if (i == spins - 4) {
       engine.userSetPosition(engine.SafeLevel, 2);
-    } else if (i == spins - 6 || i == spins - 2) {
+    } else if (i == spins - 6) {
+      engine.userClick(engine.Undo);
+      clock.advanceTo(clock.nowMs() + 700);
+      engine.userClick(engine.Redo);
+    } else if (i == spins - 2) {
       engine.userClick(engine.Undo);
     } else if (i == 35) {
       // Typed while the run may be under way: it waits its turn, and
@@ -261,6 +265,7 @@ TEST_P(JournalReplay, GivesTheRecordsOfTheSessionItKept) {
   EXPECT_NE(session.records.find("Cannot create file"), std::string::npos);
   EXPECT_NE(session.records.find("\"input\":\"typed "), std::string::npos)
       << "numbers typed to wait";
+  EXPECT_NE(session.records.find("\"input\":\"click Redo\""), std::string::npos);
 
   const replay::testing::RunResult run =
       replay::testing::runReplay({"--jsonl", session.journalPath});

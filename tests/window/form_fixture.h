@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPoint>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -82,6 +85,16 @@ class Form : public ::testing::Test {
   // A left click at a point of the window, delivered to whatever widget is there.
   void clickAt(QPoint point) { QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, point); }
   void clickCell(int n) { clickAt(cellCentre(n)); }
+  // A click on the up arrow of a number field.
+  void clickUpArrow(const std::string& name) {
+    auto* field = view<QSpinBox>(name);
+    QStyleOptionSpinBox option;
+    option.initFrom(field);
+    option.subControls = QStyle::SC_SpinBoxUp;
+    const QRect up =
+        field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, field);
+    clickAt(field->geometry().topLeft() + up.center());
+  }
 
   // A key pressed and released on the window, delivered as the keyboard's
   // are: first to the window's shortcuts, then to the focused widget.
@@ -97,6 +110,14 @@ class Form : public ::testing::Test {
     return typed->isVisible() ? typed->shown() : QString();
   }
   QString statusText() const { return view<StatusLine>("Status")->text(); }
+  // The money of the status line as drawn, "" while not shown: the net
+  // result, and what the next live bet puts on the table.
+  QString netShown() const { return figureShown("NetResult"); }
+  QString onTheTableShown() const { return figureShown("OnTheTable"); }
+  QString figureShown(const char* name) const {
+    const auto* figure = view<StatusLine>("Status")->findChild<const MoneyFigure*>(name);
+    return figure && !figure->isHidden() ? figure->figure() : QString();
+  }
 
   // A number whose cell is lit in gold, and one whose cell is not.
   int litCell() const { return cellLit(true); }

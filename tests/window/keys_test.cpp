@@ -15,7 +15,7 @@ namespace {
 using Keys = Form;
 
 TEST_F(Keys, TypedDigitsAreShownAndEnterEntersThemAsAClickWould) {
-  ASSERT_EQ(QApplication::focusWidget(), view("Game_Mode")) << "a setting has the focus";
+  view("Game_Mode")->setFocus();  // a drop-down list leaves the digits to the number
   typeDigits("1");
   EXPECT_EQ(typedShown(), QStringLiteral("1"));
   typeDigits("7");
@@ -224,6 +224,7 @@ TEST_F(Keys, CtrlZTakesBackTheLastSpinOnlyWhileTheUndoIsOffered) {
   press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(labelText("Num1"), QStringLiteral("5")) << "no undo while the lights run";
   EXPECT_EQ(engine.Spin_Count, 5);
+  EXPECT_EQ(statusText(), QStringLiteral("Wait for the lights to finish"));
   finishRun();
   ASSERT_TRUE(engine.Undo.visible()) << "offered once the fifth spin's run has ended";
   // Even from inside the Init. Bet box, whose own undo would change the bet.
@@ -238,6 +239,42 @@ TEST_F(Keys, CtrlZTakesBackTheLastSpinOnlyWhileTheUndoIsOffered) {
 
   press(Qt::Key_Z, Qt::ControlModifier);  // withdrawn: a second one does nothing
   EXPECT_EQ(labelText("Num1"), QStringLiteral("4"));
+}
+
+// Both redo keys bring back the spin just taken back, as the window showed
+// it, from the Init. Bet box too; a new spin withdraws the redo.
+TEST_F(Keys, CtrlShiftZAndCtrlYBringBackTheSpinTakenBack) {
+  for (int n : {1, 2, 3, 4, 5, 6}) {
+    clickCell(n);
+    finishRun();
+  }
+  const QString status = statusText();
+  const int lit = litCells();
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+  };
+  for (const Case& c : {Case{"Ctrl+Shift+Z", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z},
+                        Case{"Ctrl+Y", Qt::ControlModifier, Qt::Key_Y}}) {
+    view("Initial_Bet")->setFocus();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(labelText("Num1"), QStringLiteral("5")) << c.name;
+    ASSERT_FALSE(view("FlatButton6")->isVisible()) << c.name << ": the undone cell waits";
+    press(c.key, c.modifiers);
+    EXPECT_EQ(labelText("Num1"), QStringLiteral("6")) << c.name;
+    EXPECT_EQ(engine.NumbersList.count(), 6) << c.name;
+    EXPECT_EQ(statusText(), status) << c.name;
+    EXPECT_EQ(litCells(), lit) << c.name;
+    EXPECT_TRUE(view("FlatButton6")->isVisible()) << c.name;
+    EXPECT_EQ(engine.Initial_Bet.value(), 1) << c.name << ": the field's own redo did nothing";
+  }
+  press(Qt::Key_Z, Qt::ControlModifier);
+  clickCell(9);
+  finishRun();
+  press(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("9")) << "nothing to bring back after a spin";
+  EXPECT_EQ(labelText("Num2"), QStringLiteral("5"));
 }
 
 TEST_F(Keys, CtrlSSavesTheNumbersLogAndAFailedSaveKeepsItsMessage) {
@@ -276,8 +313,9 @@ TEST_F(Keys, F1ShowsTheVersionAGuideAndWhereTheReadmeIs) {
              });
   ASSERT_TRUE(about.shown);
   EXPECT_TRUE(about.text.startsWith(QStringLiteral("Kelvora 3.2"))) << about.text.toStdString();
-  for (const char* words : {"fifth spin", "BET box", "Safe Level", "Fixed Matrix", "Game Mode",
-                            "Ctrl+Z", "Ctrl+S", "type a number", "README.md"})
+  for (const char* words :
+       {"fifth spin", "BET box", "Safe Level", "Fixed Matrix", "Game Mode", "Ctrl+Z", "Ctrl+Y",
+        "Ctrl+S", "type a number", "Shift+F10", "README.md"})
     EXPECT_TRUE(about.text.contains(QLatin1String(words))) << words;
   int guideLines = 0;
   for (const QString& line : about.text.split(QLatin1Char('\n')))

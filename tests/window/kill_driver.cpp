@@ -156,7 +156,19 @@ int main(int argc, char** argv) {
   form.setResumeAnswer([&answers](const QString&) { return answers() % 10 != 0; });
   form.setNoticeShower(
       [](const QString& text) { std::fprintf(stderr, "notice: %s\n", qPrintable(text)); });
+  // "New session" in the resume question asks whether to save the log
+  // first: answered at random, Start over or Cancel (which asks again).
+  QTimer early;
+  QObject::connect(&early, &QTimer::timeout, [&answers] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    QAbstractButton* button =
+        box->button(answers() % 2 == 0 ? QMessageBox::Discard : QMessageBox::Cancel);
+    if (button) button->click();
+  });
+  early.start(40);
   form.beginSession();
+  early.stop();
   form.keepSettingsIn(
       std::make_unique<QSettings>(QString::fromLocal8Bit(argv[2]), QSettings::IniFormat));
   form.show();

@@ -3,12 +3,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/window/form_fixture.h"
 #include "window/money.h"
 #include "window/presentation.h"
+#include "window/sessionchart.h"
 
 namespace kelvora::testing {
 namespace {
@@ -195,6 +198,7 @@ TEST_F(Look, TheInitBetBoxShowsTenThousandWhole) {
   box->setFocus();
   box->selectAll();
   QTest::keyClicks(box, "10000");
+  QTest::keyClick(box, Qt::Key_Return);
   ASSERT_EQ(engine.Initial_Bet.value(), 10000);
   EXPECT_EQ(labelText("Bet"), QStringLiteral("10,000"));
   view("Game_Mode")->setFocus();  // no text cursor in the picture
@@ -210,6 +214,152 @@ TEST_F(Look, TheInitBetBoxShowsTenThousandWhole) {
   EXPECT_GE(2 * ink.width(), 7 * 5) << "five digits";
 }
 
+// Money too long to read whole is shortened to three figures, rounded, with
+// the size of the number; below ten million it is grouped whole.
+TEST(Money, IsShortenedHonestlyToThreeFiguresAndItsSize) {
+  struct Case {
+    int64_t amount;
+    bool withSign;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {999'999, false, "999,999"},          {1'000'000, false, "1.00 M"},
+      {10'000'000, true, "+10.0 M"},        {12'345'678, false, "12.3 M"},
+      {-737'100'000, true, "-737 M"},       {999'499'999, false, "999 M"},
+      {999'500'000, false, "1.00 B"},       {-9'995'000'000, false, "-10.0 B"},
+      {10'485'760'000, false, "10.5 B"},    {188'743'680'000, false, "189 B"},
+      {1'000'000'000'000, false, "1.00 T"}, {1'500'000'000'000'000, false, "1.50 Q"},
+      {INT64_MAX, true, "+9.22 Qi"},        {INT64_MIN, true, "-9.22 Qi"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(abbreviatedMoney(c.amount, c.withSign), QString::fromUtf8(c.shown)) << c.amount;
+}
+
+// The money a player reads at a glance is drawn larger than the words
+// beside it, never below the window's own text size and never narrowed, for
+// any amount the program holds: whole while it fits, shortened past that,
+// always whole in its tool tip and accessible name.
+TEST_F(Look, TheMoneyIsLegibleForAnyAmountTheProgramHolds) {
+  MoneyFigure figure(QStringLiteral("Net"), QStringLiteral("Net result"), &form);
+  const int64_t amounts[] = {0,          18,         -36,          9'999'999,
+                             -9'999'999, 10'000'000, -737'100'000, 188'743'680'000,
+                             INT64_MAX,  INT64_MIN};
+  for (const int64_t amount : amounts) {
+    figure.showAmount(amount, true);
+    const QString whole = signedMoney(amount);
+    const bool fits = amount >= -9'999'999 && amount <= 9'999'999;
+    EXPECT_EQ(figure.figure(), fits ? whole : abbreviatedMoney(amount, true)) << amount;
+    EXPECT_GE(figure.figureFont().pixelSize(), form.font().pixelSize()) << amount;
+    EXPECT_GT(figure.figureFont().pixelSize(), view<StatusLine>("Status")->font().pixelSize());
+    EXPECT_TRUE(figure.figureFont().bold()) << amount;
+    EXPECT_EQ(figure.figureFont().stretch(), 0) << amount << ": never narrowed";
+    EXPECT_EQ(figure.accessibleName(), QStringLiteral("Net result ") + whole) << amount;
+    EXPECT_TRUE(figure.toolTip().startsWith(QStringLiteral("Net result ") + whole)) << amount;
+    // Drawn whole in its place, which stays small enough for the strip.
+    figure.resize(figure.sizeHint());
+    EXPECT_LE(figure.width(), 130) << amount;
+    const QImage picture = figure.grab().toImage();
+    const Ink ink = inkOf(picture);
+    ASSERT_TRUE(ink.any()) << amount;
+    EXPECT_LE(ink.right, picture.width() - 1) << amount;
+    EXPECT_GE(ink.height(), 8) << amount;
+  }
+}
+
+// A Martingale run at the highest initial bet to the end of its table: the
+// net result and what is on the table, billions both, are shown shortened
+// in the strip, beside each other and the words, inside the window.
+TEST_F(Look, TheStripShowsTheLargestSumsOfAMartingaleRunInTheWindow) {
+  ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 10000));
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  while (engine.Progression_Step < 20) {
+    clickCell(darkCell());
+    finishRun();
+  }
+  ASSERT_EQ(engine.Bet.number(), 10'485'760'000);
+  const int64_t net = engine.tally().netResult();
+  ASSERT_LT(net, -100'000'000'000);
+  EXPECT_EQ(netShown(), abbreviatedMoney(net, true));
+  EXPECT_EQ(onTheTableShown(), QStringLiteral("189 B"));
+  auto* status = view<StatusLine>("Status");
+  const std::vector<const MoneyFigure*> figures = status->figures();
+  ASSERT_EQ(figures.size(), 2u);
+  const QRect words(status->geometry().topLeft(), QSize(figures.front()->x(), status->height()));
+  for (const MoneyFigure* figure : figures) {
+    const QRect place = figure->geometry().translated(status->pos());
+    EXPECT_TRUE(form.rect().contains(place)) << figure->objectName().toStdString();
+    EXPECT_FALSE(place.intersects(words)) << figure->objectName().toStdString();
+    EXPECT_GE(figure->width(), figure->sizeHint().width());
+  }
+  EXPECT_FALSE(figures[0]->geometry().intersects(figures[1]->geometry()));
+  EXPECT_EQ(figures[1]->toolTip().section(QLatin1Char(':'), 0, 0),
+            QStringLiteral("Net result ") + signedMoney(net));
+}
+
+// The session chart: two panels over one axis of spins, each with grid lines
+// at round values on both axes, and a red line in both at the spin where a
+// progression table ran out; the mark goes with its spin when it is taken
+// back, and comes back with it.
+TEST_F(Look, TheSessionChartAlignsItsPanelsGridsBothAxesAndMarksTheTableEnds) {
+  ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 10000));
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  const SeenBox end = answeringMessageBoxes([this] {
+    while (engine.Progression_Step < 20) {
+      clickCell(darkCell());
+      finishRun();
+    }
+    clickCell(darkCell());  // past the last row of Martingale
+    finishRun();
+  });
+  ASSERT_TRUE(end.shown) << "the table's end was told";
+  const int marked = engine.NumbersList.count();  // the spin that ran past the table's end
+  form.showSessionChart();
+  auto* chart = form.findChild<SessionChart*>(QStringLiteral("SessionChart"));
+  ASSERT_NE(chart, nullptr);
+  // Taken back, the marked spin leaves the chart; a redo brings it back, marked.
+  form.undoLastSpin();
+  EXPECT_EQ(chart->spinsShown(), marked - 1);
+  form.redoLastSpin();
+  EXPECT_EQ(chart->spinsShown(), marked);
+  for (int i = 0; i < 4; ++i) {
+    clickCell(darkCell());
+    finishRun();
+  }
+  const QRect net = chart->netPlot(), balance = chart->balancePlot();
+  EXPECT_EQ(net.left(), balance.left()) << "one axis of spins";
+  EXPECT_EQ(net.width(), balance.width());
+  EXPECT_LT(net.bottom(), balance.top());
+
+  const int spins = engine.NumbersList.count();
+  auto xOf = [&](int spin) {
+    return net.left() + static_cast<int>((spin - 1) * (net.width() - 1.0) / (spins - 1) + 0.5);
+  };
+  const QColor red(225, 70, 60), grid(58, 58, 58);
+  auto redIn = [&](const QImage& image, const QRect& plot) {
+    int rows = 0;
+    for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (image.pixelColor(xOf(marked) + dx, y) == red) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  const QImage drawn = chart->grab().toImage();
+  EXPECT_GT(redIn(drawn, net), net.height() / 2) << "the table's end in the net result";
+  EXPECT_GT(redIn(drawn, balance), balance.height() / 2) << "and in the balance";
+  // Grid lines: rows across the net panel, columns down the balance panel.
+  int gridRows = 0, gridColumns = 0;
+  for (int y = net.top() + 1; y < net.bottom(); ++y)
+    gridRows += drawn.pixelColor(net.left() + 2, y) == grid ? 1 : 0;
+  for (int x = balance.left() + 1; x < balance.right(); ++x)
+    gridColumns += drawn.pixelColor(x, balance.top() + 2) == grid ? 1 : 0;
+  EXPECT_GE(gridRows, 3) << "round values of the net result";
+  EXPECT_GE(gridColumns, 3) << "round numbers of spins";
+}
+
 // Every control the player operates says what it does when the pointer rests on it.
 TEST_F(Look, EveryControlThePlayerOperatesHasATooltip) {
   engine.userSelect(engine.Game_Mode, 2);  // the sequential settings shown
@@ -221,13 +371,19 @@ TEST_F(Look, EveryControlThePlayerOperatesHasATooltip) {
     EXPECT_EQ(view("FlatButton" + std::to_string(n))->toolTip(), QString::number(n));
 }
 
-// The status line lies in the free strip and covers no control, shown or hidden.
+// The status line lies in the free strip and covers no control, shown or
+// hidden, but the places of the two balance labels, which no operation ever
+// shows.
 TEST_F(Look, TheStatusLineCoversNoControl) {
   QWidget* status = view("Status");
   EXPECT_TRUE(status->isVisible());
   EXPECT_TRUE(QRect(0, 44, 473, 20).contains(status->geometry())) << "between header and table";
   for (const Control* c : engine.controls()) {
     if (c == &engine.Image1 || c->parent()) continue;
+    if (c == &engine.Balance || c == &engine.Balance2) {
+      EXPECT_FALSE(c->visible()) << c->name();
+      continue;
+    }
     const Bounds& b = c->bounds();
     EXPECT_FALSE(status->geometry().intersects(QRect(b.left, b.top, b.width, b.height)))
         << c->name();
@@ -249,7 +405,8 @@ TEST_F(Look, TheStatusLineCoversNoControl) {
 // control's name (or, for the window's own, by theirs) and read what it is
 // or shows.
 TEST_F(Look, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
-  const std::set<QString> ownWidgets = {"Status", "TypedNumber", "ContextMenu"};
+  const std::set<QString> ownWidgets = {"Status", "TypedNumber", "ContextMenu",
+                                        "Table",  "MenuButton",  "FocusFrame"};
   const auto widgets = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   ASSERT_FALSE(widgets.isEmpty());
   for (QWidget* widget : widgets) {
@@ -258,7 +415,8 @@ TEST_F(Look, EveryWidgetCarriesItsControlsNameAndAnAccessibleName) {
     EXPECT_NE(engine.find(name), nullptr) << "widget named " << name;
     EXPECT_FALSE(widget->accessibleName().isEmpty()) << name;
   }
-  EXPECT_FALSE(view("Status")->accessibleName().isEmpty());
+  for (const char* own : {"Status", "Table", "MenuButton"})
+    EXPECT_FALSE(view(own)->accessibleName().isEmpty()) << own;
   for (int n : {0, 17, 36})
     EXPECT_EQ(view("FlatButton" + std::to_string(n))->accessibleName(), QString::number(n));
   EXPECT_EQ(view("Game_Mode")->accessibleName(), QStringLiteral("Game Mode"));

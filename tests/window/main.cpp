@@ -1,10 +1,12 @@
 // The window tests need an application object; they draw off screen, and
-// whatever Qt or the form keeps goes to a scratch folder, never the real home.
+// whatever Qt or the form keeps goes to a scratch folder, the home included,
+// never the real home.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLocale>
 #include <QSettings>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/scratch_dir.h"
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   kelvora::testing::ScratchDir scratch("kelvora-window-tests");
   scratch.holdHomes();
+  // The save dialog starts in the home's folders.
+  std::filesystem::create_directory(scratch.file("home"));
+  scratch.setEnv("HOME", scratch.file("home"));
   const QString config = QString::fromStdString(scratch.file("config"));
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);

@@ -144,20 +144,15 @@ TEST_F(SequentialPanel, ItsSettingsReachTheEngineFromTheMouseAndTheKeyboard) {
   engine.userSelect(engine.Game_Mode, 2);
   EXPECT_EQ(QApplication::focusWidget(), view("Initial_Bet"));
   // The up arrow of "Increase till:".
-  auto* till = view<QSpinBox>("Increase_Till");
-  QStyleOptionSpinBox option;
-  option.initFrom(till);
-  option.subControls = QStyle::SC_SpinBoxUp;
-  const QRect up =
-      till->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, till);
-  clickAt(till->geometry().topLeft() + up.center());
+  clickUpArrow("Increase_Till");
   EXPECT_EQ(engine.Increase_Till.value(), 19);
 
   // Tab reaches the panel after the settings row; the keyboard changes it.
-  view("Initial_Bet")->setFocus();
+  view("Fixed_Matrix")->setFocus();
   press(Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), view("Mode3_Reset"));
   press(Qt::Key_Down);
+  press(Qt::Key_Return);
   EXPECT_EQ(engine.Mode3_Reset.text(), "ONLY +");
 
   // A count changed starts the bets over, as it always did.

@@ -44,15 +44,19 @@ class Resume : public ::testing::Test {
  protected:
   Resume() { scratch_.holdHomes(); }
 
-  // A form that answers the resume question with `resume` and keeps what it tells.
-  std::unique_ptr<TForm1> newForm(bool resume) {
+  // A form that answers the resume question with `resume`, when it asks
+  // again with each of `laterAnswers` and then Resume; the question that
+  // follows "New session" with `newSession`; and keeps what it tells.
+  std::unique_ptr<TForm1> newForm(bool resume,
+                                  QMessageBox::StandardButton newSession = QMessageBox::Discard) {
     auto form = std::make_unique<TForm1>(*time);
     form->setResumeAnswer([this, resume](const QString& question) {
       questions << question;
-      return resume;
+      if (questions.size() == 1) return resume;
+      return laterAnswers.isEmpty() || laterAnswers.takeFirst();
     });
     form->setNoticeShower([this](const QString& text) { notices << text; });
-    form->beginSession();
+    newSessionAsked = answeringMessageBoxes([&] { form->beginSession(); }, newSession);
     return form;
   }
 
@@ -85,6 +89,8 @@ class Resume : public ::testing::Test {
   VirtualScheduler clock{kStartMs};
   VirtualScheduler* time = &clock;  // the forms' time
   QStringList questions;
+  QList<bool> laterAnswers;
+  SeenBox newSessionAsked;
   QStringList notices;
 };
 
@@ -120,6 +126,25 @@ TEST_F(Resume, AFormDestroyedWithoutClosingComesBackAsItWas) {
   std::unique_ptr<TForm1> third = newForm(true);
   EXPECT_EQ(third->journalPath(), journal);
   EXPECT_EQ(engineState(third->engine()), state);
+}
+
+// An undo kept in the journal is resumed with its redo still offered, and
+// the redo then gives the spin back as it stood before the undo.
+TEST_F(Resume, ASpinTakenBackComesBackWithItsRedo) {
+  std::string redone;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 6);  // ends with an undo
+    first->redoLastSpin();
+    redone = engineState(first->engine());
+    first->undoLastSpin();
+    ASSERT_TRUE(first->engine().Redo.visible());
+  }
+  std::unique_ptr<TForm1> second = newForm(true);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(second->findChild<QAction*>("RedoLastSpin")->isEnabled());
+  second->redoLastSpin();
+  EXPECT_EQ(engineState(second->engine()), redone);
 }
 
 // The views of a resumed session are made before the window shows, the cell
@@ -269,6 +294,66 @@ TEST_F(Resume, NewSessionEndsTheOldOneForGood) {
   second.reset();
   newForm(true);
   EXPECT_EQ(questions.size(), 1);  // not asked again
+}
+
+// "New session" in the resume question offers to save the old session's
+// numbers log first, as the menu's does; a cancel there asks again.
+TEST_F(Resume, NewSessionFromTheQuestionOffersToSaveTheLogFirst) {
+  std::vector<std::string> logged;
+  std::string old;
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 4);  // the fourth taken back
+    for (const std::string& line : first->engine().NumbersList.lines()) logged.push_back(line);
+    old = first->journalPath();
+  }
+  EXPECT_FALSE(newSessionAsked.shown) << "nothing to resume, nothing asked";
+
+  // New session, Cancel; New session, Cancel; then Resume.
+  laterAnswers = {false};
+  std::unique_ptr<TForm1> cancelled = newForm(false, QMessageBox::Cancel);
+  EXPECT_EQ(questions.size(), 3);
+  EXPECT_EQ(cancelled->engine().NumbersList.lines(), logged) << "resumed in the end";
+  EXPECT_TRUE(newSessionAsked.shown);
+  EXPECT_TRUE(newSessionAsked.text.contains(QStringLiteral("3 spins")))
+      << newSessionAsked.text.toStdString();
+  cancelled.reset();
+
+  const std::string log = scratch_.file("old.txt");
+  questions.clear();
+  VirtualScheduler later{kStartMs + 120'000};
+  time = &later;
+  auto form = std::make_unique<TForm1>(*time);
+  form->setResumeAnswer([this](const QString& question) {
+    questions << question;
+    return false;
+  });
+  form->setNoticeShower([this](const QString& text) { notices << text; });
+  form->setFileChooser([&log](SaveDialog&) -> std::optional<std::string> { return log; });
+  answeringMessageBoxes([&] { form->beginSession(); }, QMessageBox::Save);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(form->engine().NumbersList.count(), 0) << "a new session";
+  std::string expected;
+  for (const std::string& line : logged) expected += line + "\r\n";
+  EXPECT_EQ(readAll(log), expected);
+  const std::string journal = readAll(old);
+  EXPECT_NE(journal.find(" chose " + log + " #"), std::string::npos) << "the save, kept in it";
+  EXPECT_NE(journal.find(" end #"), std::string::npos) << "and then ended";
+  EXPECT_NE(form->journalPath(), old);
+}
+
+// A start that finds an earlier session's journal is no first start, even
+// with nothing remembered: no hint, also after New session.
+TEST_F(Resume, AStartAfterAnEarlierSessionGivesNoFirstStartHint) {
+  {
+    std::unique_ptr<TForm1> first = newForm(true);
+    play(*first, 2);
+  }
+  std::unique_ptr<TForm1> second = newForm(false);
+  second->keepSettingsIn(std::make_unique<QSettings>(
+      QString::fromStdString(scratch_.file("empty.conf")), QSettings::IniFormat));
+  EXPECT_TRUE(statusOf(*second).startsWith(QStringLiteral("Spins 0 ")))
+      << statusOf(*second).toStdString();
 }
 
 TEST_F(Resume, NewSessionFromTheMenuEndsTheJournalAndStartsAnother) {

@@ -7,12 +7,14 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/window/form_fixture.h"
 #include "tools/replay/command.h"
+#include "window/gaugeview.h"
 
 namespace kelvora::testing {
 namespace {
@@ -20,28 +22,48 @@ namespace {
 using Status = Form;
 
 TEST_F(Status, FollowsEveryEventThroughHitsAndMisses) {
-  EXPECT_EQ(statusText(),
-            QString::fromUtf8("Spins 0 · Bets 0 · Hits 0 · Misses in a row 0 · Net 0"));
-  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
-  finishRun();
-  // The fifth spin is scored against no proposal: no bet yet, and the first
-  // one is on the table.
-  EXPECT_EQ(statusText(), QString::fromUtf8("Spins 5 · Bets 0 · Hits 0 · Misses in a row 0 · "
-                                            "Net 0 · On the table 18 × 1 = 18"));
-
-  // A bet of 1 on 18 lit numbers costs 18; a hit returns 36.
-  clickCell(litCell());
-  EXPECT_EQ(statusText(),
-            QString::fromUtf8("Spins 6 · Bets 1 · Hits 1 · Misses in a row 0 · Net +18"));
-  finishRun();
-  clickCell(darkCell());
-  EXPECT_EQ(statusText(),
-            QString::fromUtf8("Spins 7 · Bets 2 · Hits 1 · Misses in a row 1 · Net 0"));
-  finishRun();
-  clickCell(darkCell());  // Martingale: the bet is 2 now
-  EXPECT_EQ(statusText(),
-            QString::fromUtf8("Spins 8 · Bets 3 · Hits 1 · Misses in a row 2 · Net -36"));
-  EXPECT_EQ(view("Status")->accessibleName(), statusText());
+  struct Step {
+    std::function<void()> input;
+    const char* words;
+    const char* net;
+    const char* onTheTable;  // "" while no bet is live or the lights run
+  };
+  const Step steps[] = {
+      {[] {}, "Spins 0 · Bets 0 · Hits 0 · Misses in a row 0", "0", ""},
+      // The fifth spin is scored against no proposal: no bet yet, and the
+      // first one is on the table once its lights have run.
+      {[this] {
+         for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+         finishRun();
+       },
+       "Spins 5 · Bets 0 · Hits 0 · Misses in a row 0", "0", "18"},
+      // A bet of 1 on 18 lit numbers costs 18; a hit returns 36.
+      {[this] { clickCell(litCell()); }, "Spins 6 · Bets 1 · Hits 1 · Misses in a row 0", "+18",
+       ""},
+      {[this] {
+         finishRun();
+         clickCell(darkCell());
+       },
+       "Spins 7 · Bets 2 · Hits 1 · Misses in a row 1", "0", ""},
+      // Martingale: the bet is 2 now.
+      {[this] {
+         finishRun();
+         clickCell(darkCell());
+       },
+       "Spins 8 · Bets 3 · Hits 1 · Misses in a row 2", "-36", ""},
+      {[this] { finishRun(); }, "Spins 8 · Bets 3 · Hits 1 · Misses in a row 2", "-36", "72"},
+  };
+  for (const Step& step : steps) {
+    step.input();
+    EXPECT_EQ(statusText(), QString::fromUtf8(step.words));
+    EXPECT_EQ(view("Status")->accessibleName(), statusText());
+    EXPECT_EQ(netShown(), QString::fromUtf8(step.net)) << step.words;
+    EXPECT_EQ(onTheTableShown(), QString::fromUtf8(step.onTheTable)) << step.words;
+  }
+  EXPECT_EQ(view("NetResult")->accessibleName(), QStringLiteral("Net result -36"));
+  EXPECT_EQ(view("OnTheTable")->accessibleName(), QStringLiteral("On the table 72"));
+  EXPECT_TRUE(view("OnTheTable")->toolTip().contains(QString::fromUtf8("18 numbers × 4")))
+      << view("OnTheTable")->toolTip().toStdString();
 }
 
 // The window and kelvora-replay count the same session alike: the same
@@ -72,10 +94,8 @@ TEST_F(Status, ShowsTheNetResultOfTheReplaySummary) {
                          QRegularExpression::MultilineOption)
           .match(summary);
   ASSERT_TRUE(replayed.hasMatch()) << out.str();
-  const QRegularExpressionMatch shown =
-      QRegularExpression(QStringLiteral("Net (\\S+)( \u00b7|$)")).match(statusText());
-  ASSERT_TRUE(shown.hasMatch()) << statusText().toStdString();
-  EXPECT_EQ(shown.captured(1).remove(QLatin1Char(',')), replayed.captured(1)) << out.str();
+  EXPECT_EQ(netShown().remove(QLatin1Char(',')), replayed.captured(1)) << out.str();
+  EXPECT_EQ(view("NetResult")->accessibleName(), QStringLiteral("Net result ") + netShown());
   EXPECT_TRUE(statusText().startsWith(QStringLiteral("Spins %1 ").arg(spins.size())));
 }
 
@@ -95,12 +115,13 @@ TEST(StatusLineBet, ShowsWhatTheNextLiveBetPutsOnTheTable) {
     engine.userSetValue(engine.Initial_Bet, c.initialBet);
     ASSERT_EQ(engine.Game_Mode.itemIndex(), c.mode);
     ASSERT_EQ(engine.Initial_Bet.value(), c.initialBet);
-    auto* status = form.findChild<StatusLine*>(QStringLiteral("Status"));
+    auto* onTable = form.findChild<MoneyFigure*>(QStringLiteral("OnTheTable"));
     for (int n : {1, 2, 3, 4}) engine.userClickNumber(n);
-    EXPECT_EQ(betStatus(engine), QString()) << "mode " << c.mode << ": no proposal yet";
+    EXPECT_FALSE(tableBet(engine)) << "mode " << c.mode << ": no proposal yet";
+    EXPECT_TRUE(onTable->isHidden()) << "mode " << c.mode;
     engine.userClickNumber(5);
     ASSERT_TRUE(engine.inputLocked());
-    EXPECT_FALSE(status->text().contains(QStringLiteral("On the table"))) << "mode " << c.mode;
+    EXPECT_TRUE(onTable->isHidden()) << "mode " << c.mode << ": not while the lights run";
     while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
     }
 
@@ -108,28 +129,25 @@ TEST(StatusLineBet, ShowsWhatTheNextLiveBetPutsOnTheTable) {
     for (int n = 0; n < kNumbers; ++n) lit += engine.actNumber(n)->visible() ? 1 : 0;
     ASSERT_GT(lit, 0) << "mode " << c.mode;
     const int64_t bet = std::stoll(engine.Bet.caption());
-    const QString expected = QStringLiteral("On the table %1 \u00d7 %2 = %3")
-                                 .arg(lit)
-                                 .arg(QLocale().toString(static_cast<qlonglong>(bet)),
-                                      QLocale().toString(static_cast<qlonglong>(lit * bet)));
-    EXPECT_EQ(betStatus(engine), expected) << "mode " << c.mode;
-    EXPECT_EQ(status->text(), sessionStatus(engine) + QStringLiteral(" \u00b7 ") + expected)
+    const std::optional<TableBet> next = tableBet(engine);
+    ASSERT_TRUE(next) << "mode " << c.mode;
+    EXPECT_EQ(next->numbers, lit) << "mode " << c.mode;
+    EXPECT_EQ(next->bet, bet) << "mode " << c.mode;
+    EXPECT_EQ(next->amount, lit * bet) << "mode " << c.mode;
+    EXPECT_FALSE(onTable->isHidden()) << "mode " << c.mode;
+    EXPECT_EQ(onTable->figure(), QLocale().toString(static_cast<qlonglong>(lit * bet)))
         << "mode " << c.mode;
-  }
-  {
-    VirtualScheduler clock(1'700'000'000'000);
-    TForm1 form(clock);
-    Engine& engine = form.engine();
-    engine.userSetValue(engine.Initial_Bet, 10000);
-    for (int n : {1, 2, 3, 4, 5}) engine.userClickNumber(n);
-    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
-    }
-    EXPECT_EQ(betStatus(engine), QString::fromUtf8("On the table 18 × 10,000 = 180,000"));
+    EXPECT_TRUE(
+        onTable->toolTip().contains(QStringLiteral("%1 numbers \u00d7 %2")
+                                        .arg(lit)
+                                        .arg(QLocale().toString(static_cast<qlonglong>(bet)))))
+        << onTable->toolTip().toStdString();
   }
 }
 
 // While Safe Level holds a proposal back, the status line counts the misses
-// still to come: a proposal is lit once Loss_Streak has reached the Safe Level.
+// still to come (a proposal is lit once Loss_Streak has reached the Safe
+// Level), and a run it keeps dark shows on its bar that it is no bet.
 TEST_F(Status, CountsTheMissesSafeLevelWaitsFor) {
   ASSERT_TRUE(engine.userSetPosition(engine.SafeLevel, 3));
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
@@ -141,28 +159,45 @@ TEST_F(Status, CountsTheMissesSafeLevelWaitsFor) {
         proposed = proposed || engine.Prediction_List.line(i) == std::to_string(n);
       if (!proposed) {
         clickCell(n);
+        // Mid-run: the bar says it is no bet, a click says why it waits.
+        EXPECT_TRUE(engine.inputLocked());
+        clock.advanceBy(600);
+        EXPECT_EQ(view<GaugeView>("ProgressBar")->note(),
+                  engine.Loss_Streak < 3 ? QStringLiteral("Held back by Safe Level: not a bet")
+                                         : QString());
+        if (engine.Loss_Streak < 3) {
+          clickCell(n == 0 ? 1 : 0);
+          EXPECT_EQ(statusText(),
+                    QStringLiteral("Wait for the draw to finish: Safe Level holds it back"));
+          clock.advanceBy(4000);
+        }
         finishRun();
+        EXPECT_EQ(view<GaugeView>("ProgressBar")->note(), QString());
         return;
       }
     }
     FAIL() << "every number proposed";
   };
-  const char* const waiting[] = {"Safe Level: waiting for 3 more misses",
-                                 "Safe Level: waiting for 2 more misses",
-                                 "Safe Level: waiting for 1 more miss"};
+  const char* const waiting[] = {"Held back by Safe Level: 3 more misses",
+                                 "Held back by Safe Level: 2 more misses",
+                                 "Held back by Safe Level: 1 more miss"};
   for (const char* text : waiting) {
     EXPECT_EQ(litCells(), 0) << text;
-    EXPECT_EQ(betStatus(engine), QString::fromUtf8(text)) << "Loss_Streak " << engine.Loss_Streak;
-    EXPECT_TRUE(statusText().endsWith(QString::fromUtf8(text)));
+    EXPECT_EQ(heldBackStatus(engine), QString::fromUtf8(text))
+        << "Loss_Streak " << engine.Loss_Streak;
+    EXPECT_EQ(statusText(), sessionStatus(engine) + QStringLiteral(" \u00b7 ") + text);
+    EXPECT_EQ(onTheTableShown(), QString()) << "no bet on the table";
     miss();
   }
   EXPECT_EQ(engine.Loss_Streak, 3);
   EXPECT_EQ(litCells(), 18) << "the gate is open";
-  EXPECT_EQ(betStatus(engine), QString::fromUtf8("On the table 18 × 1 = 18"));
+  EXPECT_EQ(heldBackStatus(engine), QString());
+  EXPECT_EQ(onTheTableShown(), QStringLiteral("18"));
 
   // A Safe Level moved down below the misses already counted waits no more.
   ASSERT_TRUE(engine.userSetPosition(engine.SafeLevel, 10));
-  EXPECT_EQ(betStatus(engine), QString::fromUtf8("On the table 18 × 1 = 18")) << "still lit";
+  EXPECT_EQ(onTheTableShown(), QStringLiteral("18")) << "still lit";
+  EXPECT_EQ(heldBackStatus(engine), QString());
 }
 
 // What the context menu offered when it opened.
@@ -170,6 +205,7 @@ struct SeenMenu {
   bool shown = false;
   QStringList entries;  // text, then the keys if any
   QList<bool> enabled;
+  QRect place;  // on the screen
 };
 
 class MenuTest : public Form {
@@ -177,6 +213,13 @@ class MenuTest : public Form {
   // Right-clicks at `point` and, once the menu is open, reads it and runs
   // `choose` on it (which may trigger an entry) before closing it.
   SeenMenu rightClickAt(QPoint point, const std::function<void(QMenu&)>& choose = {}) {
+    return openedBy(
+        [this, point] { QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, point); },
+        choose);
+  }
+  // Runs `open` and, once the menu is open, reads it and runs `choose` on it.
+  SeenMenu openedBy(const std::function<void()>& open,
+                    const std::function<void(QMenu&)>& choose = {}) {
     SeenMenu seen;
     QObject guard;  // no poll outlives this call
     std::function<void()> poll = [&] {
@@ -184,6 +227,7 @@ class MenuTest : public Form {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return poll();
         seen.shown = true;
+        seen.place = menu->geometry();
         for (QAction* action : menu->actions()) {
           if (action->isSeparator()) continue;
           const QString keys = action->shortcut().toString();
@@ -195,7 +239,7 @@ class MenuTest : public Form {
       });
     };
     poll();
-    QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, point);
+    open();
     return seen;
   }
 
@@ -207,6 +251,7 @@ class MenuTest : public Form {
 
 TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
   const QStringList entries = {QString::fromUtf8("Undo last spin | Ctrl+Z"),
+                               QString::fromUtf8("Redo last spin | Ctrl+Shift+Z"),
                                QString::fromUtf8("Save numbers log… | Ctrl+S"),
                                QString::fromUtf8("Session chart…"),
                                QString::fromUtf8("Statistics… | F3"),
@@ -228,19 +273,53 @@ TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
     const SeenMenu menu = rightClickAt(c.point);
     ASSERT_TRUE(menu.shown) << c.name;
     EXPECT_EQ(menu.entries, entries) << c.name;
-    EXPECT_EQ(menu.enabled, (QList<bool>{false, true, true, true, true, true, true, true}))
+    EXPECT_EQ(menu.enabled, (QList<bool>{false, false, true, true, true, true, true, true, true}))
         << c.name;
   }
 
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
   finishRun();
   EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
-            (QList<bool>{true, true, true, true, true, true, true, true}));
+            (QList<bool>{true, false, true, true, true, true, true, true, true}));
   rightClickAt(cellCentre(17),
                [](QMenu& menu) { trigger(menu, QStringLiteral("Undo last spin")); });
   EXPECT_EQ(labelText("Num1"), QStringLiteral("4")) << "undone from the menu";
   EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
-            (QList<bool>{false, true, true, true, true, true, true, true}));
+            (QList<bool>{false, true, true, true, true, true, true, true, true}));
+  rightClickAt(cellCentre(17),
+               [](QMenu& menu) { trigger(menu, QStringLiteral("Redo last spin")); });
+  EXPECT_EQ(labelText("Num1"), QStringLiteral("5")) << "brought back from the menu";
+  EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
+            (QList<bool>{true, false, true, true, true, true, true, true, true}));
+}
+
+// The same menu from the button in the header and from Shift+F10, each time
+// below the button.
+TEST_F(MenuTest, TheMenuOpensFromItsButtonAndFromTheKeyboard) {
+  const SeenMenu byMouse = rightClickAt(cellCentre(17));
+  QWidget* button = view("MenuButton");
+  EXPECT_TRUE(form.rect().contains(button->geometry())) << "in the visible area";
+  EXPECT_LT(button->geometry().bottom(), 44) << "in the header";
+  const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"the button", [&] { clickAt(button->geometry().center()); }},
+      {"Shift+F10", [this] { press(Qt::Key_F10, Qt::ShiftModifier); }},
+  };
+  for (const Case& c : cases) {
+    // Back from the last menu, the window is the active one again.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const SeenMenu menu = openedBy(c.open);
+    ASSERT_TRUE(menu.shown) << c.name;
+    EXPECT_EQ(menu.entries, byMouse.entries) << c.name;
+    EXPECT_GE(menu.place.top(), below.y()) << c.name;
+    EXPECT_LE(menu.place.top(), below.y() + 2) << c.name;
+  }
+  EXPECT_EQ(form.focusWidget(), view("Table")) << "a click on it leaves the focus";
 }
 
 TEST_F(MenuTest, ANewSessionStartsOverKeepingThePlayersSettings) {
@@ -280,8 +359,8 @@ TEST_F(MenuTest, ANewSessionStartsOverKeepingThePlayersSettings) {
   EXPECT_EQ(litCells(), 0);
   for (int n = 0; n < kNumbers; ++n)
     EXPECT_TRUE(view("FlatButton" + std::to_string(n))->isVisible()) << "cell " << n;
-  EXPECT_EQ(statusText(),
-            QString::fromUtf8("Spins 0 · Bets 0 · Hits 0 · Misses in a row 0 · Net 0"));
+  EXPECT_EQ(statusText(), QString::fromUtf8("Spins 0 · Bets 0 · Hits 0 · Misses in a row 0"));
+  EXPECT_EQ(netShown(), QStringLiteral("0"));
   EXPECT_EQ(typedShown(), QString());
   EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("UndoLastSpin"))->isEnabled());
 

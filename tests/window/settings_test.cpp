@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -268,9 +269,28 @@ TEST_F(Remembered, ResetSettingsGivesBackTheStartValues) {
             QStringLiteral("Wait for the lights to finish"));
 }
 
+// A first start, with nothing remembered and no session kept, says how to
+// begin until the first spin; a later start says nothing of it.
+TEST_F(Remembered, AFirstStartSaysHowToBegin) {
+  ASSERT_TRUE(dir.isValid());
+  const QString hint =
+      QString::fromUtf8("Click the number that fell, or type it and press Enter · F1 help");
+  {
+    auto form = start();
+    auto* status = view<StatusLine>(*form, "Status");
+    EXPECT_EQ(status->text(), hint);
+    form->engine().userClickNumber(7);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Spins 1 "))) << "gone at the first spin";
+    form->close();
+  }
+  auto form = start();
+  EXPECT_TRUE(view<StatusLine>(*form, "Status")->text().startsWith(QStringLiteral("Spins 0 ")));
+}
+
 // The first save of a session is offered under a name that tells when, in
-// Documents the first time and then in the folder of the last save, also
-// after a restart; a later save of the session offers the name chosen.
+// Documents (or the home, without one) the first time and then in the folder
+// of the last save, also after a restart; a later save of the session offers
+// the name chosen.
 TEST_F(Remembered, TheSaveDialogOffersTheLastFolderAndANameWithTheTime) {
   ASSERT_TRUE(dir.isValid());
   const QString name = QDateTime::fromMSecsSinceEpoch(clock.nowMs())
@@ -300,27 +320,32 @@ TEST_F(Remembered, TheSaveDialogOffersTheLastFolderAndANameWithTheTime) {
   form->setFileChooser(answer);
   ASSERT_TRUE(form->saveNumbersLog());
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (documents.isEmpty()) documents = QDir::homePath();
+  if (!QFileInfo(documents).isDir()) documents = QDir::homePath();  // none in the test's home
   const QStringList expected = {QDir(documents).filePath(name),
                                 QDir(logs).filePath(QStringLiteral("mine.txt")),
                                 QDir(logs).filePath(name), QDir(logs).filePath(name)};
   EXPECT_EQ(offered, expected);
 }
 
-// The logo is decoded once the window's first frame is up, not before it.
-TEST(Desktop, TheWindowAndItsDialogsCarryTheLogo) {
-  QApplication::setWindowIcon(QIcon());  // as the program starts
+// The window carries the logo from before it is first shown, at the sizes a
+// title bar, a task bar and a window switcher use, and its dialogs with it.
+TEST(Desktop, TheWindowAndItsDialogsCarryTheLogoFromTheStart) {
   VirtualScheduler clock{0};
   TForm1 form(clock);
+  ASSERT_FALSE(form.isVisible());
+  const QIcon logo = form.windowIcon();
+  ASSERT_FALSE(logo.isNull()) << "no icon before the window is shown";
+  EXPECT_EQ(logo.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64)}));
+  // The logo itself: a wheel on a clear ground.
+  const QImage big = logo.pixmap(QSize(64, 64)).toImage();
+  EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0) << "a clear corner";
+  EXPECT_EQ(qAlpha(big.pixel(32, 32)), 255) << "an opaque middle";
   form.show();
-  EXPECT_TRUE(QApplication::windowIcon().isNull()) << "decoded before the first frame";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(QApplication::windowIcon().isNull());
-  EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
-  EXPECT_EQ(form.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  EXPECT_EQ(form.windowHandle()->icon().cacheKey(), logo.cacheKey());
   QMessageBox box(&form);
-  EXPECT_EQ(box.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  EXPECT_EQ(box.windowIcon().cacheKey(), logo.cacheKey());
+  EXPECT_FALSE(QApplication::windowIcon().isNull()) << "windows with no parent";
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
     event.value = line.value;
   } else if (line.kind == session::LineKind::Click && line.name == "Undo") {
     event.kind = EventKind::Undo;
+  } else if (line.kind == session::LineKind::Click && line.name == "Redo") {
+    event.kind = EventKind::Redo;
   } else if (line.kind == session::LineKind::Click && line.name == "Reset_Bets") {
     event.kind = EventKind::Reset;
   } else if (line.kind == session::LineKind::Click && line.name == "SpeedButton2") {

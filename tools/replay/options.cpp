@@ -257,6 +257,7 @@ script may hold at most )" +
                      or spaces ("17, 0, 36" or "17 0 36"), as other
                      trackers export them
   undo               a click on Undo
+  redo               a click on Redo: the spin just taken back, brought again
   reset              a click on Reset (Reset_Bets)
   save PATH          the numbers log export, PATH chosen in the save dialog:
                      a path below the folder saves go to (see --save-dir),

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "session/axis_ticks.h"
+
 namespace kelvora::replay {
 
 // An even number of buckets, so that they always merge in whole pairs.
@@ -94,33 +96,6 @@ std::string fixed(double v) {
   return text;
 }
 
-// Round values from `low` to `high` for about `count` ticks: steps of 1, 2 or
-// 5 times a power of ten.
-std::vector<int64_t> ticks(int64_t low, int64_t high, int count) {
-  const double range = static_cast<double>(high) - static_cast<double>(low);
-  int64_t step = 1;
-  while (static_cast<double>(step) * count < range && step <= INT64_MAX / 10) {
-    if (static_cast<double>(step) * 2 * count >= range) {
-      step *= 2;
-      break;
-    }
-    if (static_cast<double>(step) * 5 * count >= range) {
-      step *= 5;
-      break;
-    }
-    step *= 10;
-  }
-  std::vector<int64_t> out;
-  // The first multiple of the step at or above low.
-  int64_t v = low / step * step;
-  if (v < low) v += step;
-  for (; v <= high; v += step) {
-    out.push_back(v);
-    if (high - v < step) break;  // the next step would pass high, or overflow
-  }
-  return out;
-}
-
 // Maps spins and values onto one panel.
 struct Frame {
   double top, height;
@@ -193,7 +168,7 @@ void panel(std::ostream& out, const Frame& f, const char* valueLabel, const char
     line(out, f.x(spin), f.top, f.x(spin), f.top + f.height, kTableEndColor,
          " stroke-opacity=\"0.6\"");
   const int valueTicks = f.height > 200 ? 8 : 4;
-  for (const int64_t v : ticks(f.low, f.high, valueTicks)) {
+  for (const int64_t v : session::roundTicks(f.low, f.high, valueTicks)) {
     if (v != 0) line(out, kLeft, f.y(v), kLeft + kPlotWidth, f.y(v), "#e4e4e4");
     line(out, kLeft - 5, f.y(v), kLeft, f.y(v), kGrey);
     text(out, kLeft - 8, f.y(v) + 4, 12, "end", grouped(v));
@@ -201,7 +176,7 @@ void panel(std::ostream& out, const Frame& f, const char* valueLabel, const char
   if (f.low < 0 && f.high > 0)
     line(out, kLeft, f.y(0), kLeft + kPlotWidth, f.y(0), kGrey, " stroke-dasharray=\"4 4\"");
   const double bottom = f.top + f.height;
-  for (const int64_t spin : ticks(1, std::max<int64_t>(f.spins, 1), 10)) {
+  for (const int64_t spin : session::roundTicks(1, std::max<int64_t>(f.spins, 1), 10)) {
     line(out, f.x(spin), bottom, f.x(spin), bottom + 5, kGrey);
     text(out, f.x(spin), bottom + 18, 12, "middle", grouped(spin));
   }

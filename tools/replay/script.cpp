@@ -91,9 +91,11 @@ Event parseLine(std::string_view input, const SettingRules& rules) {
   const std::string_view word = firstWord(input, rest);
 
   if (isNumberLine(input)) return spinEvent(input);
-  if (word == "undo" || word == "reset") {
+  if (word == "undo" || word == "redo" || word == "reset") {
     if (!rest.empty()) throw ScriptError(quoted(word) + " takes nothing after it");
-    event.kind = word == "undo" ? EventKind::Undo : EventKind::Reset;
+    event.kind = word == "undo"   ? EventKind::Undo
+                 : word == "redo" ? EventKind::Redo
+                                  : EventKind::Reset;
     return event;
   }
   if (word == "save") {
@@ -126,7 +128,7 @@ Event parseLine(std::string_view input, const SettingRules& rules) {
     return event;
   }
   throw ScriptError(quoted(word) + " is not an event: a line is a number from 0 to 36, " +
-                    "undo, reset, save PATH, set CONTROL VALUE or wait MS");
+                    "undo, redo, reset, save PATH, set CONTROL VALUE or wait MS");
 }
 
 }  // namespace

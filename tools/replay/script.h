@@ -3,7 +3,8 @@
 //
 //   N                  a click on the cell of N (0 to 36, plain decimal);
 //                      a line may hold several, separated by commas or blanks
-//   undo | reset       a click on Undo | on "Reset" (Reset_Bets)
+//   undo | redo        a click on Undo | on Redo (the spin taken back brought again)
+//   reset              a click on "Reset" (Reset_Bets)
 //   save PATH          the numbers log export, PATH chosen in the dialog
 //   set CONTROL VALUE  the user changes a setting (see settings())
 //   wait MS            MS milliseconds of virtual time pass
@@ -77,7 +78,7 @@ inline size_t settingIndex(const Setting& setting) {
   return static_cast<size_t>(&setting - kSettings.data());
 }
 
-enum class EventKind { Spin, Undo, Reset, Save, Set, Wait };
+enum class EventKind { Spin, Undo, Redo, Reset, Save, Set, Wait };
 
 struct Event {
   int64_t line = 0;        // in the script, from 1 (in a random run: the spin's ordinal)

@@ -90,6 +90,8 @@ bool Session::act(const Event& event) {
       return hand_.userClickNumber(event.value);
     case EventKind::Undo:
       return hand_.userClick(e.Undo);
+    case EventKind::Redo:
+      return hand_.userClick(e.Redo);
     case EventKind::Reset:
       return hand_.userClick(e.Reset_Bets);
     case EventKind::Save:
