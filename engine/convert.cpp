@@ -18,14 +18,9 @@ std::optional<T> parseStrict(std::string_view text) {
 
   // The magnitude may reach |min| = max + 1 for a negative value.
   const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
-  uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<uint64_t>(c - '0');
-    if (magnitude > (limit - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
+  const std::optional<uint64_t> digits = convert_detail::digitsValue(text.substr(i), limit);
+  if (!digits) return std::nullopt;
+  const uint64_t magnitude = *digits;
   if (!negative) return static_cast<T>(magnitude);
   return magnitude == limit ? std::numeric_limits<T>::min() : -static_cast<T>(magnitude);
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kelvora {
 
@@ -31,6 +32,15 @@ class TableEndError : public ConvertError {
  public:
   using ConvertError::ConvertError;
 };
+
+// The value of `text` in plain decimal (digits only: no sign, no leading
+// zero), or nothing when it is not so written or exceeds `max`. Scripts,
+// command lines, journals and number lists all read whole numbers so.
+constexpr std::optional<uint64_t> parseWholeNumber(std::string_view text, uint64_t max);
+// The same with a leading "-" for a negative value ("-0" is no number),
+// between `lowest` and `highest`.
+template <typename T>
+constexpr std::optional<T> parseWholeNumber(std::string_view text, T lowest, T highest);
 
 // Strict conversion: an optional sign and decimal digits, nothing else, in range.
 int32_t StrToInt(std::string_view text);
@@ -59,6 +69,47 @@ class DecimalText {
 
 inline std::string IntToStr(int64_t value) {
   return std::string(DecimalText(value));
+}
+
+namespace convert_detail {
+
+// The value of the decimal digits `digits` (leading zeros allowed), or
+// nothing when one is no digit, there are none, or the value exceeds `max`.
+constexpr std::optional<uint64_t> digitsValue(std::string_view digits, uint64_t max) {
+  if (digits.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (digit > max || value > (max - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace convert_detail
+
+constexpr std::optional<uint64_t> parseWholeNumber(std::string_view text, uint64_t max) {
+  if (text.size() > 1 && text.front() == '0') return std::nullopt;
+  return convert_detail::digitsValue(text, max);
+}
+
+template <typename T>
+constexpr std::optional<T> parseWholeNumber(std::string_view text, T lowest, T highest) {
+  static_assert(std::is_signed_v<T>);
+  if (text.starts_with('-')) {
+    // The magnitude of `lowest`, which may be one more than the highest T.
+    const uint64_t most = lowest >= 0 ? 0 : static_cast<uint64_t>(-(lowest + 1)) + 1;
+    const std::optional<uint64_t> magnitude = parseWholeNumber(text.substr(1), most);
+    if (!magnitude || *magnitude == 0) return std::nullopt;
+    const auto value = static_cast<T>(-static_cast<T>(*magnitude - 1) - 1);
+    if (value > highest) return std::nullopt;
+    return value;
+  }
+  if (highest < 0) return std::nullopt;
+  const std::optional<uint64_t> value = parseWholeNumber(text, static_cast<uint64_t>(highest));
+  if (!value || static_cast<T>(*value) < lowest) return std::nullopt;
+  return static_cast<T>(*value);
 }
 
 }  // namespace kelvora

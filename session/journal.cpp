@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/convert.h"
+
 namespace kelvora::session {
 
 namespace {
@@ -114,19 +116,6 @@ std::string_view nextWord(std::string_view& rest) {
   return word;
 }
 
-template <typename T>
-std::optional<T> wholeNumber(std::string_view text, T lowest, T highest) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  if (text.size() > 1 && (text[0] == '0' || (text[0] == '-' && text[1] == '0')))
-    return std::nullopt;
-  int64_t value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  if (value < static_cast<int64_t>(lowest) || value > static_cast<int64_t>(highest))
-    return std::nullopt;
-  return static_cast<T>(value);
-}
-
 bool isName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name)
@@ -139,7 +128,7 @@ bool isName(std::string_view name) {
 std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
   JournalLine line;
   std::string_view rest = body;
-  const std::optional<int64_t> ms = wholeNumber<int64_t>(nextWord(rest), 0, kLatestMs);
+  const std::optional<int64_t> ms = parseWholeNumber<int64_t>(nextWord(rest), 0, kLatestMs);
   if (!ms) {
     why = "no time (milliseconds since 1970) at its start";
     return std::nullopt;
@@ -167,8 +156,8 @@ std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
     case LineKind::Check:
     case LineKind::Value: {
       line.name = std::string(nextWord(rest));
-      const std::optional<int> value =
-          wholeNumber<int>(rest, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      const std::optional<int> value = parseWholeNumber<int>(rest, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max());
       if (!isName(line.name) || !value) {
         why = "a control and a whole number are wanted";
         return std::nullopt;
@@ -177,7 +166,7 @@ std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
       return line;
     }
     case LineKind::Typed: {
-      const std::optional<int> number = wholeNumber<int>(rest, 0, 36);
+      const std::optional<int> number = parseWholeNumber<int>(rest, 0, 36);
       if (!number) {
         why = "a number of the wheel (0 to 36) is wanted";
         return std::nullopt;
@@ -218,7 +207,8 @@ std::string_view programVersion() {
 int JournalLine::spunNumber() const {
   constexpr std::string_view kCell = "FlatButton";
   if (kind != LineKind::Click || !name.starts_with(kCell)) return -1;
-  const std::optional<int> n = wholeNumber<int>(std::string_view(name).substr(kCell.size()), 0, 36);
+  const std::optional<int> n =
+      parseWholeNumber<int>(std::string_view(name).substr(kCell.size()), 0, 36);
   return n.value_or(-1);
 }
 
@@ -340,9 +330,9 @@ Journal readJournal(std::string_view text) {
         journal.problem = lineNumbered(1, "not a Kelvora session journal");
         break;
       }
-      const std::optional<int> format = wholeNumber<int>(nextWord(rest), 1, 1'000'000);
+      const std::optional<int> format = parseWholeNumber<int>(nextWord(rest), 1, 1'000'000);
       const std::string_view program = nextWord(rest);
-      const std::optional<int64_t> start = wholeNumber<int64_t>(rest, 0, kLatestMs);
+      const std::optional<int64_t> start = parseWholeNumber<int64_t>(rest, 0, kLatestMs);
       if (!format || program.empty() || !start) {
         journal.problem = lineNumbered(1, "not a Kelvora session journal");
         break;

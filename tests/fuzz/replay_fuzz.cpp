@@ -36,7 +36,7 @@
 #include "tools/replay/excerpt.h"
 #include "tools/replay/script.h"
 #include "tools/replay/session.h"
-#include "tools/replay/whole_number.h"
+#include "engine/convert.h"
 
 namespace kelvora::fuzz {
 namespace {
@@ -89,7 +89,7 @@ bool takeArguments(std::string_view line, std::vector<std::string>& args, bool& 
       const std::optional<uint64_t> spins =
           eq == std::string::npos
               ? std::nullopt
-              : replay::parseWholeNumber(std::string_view(arg).substr(eq + 1), UINT64_MAX);
+              : parseWholeNumber(std::string_view(arg).substr(eq + 1), UINT64_MAX);
       if (spins && *spins > kMaxRandomSpins) return false;
     }
     args.push_back(std::move(arg));

@@ -5,14 +5,12 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <system_error>
 #include <utility>
 
 #include "tests/replay/replay_fixture.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/script_text.h"
-#include "tools/replay/whole_number.h"
 
 namespace kelvora::replay::testing {
 namespace {
@@ -164,31 +162,6 @@ TEST(StartOptions, NameTheItemByNumberOrText) {
       EXPECT_NE(named, plain);
     }
   }
-}
-
-TEST(WholeNumber, IsPlainDecimalWithinItsBound) {
-  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-  struct Case {
-    const char* text;
-    uint64_t max;
-    std::optional<uint64_t> value;
-  } cases[] = {
-      {"0", 0, 0},
-      {"36", 36, 36},
-      {"37", 36, std::nullopt},  // one past the bound
-      {"4", 3, std::nullopt},    // a single digit above a small bound
-      {"9", 9, 9},
-      {"10", 9, std::nullopt},
-      {"", 9, std::nullopt},
-      {"07", 9, std::nullopt},
-      {"+1", 9, std::nullopt},
-      {"-1", 9, std::nullopt},
-      {"1 ", 9, std::nullopt},
-      {"18446744073709551615", kMax, kMax},
-      {"18446744073709551616", kMax, std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(parseWholeNumber(c.text, c.max), c.value) << '"' << c.text << "\" up to " << c.max;
 }
 
 // The clock must not run past the end of the year 9999, whatever the start

@@ -7,7 +7,7 @@
 #include "tools/replay/excerpt.h"
 #include "tools/replay/script.h"
 #include "tools/replay/script_text.h"
-#include "tools/replay/whole_number.h"
+#include "engine/convert.h"
 
 namespace kelvora::replay {
 

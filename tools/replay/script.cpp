@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "tools/replay/excerpt.h"
-#include "tools/replay/whole_number.h"
+#include "engine/convert.h"
 
 namespace kelvora::replay {
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/convert.h"
 #include "engine/file_output.h"
 #include "session/version.h"
 #include "tools/replay/completion.h"
@@ -22,7 +23,6 @@
 #include "tools/replay/script_text.h"
 #include "tools/replay/session.h"
 #include "tools/replay/wheel.h"
-#include "tools/replay/whole_number.h"
 #include "tools/sweep/grid.h"
 #include "tools/sweep/part.h"
 #include "tools/sweep/report.h"
@@ -283,8 +283,8 @@ std::pair<uint64_t, uint64_t> parseShard(const std::string& text) {
   const size_t slash = text.find('/');
   std::optional<uint64_t> i, n;
   if (slash != std::string::npos) {
-    i = replay::parseWholeNumber(std::string_view(text).substr(0, slash), 1'000'000);
-    n = replay::parseWholeNumber(std::string_view(text).substr(slash + 1), 1'000'000);
+    i = parseWholeNumber(std::string_view(text).substr(0, slash), 1'000'000);
+    n = parseWholeNumber(std::string_view(text).substr(slash + 1), 1'000'000);
   }
   if (!i || !n || *i < 1 || *i > *n)
     throw SweepError("--shard takes I/N with 1 <= I <= N <= 1000000, not \"" +
