@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/convert.h"
+#include "session/checksum.h"
 
 namespace kelvora::session {
 
@@ -18,15 +19,6 @@ constexpr std::array<std::string_view, 10> kWords{
 
 constexpr std::string_view kCheckMark = " #";
 constexpr size_t kCheckLength = kCheckMark.size() + 8;
-
-uint32_t fnv1a(std::string_view text) {
-  uint32_t hash = 2166136261u;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
 
 void appendHex(std::string& out, uint32_t value) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -86,7 +78,7 @@ std::optional<std::string> unescaped(std::string_view text) {
 }
 
 std::string withCheck(std::string body) {
-  const uint32_t check = fnv1a(body);
+  const uint32_t check = fnv1a<uint32_t>(body);
   body += kCheckMark;
   appendHex(body, check);
   body += '\n';
@@ -105,7 +97,7 @@ std::optional<std::string_view> checkedBody(std::string_view line) {
     if (digit < 0) return std::nullopt;
     value = value << 4 | static_cast<uint32_t>(digit);
   }
-  if (value != fnv1a(body)) return std::nullopt;
+  if (value != fnv1a<uint32_t>(body)) return std::nullopt;
   return body;
 }
 

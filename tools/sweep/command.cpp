@@ -16,6 +16,7 @@
 
 #include "engine/convert.h"
 #include "engine/file_output.h"
+#include "session/checksum.h"
 #include "session/version.h"
 #include "tools/replay/completion.h"
 #include "tools/replay/excerpt.h"
@@ -290,15 +291,6 @@ std::pair<uint64_t, uint64_t> parseShard(const std::string& text) {
     throw SweepError("--shard takes I/N with 1 <= I <= N <= 1000000, not \"" +
                      replay::excerpt(text) + "\"");
   return {*i, *n};
-}
-
-uint64_t fnv1a(std::string_view text) {
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3u;
-  }
-  return hash;
 }
 
 // Runs a step of the save of `path`; its failure is WriteFailed.
@@ -611,7 +603,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
         } catch (const replay::CannotRead& e) {
           throw SweepError(e.what());
         }
-        const uint64_t hash = fnv1a(text);
+        const uint64_t hash = session::fnv1a<uint64_t>(text);
         const size_t size = text.size();
         try {
           inputs.scripts.push_back(replay::parseScript(std::move(text), engine));
