@@ -1,5 +1,6 @@
 #include "engine/convert.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace kelvora {
@@ -38,6 +39,12 @@ int64_t StrToInt64(std::string_view text) {
 std::optional<int64_t> TryStrToInt64(std::string_view text) {
   return parseStrict<int64_t>(text);
 }
+std::string decimal(double value, int places) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
+
 int64_t readTableRow(std::string_view row) {
   if (const std::optional<int64_t> value = parseStrict<int64_t>(row)) return *value;
   throw TableEndError(row);

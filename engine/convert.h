@@ -1,4 +1,5 @@
-// Whole numbers as the program writes and reads them: plain decimal text.
+// Numbers as the program writes and reads them: whole numbers in plain
+// decimal, and fractions with a fixed number of decimals.
 #pragma once
 
 #include <array>
@@ -70,6 +71,10 @@ class DecimalText {
 inline std::string IntToStr(int64_t value) {
   return std::string(DecimalText(value));
 }
+
+// `value` with `places` decimals, rounded as printf's "%.*f" rounds: "39.5",
+// "-2.70", "1462".
+std::string decimal(double value, int places);
 
 namespace convert_detail {
 

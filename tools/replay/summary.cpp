@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/convert.h"
 #include "tools/replay/excerpt.h"
 
 namespace kelvora::replay {
@@ -15,10 +16,7 @@ int64_t readBet(const Engine& engine) {
 }
 
 std::string percent(int64_t part, int64_t whole) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f%%",
-                100.0 * static_cast<double>(part) / static_cast<double>(whole));
-  return text;
+  return decimal(100.0 * static_cast<double>(part) / static_cast<double>(whole), 2) + "%";
 }
 
 // The longest run of missed live bets, in words.
@@ -75,10 +73,9 @@ std::string Tally::fairHitRate(const BetTally& bets) {
     return "18/37 = 48.65%";
   const std::string rate = percent(bets.numbersLit(), 37 * bets.liveBets());
   if (bets.fewestLit() == bets.mostLit()) return std::to_string(bets.fewestLit()) + "/37 = " + rate;
-  char mean[32];
-  std::snprintf(mean, sizeof mean, "%.2f",
-                static_cast<double>(bets.numbersLit()) / static_cast<double>(bets.liveBets()));
-  return "on average " + std::string(mean) + " of 37 numbers lit = " + rate;
+  const std::string mean =
+      decimal(static_cast<double>(bets.numbersLit()) / static_cast<double>(bets.liveBets()), 2);
+  return "on average " + mean + " of 37 numbers lit = " + rate;
 }
 
 int64_t Tally::highestBetShown(const Engine& engine) const {

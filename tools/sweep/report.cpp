@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "engine/convert.h"
 
 namespace kelvora::sweep {
 
@@ -79,15 +80,9 @@ Json rowObject(const Grid& grid, const Row& row) {
   return object;
 }
 
-std::string fixed(double value, int places) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", places, value);
-  return text;
-}
-
 std::string percent(double share) {
   if (std::isnan(share)) return "-";
-  return fixed(100 * share, 2) + "%";
+  return decimal(100 * share, 2) + "%";
 }
 
 // A table's cell: its text and which side it keeps to.
@@ -229,7 +224,7 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
                      true});
     cells.push_back({f.containsEdge ? "" : "*", true});
     if (!f.containsEdge) ++marked;
-    cells.push_back({fixed(f.netMean, 2)});
+    cells.push_back({decimal(f.netMean, 2)});
     cells.push_back({std::to_string(f.netMedian)});
     cells.push_back({std::to_string(f.netP5)});
     cells.push_back({std::to_string(f.netP95)});
@@ -336,7 +331,7 @@ std::string svgText(const Grid& grid, const std::vector<Row>& rows, const std::s
   auto netX = [&](double v) {
     return kNetLeft + (v - netLow) / (netHigh - netLow) * (kNetRight - kNetLeft);
   };
-  auto num = [](double v) { return fixed(v, 1); };
+  auto num = [](double v) { return decimal(v, 1); };
 
   const double height = kTop + kRowHeight * static_cast<double>(shown) + 40;
   std::string out;
@@ -390,8 +385,8 @@ std::string svgText(const Grid& grid, const std::vector<Row>& rows, const std::s
   std::string note = shown < rows.size() ? "The first " + std::to_string(shown) + " of " +
                                                std::to_string(rows.size()) + " settings as sorted. "
                                          : "";
-  note += "* the interval does not contain the wheel's edge. Net results from " + fixed(netLow, 0) +
-          " to " + fixed(netHigh, 0) +
+  note += "* the interval does not contain the wheel's edge. Net results from " +
+          decimal(netLow, 0) + " to " + decimal(netHigh, 0) +
           "; the grey line is 0, a red tick the wheel's edge times the mean stake.";
   out += "<text x=\"8\" y=\"" + num(bottom + 24) + "\">" + escapeXml(note) + "</text>\n";
   out += "</svg>\n";
