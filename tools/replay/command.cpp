@@ -38,8 +38,8 @@ struct Refused {
 // Feeds the events to the session and the outcomes to the outputs.
 class Replay {
  public:
-  Replay(Session& session, const Options& options, std::ostream& out)
-      : session_(session), outputs_(options, out) {
+  Replay(Session& session, const Options& options, std::ostream& out, FileOutput& fs)
+      : session_(session), outputs_(options, out, fs) {
     session_.setErrorListener([this](const std::string& message, ErrorKind kind, int64_t line) {
       outputs_.error(message, kind, line);
     });
@@ -73,10 +73,10 @@ std::vector<Event> readStartChanges(const Options& options, const Engine& engine
 }
 
 // The script's text, from its file or standard input; refused when it cannot be read.
-std::string readScriptText(const Options& options, std::istream& in) {
+std::string readScriptText(const Options& options, std::istream& in, FileOutput& fs) {
   std::string text;
   try {
-    text = options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath);
+    text = options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath, fs);
   } catch (const CannotRead& e) {
     throw Refused{e.what()};
   }
@@ -92,9 +92,9 @@ Script readScript(std::string text, const Engine& engine) {
 }
 
 // The folder of --save-dir must be one.
-void checkSaveFolder(const std::string& folder) {
+void checkSaveFolder(const std::string& folder, FileOutput& fs) {
   struct stat status {};
-  const int error = ::stat(folder.c_str(), &status) != 0 ? errno
+  const int error = fs.stat(folder, status) != 0 ? errno
                     : S_ISDIR(status.st_mode)            ? 0
                                                          : ENOTDIR;
   if (error != 0)
@@ -122,7 +122,7 @@ void playRandom(Replay& replay, const Options& options) {
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, int64_t nowSeconds) {
+                   std::ostream& err, int64_t nowSeconds, FileOutput& fs) {
   Options options;
   try {
     options = parseOptions(args);
@@ -137,7 +137,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 
   const int64_t startMs = options.startSeconds.value_or(nowSeconds) * 1000;
   Session session(startMs, options.pauseMs,
-                  std::make_unique<SaveFolder>(options.saveDir.value_or(".")));
+                  std::make_unique<SaveFolder>(options.saveDir.value_or("."), fs));
   if (options.help) {
     out << helpText(session.engine());
     return kDone;
@@ -152,13 +152,13 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   Script script;
   try {
     startChanges = readStartChanges(options, session.engine());
-    if (options.saveDir) checkSaveFolder(*options.saveDir);
+    if (options.saveDir) checkSaveFolder(*options.saveDir, fs);
     if (options.randomSpins) {
       checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs, "--random");
     } else {
-      std::string text = readScriptText(options, in);
+      std::string text = readScriptText(options, in, fs);
       // A session journal, told by its first line, replays with its own times.
-      if (kelvora::session::looksLikeJournal(text)) return replayJournal(text, options, out, err);
+      if (kelvora::session::looksLikeJournal(text)) return replayJournal(text, options, out, err, fs);
       script = readScript(std::move(text), session.engine());
       checkTimeline(script, startMs, options.pauseMs);
       checkSavePaths(script);
@@ -176,13 +176,13 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 
   // A chart that plainly cannot be written stops the run before it starts.
   if (options.plotPath) {
-    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath)) {
+    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath, fs)) {
       err << kProgram << "cannot write " << excerpt(*options.plotPath) << ": " << *reason << '\n';
       return kWriteFailed;
     }
   }
 
-  Replay replay(session, options, out);
+  Replay replay(session, options, out, fs);
   session.applyAtStart(startChanges);
   if (options.randomSpins)
     playRandom(replay, options);

@@ -91,7 +91,7 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
 }
 
 int replayJournal(const std::string& text, const Options& options, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, FileOutput& fs) {
   for (const auto& change : options.startChanges) {
     if (!change) continue;
     err << kProgram << change->option->option
@@ -119,7 +119,7 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
   }
 
   if (options.plotPath) {
-    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath)) {
+    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath, fs)) {
       err << kProgram << "cannot write " << excerpt(*options.plotPath) << ": " << *reason << '\n';
       return kWriteFailed;
     }
@@ -128,7 +128,7 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
     err << kProgram << "the journal's last line is cut short and was left out\n";
 
   JournalRun run(journal.lines);
-  RunOutputs outputs(options, out);
+  RunOutputs outputs(options, out, fs);
   int64_t currentLine = 0;
   run.onError = [&](const std::string& message, ErrorKind kind) {
     outputs.error(message, kind, currentLine);

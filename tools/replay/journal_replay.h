@@ -25,8 +25,9 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
 // Replays the journal `text` (whose first line says it is one); returns the
 // exit status as runCommandLine does: 2, with nothing written, for a journal
 // that does not read or does not fit the engine ("line K: …"), or for an
-// option that a journal's own times and settings leave no room for.
+// option that a journal's own times and settings leave no room for. The
+// chart is written through `fs`.
 int replayJournal(const std::string& text, const Options& options, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, FileOutput& fs);
 
 }  // namespace kelvora::replay

@@ -23,14 +23,15 @@ inline constexpr int kDone = 0;
 inline constexpr int kWriteFailed = 1;
 inline constexpr int kRefused = 2;
 
-// Why the chart could not be saved at `path` at all, if so: its folder is
-// missing, or a folder, a FIFO or a device has its name (findSaveTarget).
-// Anything else is found when it is saved.
-std::optional<std::string> chartCannotGo(const std::string& path);
+// Why the chart could not be saved at `path` through `fs` at all, if so: its
+// folder is missing, or a folder, a FIFO or a device has its name
+// (findSaveTarget). Anything else is found when it is saved.
+std::optional<std::string> chartCannotGo(const std::string& path, FileOutput& fs);
 
 class RunOutputs {
  public:
-  RunOutputs(const Options& options, std::ostream& out);
+  // The chart is saved through `fs`, which must outlive the outputs.
+  RunOutputs(const Options& options, std::ostream& out, FileOutput& fs);
 
   // An error the engine raised while the event on `line` was under way.
   void error(const std::string& message, ErrorKind kind, int64_t line);
@@ -48,6 +49,7 @@ class RunOutputs {
 
   const Options& options_;
   std::ostream& out_;
+  FileOutput& fs_;
   Tally tally_;
   std::unique_ptr<Plot> plot_;
   std::string buffer_;

@@ -1,9 +1,5 @@
 #include "tools/replay/script_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -22,49 +18,14 @@ std::string tooLarge(const std::string& name, size_t limit) {
          " bytes, the most a script may hold";
 }
 
-// An open descriptor, closed when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-std::string readScriptFile(const std::string& path, size_t limit) {
-  const std::string name = excerpt(path);
-  const auto cannotRead = [&](int error) {
-    return CannotRead("cannot read " + name + ": " + std::strerror(error));
-  };
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw cannotRead(errno);
-  std::string text;
-  struct stat status {};
-  if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    // A sparse file may claim any size: it is refused by it, unread.
-    if (static_cast<uint64_t>(status.st_size) > limit) throw CannotRead(tooLarge(name, limit));
-    text.reserve(static_cast<size_t>(status.st_size));
-  }
-  char buffer[kChunk];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n > 0) {
-      if (text.size() + static_cast<size_t>(n) > limit) throw CannotRead(tooLarge(name, limit));
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      return text;
-    } else if (errno != EINTR) {
-      throw cannotRead(errno);
-    }
-  }
+std::string readScriptFile(const std::string& path, FileOutput& fs, size_t limit) {
+  FileRead read = readFile(path, limit, fs);
+  if (read.tooLarge) throw CannotRead(tooLarge(excerpt(path), limit));
+  if (read.error != 0)
+    throw CannotRead("cannot read " + excerpt(path) + ": " + std::strerror(read.error));
+  return std::move(read.bytes);
 }
 
 std::string readScriptStream(std::istream& in, size_t limit) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/file_output.h"
+
 namespace kelvora::replay {
 
 // The most a script may hold: 512 MiB, some 190 million number lines.
@@ -20,9 +22,11 @@ class CannotRead : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole file at `path`. A regular file larger than `limit` is refused
-// before a byte is read; any other file once `limit` bytes were read.
-std::string readScriptFile(const std::string& path, size_t limit = kMaxScriptBytes);
+// The whole file at `path`, read through `fs`. A regular file larger than
+// `limit` is refused before a byte is read; any other file once `limit`
+// bytes were read.
+std::string readScriptFile(const std::string& path, FileOutput& fs,
+                           size_t limit = kMaxScriptBytes);
 
 // The whole of `in` (standard input), refused once `limit` bytes were read.
 // An error of its stream buffer (a closed descriptor, a folder) is refused

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <istream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -451,16 +451,19 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
           FileOutput& disk) {
   struct Part {
     std::string path;
-    std::unique_ptr<std::ifstream> in;
+    std::unique_ptr<FileInput> file;
+    std::unique_ptr<std::istream> in;
     PartHeader header;
   };
   std::vector<Part> parts;
   for (const std::string& path : o.files) {
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*in)
-      throw SweepError("cannot read " + replay::excerpt(path) + ": " + std::strerror(errno));
+    auto file = std::make_unique<FileInput>(path, disk);
+    if (file->openError() != 0)
+      throw SweepError("cannot read " + replay::excerpt(path) + ": " +
+                       std::strerror(file->openError()));
+    auto in = std::make_unique<std::istream>(file.get());
     PartHeader header = readPartHeader(*in, path);
-    parts.push_back({path, std::move(in), std::move(header)});
+    parts.push_back({path, std::move(file), std::move(in), std::move(header)});
   }
   const Part& first = parts.front();
   const std::string run = first.header.run.dump();
@@ -599,7 +602,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       for (const std::string& path : o.files) {
         std::string text;
         try {
-          text = replay::readScriptFile(path);
+          text = replay::readScriptFile(path, disk);
         } catch (const replay::CannotRead& e) {
           throw SweepError(e.what());
         }
