@@ -26,12 +26,14 @@ struct RunResult {
   std::string err;
 };
 
-// The script goes in on standard input when `args` name "-" as the script.
-inline RunResult runReplay(const std::vector<std::string>& args, const std::string& script = "") {
+// The script goes in on standard input when `args` name "-" as the script;
+// every file is read and written through `fs`.
+inline RunResult runReplay(const std::vector<std::string>& args, const std::string& script = "",
+                           FileOutput& fs = standardFileOutput()) {
   std::istringstream in(script);
   std::ostringstream out, err;
   RunResult result;
-  result.status = runCommandLine(args, in, out, err, kStartSeconds + 12345);
+  result.status = runCommandLine(args, in, out, err, kStartSeconds + 12345, fs);
   result.out = out.str();
   result.err = err.str();
   return result;
