@@ -60,4 +60,35 @@ bool PlayerSetting::userSet(EngineInput& hand, const Engine& engine, int value) 
   return std::visit(Set{hand, engine, value}, member_);
 }
 
+SettingValues settingValues(const Engine& engine) {
+  SettingValues values{};
+  for (const PlayerSetting& setting : kPlayerSettings)
+    values[indexOf(setting)] = setting.value(engine);
+  return values;
+}
+
+void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues& values) {
+  const auto enter = [&](const PlayerSetting& setting) {
+    const int value = values[indexOf(setting)];
+    if (setting.value(engine) != value) setting.userSet(hand, engine, value);
+  };
+  const PlayerSetting& mode = playerSetting(&Engine::Game_Mode);
+  const auto leftOffByAMode = [](const PlayerSetting& setting) {
+    return setting.lockedInMode() >= 0;
+  };
+  for (const PlayerSetting& setting : kPlayerSettings)
+    if (leftOffByAMode(setting)) enter(setting);
+  enter(mode);
+  for (const PlayerSetting& setting : kPlayerSettings)
+    if (leftOffByAMode(setting)) enter(setting);
+  for (const PlayerSetting& setting : kPlayerSettings)
+    if (&setting != &mode && !leftOffByAMode(setting)) enter(setting);
+}
+
+const PlayerSetting* findSetting(std::string_view name) {
+  for (const PlayerSetting& setting : kPlayerSettings)
+    if (setting.name() == name) return &setting;
+  return nullptr;
+}
+
 }  // namespace kelvora

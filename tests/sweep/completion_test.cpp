@@ -169,10 +169,10 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
   const Engine& engine = probe.engine();
   for (const replay::CompletedOption& option : replay::completedOptions(engine)) {
     if (option.choices.empty()) continue;
-    const auto setting =
-        std::find_if(replay::kSettingOptions.begin(), replay::kSettingOptions.end(),
-                     [&](const replay::SettingOption& s) { return s.option == option.name; });
-    ASSERT_NE(setting, replay::kSettingOptions.end()) << option.name;
+    const PlayerSetting* setting = nullptr;
+    for (const PlayerSetting& s : kPlayerSettings)
+      if (s.names().option == option.name) setting = &s;
+    ASSERT_NE(setting, nullptr) << option.name;
     std::set<int> named;
     size_t words = 0;
     for (const std::string& choice : option.choices) {
@@ -183,23 +183,22 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
       ++words;
       named.insert(value);
     }
-    const Control& control = *engine.find(setting->control);
-    if (control.kind() != ControlKind::ComboBox) continue;
-    const size_t items = static_cast<const ComboBox&>(control).items().size();
+    if (setting->kind() != ControlKind::ComboBox) continue;
+    const size_t items = setting->items(engine).size();
     EXPECT_EQ(words, items) << option.name;
     EXPECT_EQ(named.size(), items) << option.name;
   }
   for (const replay::CompletedOption& option : completedOptions()) {
-    const auto axis = std::find_if(kAxes.begin(), kAxes.end(),
-                                   [&](const Axis& a) { return a.option == option.name; });
+    const PlayerSetting* axis = nullptr;
+    for (const PlayerSetting& setting : kPlayerSettings)
+      if (setting.names().option == option.name) axis = &setting;
     for (const std::string& choice : option.choices) {
       if (option.name == "--sort") {
         EXPECT_TRUE(isField(choice)) << choice;
         continue;
       }
-      ASSERT_NE(axis, kAxes.end()) << option.name;
-      EXPECT_NO_THROW(parseAxis(static_cast<size_t>(axis - kAxes.begin()), choice, engine))
-          << option.name << " " << choice;
+      ASSERT_NE(axis, nullptr) << option.name;
+      EXPECT_NO_THROW(parseAxis(indexOf(*axis), choice, engine)) << option.name << " " << choice;
     }
   }
 }

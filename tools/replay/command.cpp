@@ -54,29 +54,28 @@ class Replay {
   RunOutputs outputs_;
 };
 
-// The settings given as options, as events made at the start time.
-std::vector<Event> readStartChanges(const Options& options, const Engine& engine) {
-  std::vector<Event> changes;
-  for (const auto& change : options.startChanges) {
-    if (!change) continue;
-    Event event;
-    event.kind = EventKind::Set;
-    event.setting = findSetting(change->option->control);
+// The settings given as options over those of `engine`, as they stand at
+// the start time.
+SettingValues readStartChanges(const Options& options, const Engine& engine) {
+  SettingValues values = settingValues(engine);
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    const std::optional<std::string>& given = options.startChanges[indexOf(setting)];
+    if (!given) continue;
     try {
-      event.value = parseStartValue(*change->option, change->value, engine);
+      values[indexOf(setting)] = parseStartValue(setting, *given, engine);
     } catch (const ScriptError& e) {
-      throw Refused{std::string(change->option->option) + ": " + e.what()};
+      throw Refused{std::string(setting.names().option) + ": " + e.what()};
     }
-    changes.push_back(event);
   }
-  return changes;
+  return values;
 }
 
 // The script's text, from its file or standard input; refused when it cannot be read.
 std::string readScriptText(const Options& options, std::istream& in, FileOutput& fs) {
   std::string text;
   try {
-    text = options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath, fs);
+    text =
+        options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath, fs);
   } catch (const CannotRead& e) {
     throw Refused{e.what()};
   }
@@ -94,9 +93,7 @@ Script readScript(std::string text, const Engine& engine) {
 // The folder of --save-dir must be one.
 void checkSaveFolder(const std::string& folder, FileOutput& fs) {
   struct stat status {};
-  const int error = fs.stat(folder, status) != 0 ? errno
-                    : S_ISDIR(status.st_mode)            ? 0
-                                                         : ENOTDIR;
+  const int error = fs.stat(folder, status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
   if (error != 0)
     throw Refused{"--save-dir: cannot use " + excerpt(folder) + ": " + std::strerror(error)};
 }
@@ -148,7 +145,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   // Everything is read and checked before any event runs or any file is written.
-  std::vector<Event> startChanges;
+  SettingValues startChanges{};
   Script script;
   try {
     startChanges = readStartChanges(options, session.engine());
@@ -158,7 +155,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     } else {
       std::string text = readScriptText(options, in, fs);
       // A session journal, told by its first line, replays with its own times.
-      if (kelvora::session::looksLikeJournal(text)) return replayJournal(text, options, out, err, fs);
+      if (kelvora::session::looksLikeJournal(text))
+        return replayJournal(text, options, out, err, fs);
       script = readScript(std::move(text), session.engine());
       checkTimeline(script, startMs, options.pauseMs);
       checkSavePaths(script);

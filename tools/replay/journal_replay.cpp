@@ -81,7 +81,7 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
   } else if (line.kind == session::LineKind::Click && line.name == "SpeedButton2") {
     event.kind = EventKind::Save;
     event.path = savedPath;
-  } else if (const Setting* setting = findSetting(line.name);
+  } else if (const PlayerSetting* setting = findSetting(line.name);
              setting && line.kind != session::LineKind::Click) {
     event.kind = EventKind::Set;
     event.setting = setting;
@@ -92,9 +92,9 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
 
 int replayJournal(const std::string& text, const Options& options, std::ostream& out,
                   std::ostream& err, FileOutput& fs) {
-  for (const auto& change : options.startChanges) {
-    if (!change) continue;
-    err << kProgram << change->option->option
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    if (!options.startChanges[indexOf(setting)]) continue;
+    err << kProgram << setting.names().option
         << ": a journal holds its own settings; it is replayed as it was\n";
     return kRefused;
   }

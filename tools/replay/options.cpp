@@ -3,11 +3,11 @@
 #include <cctype>
 #include <limits>
 
+#include "engine/convert.h"
 #include "engine/engine.h"
 #include "tools/replay/excerpt.h"
 #include "tools/replay/script.h"
 #include "tools/replay/script_text.h"
-#include "engine/convert.h"
 
 namespace kelvora::replay {
 
@@ -101,9 +101,9 @@ void applyOption(Options& options, const std::vector<std::string>& args, size_t&
     known.apply(options, known.name, takesValue ? takeValue(argument, args, i) : "");
     return;
   }
-  for (size_t k = 0; k < kSettingOptions.size(); ++k) {
-    if (argument.name != kSettingOptions[k].option) continue;
-    options.startChanges[k] = StartChange{&kSettingOptions[k], takeValue(argument, args, i)};
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    if (!isStartOption(setting) || argument.name != setting.names().option) continue;
+    options.startChanges[indexOf(setting)] = takeValue(argument, args, i);
     return;
   }
   throw UsageError("unknown option " + excerpt(argument.name));
@@ -123,8 +123,8 @@ void checkInput(Options& options, const std::vector<std::string>& positional) {
 }
 
 std::string rangeOf(std::string_view control, const Engine& engine) {
-  const SettingBounds bounds = settingBounds(*findSetting(control), engine);
-  return std::to_string(bounds.min) + " to " + std::to_string(bounds.max);
+  const SettingRange range = findSetting(control)->range(engine);
+  return std::to_string(range.min) + " to " + std::to_string(range.max);
 }
 
 std::string itemsOf(std::string_view control, const Engine& engine) {
@@ -142,19 +142,18 @@ std::string padded(std::string text, size_t width) {
 // The help's lines for the setting options, one a setting.
 std::string settingOptionLines(const Engine& engine) {
   std::string out;
-  for (const SettingOption& option : kSettingOptions) {
-    const Setting& setting = *findSetting(option.control);
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    if (!isStartOption(setting)) continue;
+    const std::string_view control = setting.name();
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of + in Release.
-    std::string values(option.control);
-    if (setting.form == ValueForm::ItemIndex)
-      values.append(" item ").append(rangeOf(option.control, engine));
-    if (setting.form == ValueForm::ItemText)
-      values.append(" ").append(itemsOf(option.control, engine));
-    if (setting.form == ValueForm::Number)
-      values.append(" ").append(rangeOf(option.control, engine));
-    if (setting.form == ValueForm::Flag) values.append(" 0 or 1");
-    std::string name(option.option);
-    name.append(" ").append(option.placeholder);
+    std::string values(control);
+    if (setting.form() == ValueForm::ItemIndex)
+      values.append(" item ").append(rangeOf(control, engine));
+    if (setting.form() == ValueForm::ItemText) values.append(" ").append(itemsOf(control, engine));
+    if (setting.form() == ValueForm::Number) values.append(" ").append(rangeOf(control, engine));
+    if (setting.form() == ValueForm::Flag) values.append(" 0 or 1");
+    std::string name(setting.names().option);
+    name.append(" ").append(setting.help().placeholder);
     out.append("  ").append(padded(std::move(name), 19)).append(values).append("\n");
   }
   return out;
@@ -198,23 +197,21 @@ std::string modeLines(const Engine& engine) {
 
 }  // namespace
 
-int parseStartValue(const SettingOption& option, std::string_view value, const Engine& engine) {
-  const Setting& setting = *findSetting(option.control);
-  const Control& control = *engine.find(option.control);
-  if (control.kind() == ControlKind::ComboBox) {
-    const std::vector<std::string>& items = static_cast<const ComboBox&>(control).items();
+int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine) {
+  if (setting.kind() == ControlKind::ComboBox) {
+    const std::vector<std::string>& items = setting.items(engine);
     const int item = itemNamed(items, value);
     if (item >= 0) {
-      const std::string canonical = setting.form == ValueForm::ItemIndex
+      const std::string canonical = setting.form() == ValueForm::ItemIndex
                                         ? std::to_string(item)
                                         : items[static_cast<size_t>(item)];
       return parseSettingValue(setting, canonical, engine);
     }
-    if (setting.form == ValueForm::ItemIndex && !parseWholeNumber(value, items.size() - 1)) {
+    if (setting.form() == ValueForm::ItemIndex && !parseWholeNumber(value, items.size() - 1)) {
       std::string names;
       for (size_t i = 0; i < items.size(); ++i)
         names.append(i == 0 ? "" : ", ").append(std::to_string(i) + " \"" + items[i] + "\"");
-      throw ScriptError(std::string(option.control) + " takes 0 to " +
+      throw ScriptError(std::string(setting.name()) + " takes 0 to " +
                         std::to_string(items.size() - 1) + " or an item's text (" + names +
                         "), not \"" + excerpt(value) + "\"");
     }
@@ -349,14 +346,14 @@ std::vector<CompletedOption> completedOptions(const Engine& engine) {
   std::vector<CompletedOption> out;
   for (const OptionSpec& option : kOptions)
     out.push_back({std::string(option.name), std::string(option.placeholder), {}});
-  for (const SettingOption& option : kSettingOptions) {
-    CompletedOption completed{std::string(option.option), std::string(option.placeholder), {}};
-    const Setting& setting = *findSetting(option.control);
-    if (setting.form == ValueForm::Flag) completed.choices = {"0", "1"};
-    const Control& control = *engine.find(option.control);
-    if (control.kind() == ControlKind::ComboBox) {
-      const std::vector<std::string>& items = static_cast<const ComboBox&>(control).items();
-      if (setting.form == ValueForm::ItemIndex)
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    if (!isStartOption(setting)) continue;
+    CompletedOption completed{
+        std::string(setting.names().option), std::string(setting.help().placeholder), {}};
+    if (setting.form() == ValueForm::Flag) completed.choices = {"0", "1"};
+    if (setting.kind() == ControlKind::ComboBox) {
+      const std::vector<std::string>& items = setting.items(engine);
+      if (setting.form() == ValueForm::ItemIndex)
         for (size_t i = 0; i < items.size(); ++i) completed.choices.push_back(std::to_string(i));
       // An item by its first word, in small letters, where that word names it alone.
       for (size_t i = 0; i < items.size(); ++i) {

@@ -24,26 +24,12 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// An option that sets a control at the start time, before the first line.
-struct SettingOption {
-  std::string_view option;       // "--mode"
-  std::string_view control;      // "Game_Mode"
-  std::string_view placeholder;  // "I", as the help writes the value
-};
-// In the order in which they are applied.
-inline constexpr std::array<SettingOption, 5> kSettingOptions{{
-    {"--mode", "Game_Mode", "I"},
-    {"--system", "Betting_System", "NAME"},
-    {"--safe-level", "SafeLevel", "K"},
-    {"--fixed-matrix", "Fixed_Matrix", "B"},
-    {"--initial-bet", "Initial_Bet", "V"},
-}};
-
-// A setting given on the command line, applied at the start time.
-struct StartChange {
-  const SettingOption* option;
-  std::string value;  // as given; checked against the control later
-};
+// Whether the replay takes an option that sets `setting` at the start time,
+// before the first line: the settings outside the sequential panel, which
+// scripts set with `set` lines.
+constexpr bool isStartOption(const PlayerSetting& setting) {
+  return !onSequentialPanel(setting);
+}
 
 struct Options {
   bool help = false;
@@ -57,8 +43,9 @@ struct Options {
   std::optional<uint64_t> wheelSeed;
   std::optional<int64_t> startSeconds;  // default: the current time
   int64_t pauseMs = 1000;
-  // One slot per entry of kSettingOptions, in its order.
-  std::array<std::optional<StartChange>, kSettingOptions.size()> startChanges;
+  // The values given for the start options, one slot a setting of
+  // kPlayerSettings, as given: checked against the control later.
+  std::array<std::optional<std::string>, kPlayerSettings.size()> startChanges;
   std::string scriptPath;  // "-" for standard input; empty with --random
 };
 
@@ -75,7 +62,7 @@ Options parseOptions(const std::vector<std::string>& args);
 // drop-down list's option also takes an item's text in any letter case, or
 // the first letters of one item ("--mode tessarin-3", "--mode seq",
 // "--system donald"). Throws ScriptError with the bare reason.
-int parseStartValue(const SettingOption& option, std::string_view value, const Engine& engine);
+int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
 
 // The help, with the ranges of the settings as the engine's controls have them.
 std::string helpText(const Engine& engine);

@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/engine.h"
@@ -52,11 +51,10 @@ class Session : private EngineHost {
       std::function<void(const std::string& message, ErrorKind kind, int64_t line)>;
   void setErrorListener(ErrorListener listener) { listener_ = std::move(listener); }
 
-  // Changes of settings at the start time, before the first event: they
-  // take no time and start no pause. The game mode comes last, so that a
-  // mode that leaves a setting off ("Sequential 3.2" the Betting System,
-  // "TESSARIN-3" Fixed Matrix) does not refuse the choice made for it.
-  void applyAtStart(std::span<const Event> changes);
+  // The settings at the start time, before the first event, entered in the
+  // order the game mode needs (enterSettings): they take no time and start
+  // no pause.
+  void applyAtStart(const SettingValues& values);
 
   // Runs one event at its moment and returns what it did (valid until the next call).
   const Outcome& run(const Event& event);

@@ -57,7 +57,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool bashCompletion = false;
-  std::array<std::optional<std::string>, kSettings.size()> axes;
+  std::array<std::optional<std::string>, kPlayerSettings.size()> axes;
   std::vector<std::string> files;
   std::optional<uint64_t> sessions, spins, wheelSeed, seedOf;
   std::optional<int64_t> startSeconds;
@@ -134,33 +134,23 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_option("FILE", o.files,
                   "a script or saved numbers log, played in full for every setting")
       ->type_name("");
-  auto axisOption = [&](size_t k, std::string description) {
-    const replay::Setting& setting = kSettings[k];
-    if (setting.form == replay::ValueForm::ItemText) {
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    std::string description(setting.help().values);
+    if (setting.form() == ValueForm::ItemText) {
       std::string items;
-      for (const std::string& item :
-           static_cast<const ComboBox&>(*engine.find(setting.name)).items())
+      for (const std::string& item : setting.items(engine))
         items += (items.empty() ? "" : "|") + item;
       description += " (" + items + ")";
     } else {
-      const replay::SettingBounds bounds = replay::settingBounds(setting, engine);
-      description += " (" + std::to_string(bounds.min) + "-" + std::to_string(bounds.max) + ")";
+      const SettingRange range = setting.range(engine);
+      description += " (" + std::to_string(range.min) + "-" + std::to_string(range.max) + ")";
     }
+    const size_t k = indexOf(setting);
     app->add_option_function<std::string>(
-           std::string(kAxes[k].option), [&o, k](const std::string& v) { o.axes[k] = v; },
-           description + ", " + std::string(setting.name))
+           std::string(setting.names().option), [&o, k](const std::string& v) { o.axes[k] = v; },
+           description + ", " + std::string(setting.name()))
         ->type_name("LIST");
-  };
-  axisOption(0, "game modes by item number");
-  axisOption(1, "progression systems");
-  axisOption(2, "Safe Levels");
-  axisOption(3, "Fixed Matrix off (0) or on (1)");
-  axisOption(4, "initial bets");
-  axisOption(5, "Sequential 3.2: Reset on");
-  axisOption(6, "Sequential 3.2: Increase till");
-  axisOption(7, "Sequential 3.2: Progression");
-  axisOption(8, "Sequential 3.2: M. Count");
-  axisOption(9, "Sequential 3.2: W. Count");
+  }
   app->add_option_function<uint64_t>(
          "--sessions", [&o](uint64_t v) { o.sessions = v; },
          "K random sessions of the fair wheel instead of files")
@@ -223,15 +213,14 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
 // of a drop-down's or a check box's axis, the fields of --sort.
 std::vector<std::string> choicesOf(std::string_view option, const Engine& engine) {
   if (option == "--sort") return fieldNames();
-  for (size_t k = 0; k < kAxes.size(); ++k) {
-    if (option != kAxes[k].option) continue;
-    const replay::Setting& setting = kSettings[k];
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    if (option != kPlayerSettings[k].names().option) continue;
+    const PlayerSetting& setting = kPlayerSettings[k];
     std::vector<std::string> choices{"all"};
-    if (setting.form == replay::ValueForm::Flag) choices.insert(choices.end(), {"0", "1"});
-    const std::vector<std::string>& items = kPlayerSettings[k].items(engine);
+    if (setting.form() == ValueForm::Flag) choices.insert(choices.end(), {"0", "1"});
+    const std::vector<std::string>& items = setting.items(engine);
     for (size_t i = 0; i < items.size(); ++i)
-      choices.push_back(setting.form == replay::ValueForm::ItemIndex ? std::to_string(i)
-                                                                     : items[i]);
+      choices.push_back(setting.form() == ValueForm::ItemIndex ? std::to_string(i) : items[i]);
     return choices.size() > 1 ? choices : std::vector<std::string>{};
   }
   return {};
@@ -257,9 +246,10 @@ void checkCombination(const Options& o) {
     if (o.sessions || o.spins || o.wheelSeed || o.startSeconds || o.shard || o.part || o.seedOf)
       refuse(
           "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort)");
-    for (size_t k = 0; k < kAxes.size(); ++k)
+    for (size_t k = 0; k < kPlayerSettings.size(); ++k)
       if (o.axes[k])
-        refuse("--merge takes the grid from the parts, not " + std::string(kAxes[k].option));
+        refuse("--merge takes the grid from the parts, not " +
+               std::string(kPlayerSettings[k].names().option));
     if (o.files.empty()) refuse("--merge needs the part files");
     return;
   }
@@ -580,7 +570,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       if (o.startSeconds) out << " --start-time " << *o.startSeconds;
       if (o.pauseMs != 1000) out << " --pause " << o.pauseMs;
       for (size_t k = 0; k < 5; ++k)
-        if (o.axes[k]) out << ' ' << kAxes[k].option << ' ' << *o.axes[k];
+        if (o.axes[k]) out << ' ' << kPlayerSettings[k].names().option << ' ' << *o.axes[k];
       out << '\n';
       return kDone;
     }

@@ -141,7 +141,7 @@ RunDescription readRun(const Json& run, const std::string& path) {
     read.refuse("\"run.grid\" holds " + std::to_string(grid.size()) + " lists, not " +
                 std::to_string(d.grid.size()));
   for (size_t k = 0; k < d.grid.size(); ++k) {
-    const std::string name = "run.grid." + std::string(kAxes[k].column);
+    const std::string name = "run.grid." + std::string(kPlayerSettings[k].names().column);
     for (const Json& value : read.array(grid[k], name))
       d.grid[k].push_back(static_cast<int>(read.signedWhole(
           value, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));

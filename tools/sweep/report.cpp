@@ -48,11 +48,11 @@ constexpr std::string_view kLowestFirst[] = {"deepest_drawdown", "highest_bet",
 Json rowObject(const Grid& grid, const Row& row) {
   Json object;
   const SettingValues& values = grid.setting(row.setting);
-  for (size_t k = 0; k < kAxes.size(); ++k) {
-    const std::string key(kAxes[k].column);
-    if (kAxes[k].sequential && !grid.sequential(row.setting))
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    const std::string key(kPlayerSettings[k].names().column);
+    if (onSequentialPanel(kPlayerSettings[k]) && !grid.sequential(row.setting))
       object[key] = nullptr;
-    else if (kSettings[k].form == replay::ValueForm::ItemText)
+    else if (kPlayerSettings[k].form() == ValueForm::ItemText)
       object[key] = grid.text(k, values[k]);
     else
       object[key] = values[k];
@@ -93,10 +93,13 @@ struct Cell {
 
 std::string settingLabel(const Grid& grid, size_t setting) {
   std::string label;
-  for (size_t k = 0; k < kAxes.size(); ++k) {
-    if (!grid.varies(k) || (kAxes[k].sequential && !grid.sequential(setting))) continue;
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    if (!grid.varies(k) || (onSequentialPanel(kPlayerSettings[k]) && !grid.sequential(setting)))
+      continue;
     if (!label.empty()) label += "  ";
-    label.append(kAxes[k].column).append(" ").append(grid.text(k, grid.setting(setting)[k]));
+    label.append(kPlayerSettings[k].names().column)
+        .append(" ")
+        .append(grid.text(k, grid.setting(setting)[k]));
   }
   return label.empty() ? "the setting" : label;
 }
@@ -138,7 +141,7 @@ std::string csvCell(const Json& value) {
 
 std::vector<std::string> fieldNames() {
   std::vector<std::string> names;
-  for (const Axis& axis : kAxes) names.emplace_back(axis.column);
+  for (const PlayerSetting& setting : kPlayerSettings) names.emplace_back(setting.names().column);
   for (std::string_view name : kFigureNames) names.emplace_back(name);
   return names;
 }
@@ -149,10 +152,11 @@ bool isField(std::string_view name) {
 }
 
 void sortRows(std::vector<Row>& rows, const Grid& grid, std::string_view field) {
-  const auto axis = std::find_if(kAxes.begin(), kAxes.end(),
-                                 [field](const Axis& a) { return a.column == field; });
-  if (axis != kAxes.end()) {
-    const auto k = static_cast<size_t>(axis - kAxes.begin());
+  const auto axis =
+      std::find_if(kPlayerSettings.begin(), kPlayerSettings.end(),
+                   [field](const PlayerSetting& s) { return s.names().column == field; });
+  if (axis != kPlayerSettings.end()) {
+    const size_t k = indexOf(*axis);
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
       return grid.setting(a.setting)[k] < grid.setting(b.setting)[k];
     });
@@ -186,14 +190,15 @@ void sortRows(std::vector<Row>& rows, const Grid& grid, std::string_view field) 
 std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::string_view field,
                       const std::string& heading) {
   std::vector<size_t> axes;
-  for (size_t k = 0; k < kAxes.size(); ++k)
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
     if (grid.varies(k)) axes.push_back(k);
   if (axes.empty())
-    for (size_t k = 0; k < kAxes.size() && !kAxes[k].sequential; ++k) axes.push_back(k);
+    for (size_t k = 0; k < kPlayerSettings.size() && !onSequentialPanel(kPlayerSettings[k]); ++k)
+      axes.push_back(k);
 
   std::vector<std::vector<Cell>> lines;
   std::vector<Cell> head;
-  for (size_t k : axes) head.push_back({std::string(kAxes[k].column), true});
+  for (size_t k : axes) head.push_back({std::string(kPlayerSettings[k].names().column), true});
   for (const char* title : {"net/staked", "95% interval", "", "mean net", "median", "p5", "p95",
                             "ahead", "drawdown", "top bet", "table ends", "live bets", "staked"})
     head.push_back({title, false});
@@ -214,7 +219,7 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
     const SettingFigures& f = row.figures;
     std::vector<Cell> cells;
     for (size_t k : axes) {
-      const bool applies = !kAxes[k].sequential || grid.sequential(row.setting);
+      const bool applies = !onSequentialPanel(kPlayerSettings[k]) || grid.sequential(row.setting);
       cells.push_back({applies ? grid.text(k, grid.setting(row.setting)[k]) : "-", true});
     }
     cells.push_back({percent(f.perUnit)});

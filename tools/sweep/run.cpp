@@ -31,7 +31,7 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
   session.setErrorListener([&figures](const std::string&, ErrorKind kind, int64_t) {
     if (kind == ErrorKind::TableEnd) ++figures.tableEnds;
   });
-  session.applyAtStart(plan.grid.changes(setting));
+  session.applyAtStart(plan.grid.setting(setting));
 
   replay::Tally tally;
   const Engine& engine = session.engine();
