@@ -6,13 +6,11 @@
 
 #include "engine/convert.h"
 #include "session/checksum.h"
+#include "session/time_limits.h"
 
 namespace kelvora::session {
 
 namespace {
-
-// The end of the year 9999 UTC in ms: no journal time comes later.
-constexpr int64_t kLatestMs = 253'402'300'799'999;
 
 constexpr std::array<std::string_view, 10> kWords{
     "click", "select", "position", "check", "value", "typed", "tick", "chose", "save-error", "end"};

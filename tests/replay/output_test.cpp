@@ -13,13 +13,13 @@
 #include <set>
 
 #include "engine/file_output.h"
+#include "session/fair_wheel.h"
 #include "tests/engine/engine_setup.h"
 #include "tests/replay/replay_fixture.h"
 #include "tests/support/faulty_disk.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/summary.h"
-#include "tools/replay/wheel.h"
 
 namespace kelvora::replay::testing {
 namespace {
@@ -395,7 +395,7 @@ TEST(Summary, ARefusedSpinIsCountedApartFromTheSpinsEntered) {
   EXPECT_EQ(tally.spinsEntered(), engine.Spin_Count);
   EXPECT_EQ(tally.spinsEntered(), engine.NumbersList.count());
   std::ostringstream summary;
-  tally.write(summary, engine);
+  writeSummary(summary, tally, engine, "line");
   EXPECT_NE(summary.str().find("\nSpins entered             6\n"
                                "Spins refused             2  (not entered; the errors below say "
                                "why)\n"),

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
+#include "session/excerpt.h"
+#include "session/script_text.h"
 #include "tests/replay/replay_fixture.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/script_text.h"
 
 namespace kelvora::replay::testing {
 namespace {

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 
 namespace kelvora::replay::testing {
+
+// The play these tests drive is the session library's.
+using namespace kelvora::session;
 
 inline constexpr int64_t kStartSeconds = 1'700'000'000;
 inline constexpr int64_t kStartMs = kStartSeconds * 1000;

@@ -158,7 +158,7 @@ class JournalingHost : public EngineHost {
   int64_t lastMs_ = kStartMs;
   std::optional<JournalLine> pending_;
   std::string pendingPath_;
-  replay::Outcome outcome_;
+  session::Outcome outcome_;
 };
 
 // The save as the window makes it, its failure kept in the journal.

@@ -10,9 +10,9 @@
 #include <set>
 
 #include "engine/engine.h"
+#include "session/session.h"
 #include "tests/sweep/sweep_fixture.h"
 #include "tools/replay/options.h"
-#include "tools/replay/session.h"
 #include "tools/sweep/grid.h"
 #include "tools/sweep/report.h"
 
@@ -149,14 +149,14 @@ std::set<std::string> optionsInHelp(const std::string& help) {
   return names;
 }
 
-std::set<std::string> namesOf(const std::vector<replay::CompletedOption>& options) {
+std::set<std::string> namesOf(const std::vector<cli::CompletedOption>& options) {
   std::set<std::string> names;
-  for (const replay::CompletedOption& option : options) names.insert(option.name);
+  for (const cli::CompletedOption& option : options) names.insert(option.name);
   return names;
 }
 
 TEST_F(Completion, CompletesEveryOptionTheHelpLists) {
-  const replay::Session probe(0, 0);
+  const session::Session probe(0, 0);
   EXPECT_EQ(namesOf(replay::completedOptions(probe.engine())),
             optionsInHelp(runReplayArgs({"--help"}).out));
   EXPECT_EQ(namesOf(completedOptions()), optionsInHelp(runSweepArgs({"--help"}).out));
@@ -165,9 +165,9 @@ TEST_F(Completion, CompletesEveryOptionTheHelpLists) {
 // Every value offered is one the tool takes, and the replay's words name the
 // items of a drop-down one each.
 TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
-  const replay::Session probe(0, 0);
+  const session::Session probe(0, 0);
   const Engine& engine = probe.engine();
-  for (const replay::CompletedOption& option : replay::completedOptions(engine)) {
+  for (const cli::CompletedOption& option : replay::completedOptions(engine)) {
     if (option.choices.empty()) continue;
     const PlayerSetting* setting = nullptr;
     for (const PlayerSetting& s : kPlayerSettings)
@@ -188,7 +188,7 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
     EXPECT_EQ(words, items) << option.name;
     EXPECT_EQ(named.size(), items) << option.name;
   }
-  for (const replay::CompletedOption& option : completedOptions()) {
+  for (const cli::CompletedOption& option : completedOptions()) {
     const PlayerSetting* axis = nullptr;
     for (const PlayerSetting& setting : kPlayerSettings)
       if (setting.names().option == option.name) axis = &setting;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "tools/replay/session.h"
+#include "session/session.h"
 
 namespace kelvora::sweep {
 namespace {
@@ -18,7 +18,7 @@ Given given(std::initializer_list<std::pair<size_t, std::string>> values) {
 
 class GridTest : public ::testing::Test {
  protected:
-  replay::Session session_{0, 0};
+  session::Session session_{0, 0};
   const Engine& engine_ = session_.engine();
 };
 

@@ -10,23 +10,37 @@
 
 #include "engine/file_output.h"
 
+#include "session/excerpt.h"
+#include "session/fair_wheel.h"
 #include "session/journal.h"
+#include "session/script.h"
+#include "session/script_text.h"
+#include "session/session.h"
 #include "session/version.h"
-#include "tools/replay/completion.h"
-#include "tools/replay/excerpt.h"
+#include "tools/cli/completion.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/options.h"
 #include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/save_folder.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_text.h"
-#include "tools/replay/session.h"
 #include "tools/replay/summary.h"
-#include "tools/replay/wheel.h"
 
 namespace kelvora::replay {
+
+using cli::bashCompletion;
+using session::CannotRead;
+using session::checkRandomTimeline;
+using session::checkTimeline;
+using session::Event;
+using session::excerpt;
+using session::parseScript;
+using session::playRandomSpins;
+using session::readScriptFile;
+using session::readScriptStream;
+using session::Script;
+using session::ScriptError;
+using session::Session;
 
 namespace {
 
@@ -99,21 +113,11 @@ void checkSaveFolder(const std::string& folder, FileOutput& fs) {
 }
 
 void playRandom(Replay& replay, const Options& options) {
-  static const auto kNumberTexts = [] {
-    std::array<std::string, kNumbers> texts;
-    for (int n = 0; n < kNumbers; ++n) texts[static_cast<size_t>(n)] = std::to_string(n);
-    return texts;
-  }();
   replay.setPositionWord("spin");
-  FairWheel wheel(options.wheelSeed.value_or(0));
-  Event event;
-  event.kind = EventKind::Spin;
-  for (uint64_t i = 1; i <= *options.randomSpins; ++i) {
-    event.line = static_cast<int64_t>(i);
-    event.value = wheel.spin();
-    event.input = kNumberTexts[static_cast<size_t>(event.value)];
+  playRandomSpins(*options.randomSpins, options.wheelSeed.value_or(0), [&](const Event& event) {
     replay.play(event);
-  }
+    return true;
+  });
 }
 
 }  // namespace

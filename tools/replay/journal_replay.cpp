@@ -5,14 +5,20 @@
 #include <memory>
 #include <vector>
 
+#include "session/excerpt.h"
 #include "session/journal_player.h"
-#include "tools/replay/excerpt.h"
 #include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/summary.h"
 
 namespace kelvora::replay {
+
+using session::Event;
+using session::EventKind;
+using session::excerpt;
+using session::Outcome;
+using session::printable;
 
 namespace {
 

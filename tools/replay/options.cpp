@@ -5,11 +5,22 @@
 
 #include "engine/convert.h"
 #include "engine/engine.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_text.h"
+#include "session/excerpt.h"
+#include "session/fair_wheel.h"
+#include "session/script.h"
+#include "session/script_text.h"
 
 namespace kelvora::replay {
+
+using cli::bashCompletion;
+using cli::CompletedOption;
+using session::excerpt;
+using session::kMaxPauseMs;
+using session::kMaxRandomSpins;
+using session::kMaxScriptBytes;
+using session::kMaxStartSeconds;
+using session::parseSettingValue;
+using session::ScriptError;
 
 namespace {
 

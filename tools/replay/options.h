@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/replay/completion.h"
-#include "tools/replay/script.h"
+#include "session/script.h"
+#include "tools/cli/completion.h"
 
 namespace kelvora {
 class Engine;
@@ -49,12 +49,6 @@ struct Options {
   std::string scriptPath;  // "-" for standard input; empty with --random
 };
 
-inline constexpr int64_t kMaxStartSeconds = kLatestMs / 1000;  // 9999-12-31 23:59:59 UTC
-inline constexpr int64_t kMaxPauseMs = 2'147'483'647;
-// Every spin of --random stays in the numbers log (a byte each) while the
-// session runs; this many keep the whole run within about 300 MB.
-inline constexpr uint64_t kMaxRandomSpins = 100'000'000;
-
 // Throws UsageError.
 Options parseOptions(const std::vector<std::string>& args);
 
@@ -70,6 +64,6 @@ std::string helpText(const Engine& engine);
 // Every option, for the shell's completion: the drop-downs' options offer
 // their items' numbers and first words (as parseStartValue takes them), the
 // check box's 0 and 1.
-std::vector<CompletedOption> completedOptions(const Engine& engine);
+std::vector<cli::CompletedOption> completedOptions(const Engine& engine);
 
 }  // namespace kelvora::replay

@@ -3,12 +3,19 @@
 #include <sstream>
 
 #include "engine/file_output.h"
+#include "session/excerpt.h"
 #include "stats/counts.h"
-#include "tools/replay/excerpt.h"
 #include "tools/replay/record.h"
 #include "tools/replay/stats_report.h"
+#include "tools/replay/summary.h"
 
 namespace kelvora::replay {
+
+using session::Event;
+using session::EventKind;
+using session::excerpt;
+using session::Outcome;
+using session::printable;
 
 namespace {
 
@@ -80,7 +87,7 @@ int RunOutputs::finish(const Engine& engine, std::ostream& err) {
   if (options_.jsonl && figures) appendStatsRecord(buffer_, *figures);
   flush();
   if (!options_.jsonl) {
-    tally_.write(out_, engine);
+    writeSummary(out_, tally_, engine, positionWord_);
     if (figures) writeStats(out_, *figures);
   }
   out_.flush();

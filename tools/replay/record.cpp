@@ -2,9 +2,15 @@
 
 #include <charconv>
 
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
 namespace kelvora::replay {
+
+using session::Event;
+using session::excerpt;
+using session::kExcerptLength;
+using session::Outcome;
+using session::shortened;
 
 namespace {
 

@@ -4,6 +4,11 @@
 
 namespace kelvora::replay {
 
+using session::Event;
+using session::EventKind;
+using session::Script;
+using session::ScriptError;
+
 namespace {
 
 bool isBelow(const std::string& path, const std::string& folder) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/file_output.h"
-#include "tools/replay/script.h"
+#include "session/script.h"
 
 namespace kelvora::replay {
 
@@ -22,7 +22,7 @@ std::optional<std::string> savePathRefusal(std::string_view path);
 
 // Refuses a script that saves to such a path: ScriptError("line K: ...") for
 // the first one.
-void checkSavePaths(const Script& script);
+void checkSavePaths(const session::Script& script);
 
 // The file system of a session's saves, over `under`: every path a save
 // names is taken relative to the folder, and a save whose file (at the end

@@ -17,13 +17,12 @@
 #include "engine/convert.h"
 #include "engine/file_output.h"
 #include "session/checksum.h"
+#include "session/excerpt.h"
+#include "session/fair_wheel.h"
+#include "session/script_text.h"
+#include "session/session.h"
 #include "session/version.h"
-#include "tools/replay/completion.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/options.h"
-#include "tools/replay/script_text.h"
-#include "tools/replay/session.h"
-#include "tools/replay/wheel.h"
+#include "tools/cli/completion.h"
 #include "tools/sweep/grid.h"
 #include "tools/sweep/part.h"
 #include "tools/sweep/report.h"
@@ -159,7 +158,7 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_option_function<uint64_t>(
          "--spins", [&o](uint64_t v) { o.spins = v; }, "M spins in each random session")
       ->type_name("M")
-      ->check(CLI::Range(uint64_t{0}, replay::kMaxRandomSpins));
+      ->check(CLI::Range(uint64_t{0}, session::kMaxRandomSpins));
   app->add_option_function<uint64_t>(
          "--wheel-seed", [&o](uint64_t v) { o.wheelSeed = v; },
          "S, the seed the sessions' seeds are drawn from (default 0)")
@@ -173,10 +172,10 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
          "--start-time", [&o](int64_t v) { o.startSeconds = v; },
          "start every session at T seconds since 1970 (default: now)")
       ->type_name("T")
-      ->check(CLI::Range(int64_t{0}, replay::kMaxStartSeconds));
+      ->check(CLI::Range(int64_t{0}, session::kMaxStartSeconds));
   app->add_option("--pause", o.pauseMs, "ms from one event's end to the next (default 1000)")
       ->type_name("MS")
-      ->check(CLI::Range(int64_t{0}, replay::kMaxPauseMs));
+      ->check(CLI::Range(int64_t{0}, session::kMaxPauseMs));
   app->add_option("--sort", o.sort, "sort the table by FIELD (default net_per_unit_staked)")
       ->type_name("FIELD");
   app->add_option_function<std::string>(
@@ -227,8 +226,8 @@ std::vector<std::string> choicesOf(std::string_view option, const Engine& engine
 }
 
 // Every option the command line takes, for the shell's completion.
-std::vector<replay::CompletedOption> completedOptions(const CLI::App& app, const Engine& engine) {
-  std::vector<replay::CompletedOption> out;
+std::vector<cli::CompletedOption> completedOptions(const CLI::App& app, const Engine& engine) {
+  std::vector<cli::CompletedOption> out;
   for (const CLI::Option* option : app.get_options()) {
     std::vector<std::string> names;
     for (const std::string& name : option->get_snames()) names.push_back("-" + name);
@@ -279,7 +278,7 @@ std::pair<uint64_t, uint64_t> parseShard(const std::string& text) {
   }
   if (!i || !n || *i < 1 || *i > *n)
     throw SweepError("--shard takes I/N with 1 <= I <= N <= 1000000, not \"" +
-                     replay::excerpt(text) + "\"");
+                     session::excerpt(text) + "\"");
   return {*i, *n};
 }
 
@@ -289,7 +288,7 @@ auto guarded(const std::string& path, Step step) {
   try {
     return step();
   } catch (const FileError& e) {
-    throw WriteFailed{"cannot write " + replay::excerpt(path) + ": " + e.cause()};
+    throw WriteFailed{"cannot write " + session::excerpt(path) + ": " + e.cause()};
   }
 }
 
@@ -315,10 +314,10 @@ class RunFiles {
       for (const auto& [other, seen] : targets)
         if (seen == target)
           throw SweepError(std::string(other) + " and " + std::string(option) +
-                           " name the same file, " + replay::excerpt(path));
+                           " name the same file, " + session::excerpt(path));
       for (const std::string& input : inputs)
         if (sameFile(input, target))
-          throw SweepError(std::string(option) + " names an input, " + replay::excerpt(path));
+          throw SweepError(std::string(option) + " names an input, " + session::excerpt(path));
       targets.emplace_back(option, target);
     }
     for (const auto& [option, path] : named) {
@@ -449,7 +448,7 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
   for (const std::string& path : o.files) {
     auto file = std::make_unique<FileInput>(path, disk);
     if (file->openError() != 0)
-      throw SweepError("cannot read " + replay::excerpt(path) + ": " +
+      throw SweepError("cannot read " + session::excerpt(path) + ": " +
                        std::strerror(file->openError()));
     auto in = std::make_unique<std::istream>(file.get());
     PartHeader header = readPartHeader(*in, path);
@@ -460,22 +459,22 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
   std::map<uint64_t, const Part*> byShard;
   for (const Part& part : parts) {
     const Slice& slice = part.header.slice;
-    const std::string place = replay::excerpt(part.path) + ": shard " +
+    const std::string place = session::excerpt(part.path) + ": shard " +
                               std::to_string(slice.shard) + "/" + std::to_string(slice.shards);
     if (part.header.version != first.header.version)
       throw SweepError(place + " was written by kelvora-sweep " +
-                       replay::excerpt(part.header.version) + ", " + replay::excerpt(first.path) +
-                       " by " + replay::excerpt(first.header.version) +
+                       session::excerpt(part.header.version) + ", " + session::excerpt(first.path) +
+                       " by " + session::excerpt(first.header.version) +
                        ": the parts of a run come from one version");
     if (part.header.run.dump() != run)
-      throw SweepError(place + " is of another run than " + replay::excerpt(first.path));
+      throw SweepError(place + " is of another run than " + session::excerpt(first.path));
     if (slice.shards != first.header.slice.shards)
       throw SweepError(place + " is one of " + std::to_string(slice.shards) + " shards, " +
-                       replay::excerpt(first.path) + " one of " +
+                       session::excerpt(first.path) + " one of " +
                        std::to_string(first.header.slice.shards));
     if (!byShard.emplace(slice.shard, &part).second)
       throw SweepError(place + " is given twice (also " +
-                       replay::excerpt(byShard[slice.shard]->path) + ")");
+                       session::excerpt(byShard[slice.shard]->path) + ")");
   }
   const uint64_t shards = first.header.slice.shards;
   for (uint64_t i = 1; i <= shards; ++i)
@@ -488,11 +487,11 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
   try {
     grid = Grid::fromValues(description.grid, engine);
   } catch (const SweepError& e) {
-    throw SweepError(replay::excerpt(first.path) + ": line 1: \"run.grid\": " + e.what());
+    throw SweepError(session::excerpt(first.path) + ": line 1: \"run.grid\": " + e.what());
   }
   const uint64_t sessions = description.sessions();
   if (grid->size() * sessions > kMaxSessionsInAll)
-    throw SweepError(replay::excerpt(first.path) + ": line 1: a run of " +
+    throw SweepError(session::excerpt(first.path) + ": line 1: a run of " +
                      std::to_string(grid->size() * sessions) +
                      " sessions in all; a sweep plays at most " +
                      std::to_string(kMaxSessionsInAll));
@@ -503,12 +502,12 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
     const Slice expected = sliceOf(shard, shards, tasks);
     const Slice& slice = part->header.slice;
     if (slice.first != expected.first || slice.end != expected.end)
-      throw SweepError(replay::excerpt(part->path) +
+      throw SweepError(session::excerpt(part->path) +
                        ": line 1: a slice that is not its shard's part of the run");
     readPartRecords(*part->in, part->path, slice,
                     [&](uint64_t task, const SessionFigures& f, uint64_t line) {
                       if (!settings[static_cast<size_t>(task / sessions)].add(f))
-                        throw SweepError(replay::excerpt(part->path) + ": line " +
+                        throw SweepError(session::excerpt(part->path) + ": line " +
                                          std::to_string(line) + ": " + kSumsOverflow);
                     });
   }
@@ -522,8 +521,8 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
 
 }  // namespace
 
-std::vector<replay::CompletedOption> completedOptions() {
-  replay::Session probe(0, 0);
+std::vector<cli::CompletedOption> completedOptions() {
+  session::Session probe(0, 0);
   Options o;
   const std::unique_ptr<CLI::App> app = makeApp(o, probe.engine());
   return completedOptions(*app, probe.engine());
@@ -531,7 +530,7 @@ std::vector<replay::CompletedOption> completedOptions() {
 
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              int64_t nowSeconds, bool progress, FileOutput& disk) {
-  replay::Session probe(0, 0);
+  session::Session probe(0, 0);
   const Engine& engine = probe.engine();
   Options o;
   o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
@@ -548,12 +547,12 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return kDone;
     }
     if (o.bashCompletion) {
-      out << replay::bashCompletion("kelvora-sweep", completedOptions(*app, engine));
+      out << cli::bashCompletion("kelvora-sweep", completedOptions(*app, engine));
       return kDone;
     }
     if (!isField(o.sort))
       throw SweepError("--sort takes a figure's or a setting's name, not \"" +
-                       replay::excerpt(o.sort) + "\"");
+                       session::excerpt(o.sort) + "\"");
     checkCombination(o);
   } catch (const CLI::ParseError& e) {
     err << kProgram << e.what() << "\nTry 'kelvora-sweep --help'.\n";
@@ -566,7 +565,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
   try {
     if (o.seedOf) {
       out << "kelvora-replay --random " << (o.spins ? std::to_string(*o.spins) : "M")
-          << " --wheel-seed " << replay::sessionSeed(o.wheelSeed.value_or(0), *o.seedOf);
+          << " --wheel-seed " << session::sessionSeed(o.wheelSeed.value_or(0), *o.seedOf);
       if (o.startSeconds) out << " --start-time " << *o.startSeconds;
       if (o.pauseMs != 1000) out << " --pause " << o.pauseMs;
       for (size_t k = 0; k < 5; ++k)
@@ -586,23 +585,23 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       inputs.randomSessions = *o.sessions;
       inputs.spins = *o.spins;
       inputs.wheelSeed = o.wheelSeed.value_or(0);
-      replay::checkRandomTimeline(inputs.spins, startMs, o.pauseMs, "--spins");
+      session::checkRandomTimeline(inputs.spins, startMs, o.pauseMs, "--spins");
       run.random = RunDescription::Random{inputs.randomSessions, inputs.spins, inputs.wheelSeed};
     } else {
       for (const std::string& path : o.files) {
         std::string text;
         try {
-          text = replay::readScriptFile(path, disk);
-        } catch (const replay::CannotRead& e) {
+          text = session::readScriptFile(path, disk);
+        } catch (const session::CannotRead& e) {
           throw SweepError(e.what());
         }
         const uint64_t hash = session::fnv1a<uint64_t>(text);
         const size_t size = text.size();
         try {
-          inputs.scripts.push_back(replay::parseScript(std::move(text), engine));
-          replay::checkTimeline(inputs.scripts.back(), startMs, o.pauseMs);
-        } catch (const replay::ScriptError& e) {
-          throw SweepError(replay::excerpt(path) + ": " + e.what());
+          inputs.scripts.push_back(session::parseScript(std::move(text), engine));
+          session::checkTimeline(inputs.scripts.back(), startMs, o.pauseMs);
+        } catch (const session::ScriptError& e) {
+          throw SweepError(session::excerpt(path) + ": " + e.what());
         }
         inputs.paths.push_back(path);
         run.files.push_back({path, size, hash});
@@ -656,7 +655,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } catch (const SweepError& e) {
     err << kProgram << e.what() << '\n';
     return kRefused;
-  } catch (const replay::ScriptError& e) {
+  } catch (const session::ScriptError& e) {
     err << kProgram << e.what() << '\n';
     return kRefused;
   } catch (const WriteFailed& e) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/script.h"
+#include "session/excerpt.h"
+#include "session/script.h"
 
 namespace kelvora::sweep {
 
@@ -18,8 +18,8 @@ constexpr std::string_view kSequentialMode = "Sequential 3.2";
 
 int parseValue(size_t axis, std::string_view text, const Engine& engine) {
   try {
-    return replay::parseSettingValue(kPlayerSettings[axis], text, engine);
-  } catch (const replay::ScriptError& e) {
+    return session::parseSettingValue(kPlayerSettings[axis], text, engine);
+  } catch (const session::ScriptError& e) {
     refuse(axis, e.what());
   }
 }
@@ -38,7 +38,7 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
   std::vector<int> values;
   auto addValue = [&](int value, std::string_view item) {
     if (std::find(values.begin(), values.end(), value) != values.end())
-      refuse(axis, "\"" + replay::excerpt(item) + "\" is given twice");
+      refuse(axis, "\"" + session::excerpt(item) + "\" is given twice");
     values.push_back(value);
   };
   size_t from = 0;
@@ -46,7 +46,7 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
     const size_t comma = text.find(',', from);
     const std::string_view item =
         text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
-    if (item.empty()) refuse(axis, "an empty value in \"" + replay::excerpt(text) + "\"");
+    if (item.empty()) refuse(axis, "an empty value in \"" + session::excerpt(text) + "\"");
     const size_t dash = item.find('-', 1);
     if (item == "all") {
       const SettingRange range = setting.range(engine);
@@ -54,7 +54,7 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
     } else if (setting.form() != ValueForm::ItemText && dash != std::string_view::npos) {
       const int low = parseValue(axis, item.substr(0, dash), engine);
       const int high = parseValue(axis, item.substr(dash + 1), engine);
-      if (low > high) refuse(axis, "the range \"" + replay::excerpt(item) + "\" runs backwards");
+      if (low > high) refuse(axis, "the range \"" + session::excerpt(item) + "\" runs backwards");
       for (int v = low; v <= high; ++v) addValue(v, std::to_string(v));
     } else {
       addValue(parseValue(axis, item, engine), item);

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "tools/replay/script.h"
+#include "session/script.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 // What one event did, beside the engine's state after it.
 struct Outcome {
@@ -83,4 +83,4 @@ class Session : private EngineHost {
   ErrorListener listener_;
 };
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

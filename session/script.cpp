@@ -1,10 +1,10 @@
-#include "tools/replay/script.h"
+#include "session/script.h"
 
 #include "engine/convert.h"
 #include "engine/engine.h"
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 namespace {
 
@@ -261,4 +261,4 @@ Script::Iterator& Script::Iterator::operator++() {
   return *this;
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

@@ -10,7 +10,7 @@
 
 #include "engine/file_output.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 // The most a script may hold: 512 MiB, some 190 million number lines.
 inline constexpr size_t kMaxScriptBytes = size_t{512} << 20;
@@ -32,4 +32,4 @@ std::string readScriptFile(const std::string& path, FileOutput& fs, size_t limit
 // with the system's reason.
 std::string readScriptStream(std::istream& in, size_t limit = kMaxScriptBytes);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

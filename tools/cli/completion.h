@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvora::replay {
+namespace kelvora::cli {
 
 // One option, as the help writes it.
 struct CompletedOption {
@@ -24,4 +24,4 @@ struct CompletedOption {
 // comma, the choices complete the value after it, as in a list "0,1,3".
 std::string bashCompletion(std::string_view program, const std::vector<CompletedOption>& options);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::cli

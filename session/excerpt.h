@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 inline constexpr size_t kExcerptLength = 60;
 
@@ -30,4 +30,4 @@ std::string printable(std::string_view text);
 // What a message quotes of `text`: shortened, then printable.
 std::string excerpt(std::string_view text);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

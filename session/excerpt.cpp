@@ -1,6 +1,6 @@
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 size_t utf8Length(std::string_view text, size_t i) {
   const auto c = static_cast<unsigned char>(text[i]);
@@ -77,4 +77,4 @@ std::string excerpt(std::string_view text) {
   return printable(shortened(text));
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

@@ -1,13 +1,13 @@
-#include "tools/replay/script_text.h"
+#include "session/script_text.h"
 
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <system_error>
 
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::string readScriptStream(std::istream& in, size_t limit) {
   return text;
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

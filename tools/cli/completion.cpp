@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/replay/completion.h"
+#include "tools/cli/completion.h"
 
 #include <cctype>
 
-namespace kelvora::replay {
+namespace kelvora::cli {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string bashCompletion(std::string_view program, const std::vector<Completed
   return out;
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::cli

@@ -1,8 +1,8 @@
-#include "tools/replay/session.h"
+#include "session/session.h"
 
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 namespace {
 
@@ -105,4 +105,4 @@ void Session::finishRun() {
   }
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

@@ -23,8 +23,9 @@
 #include <vector>
 
 #include "engine/player_settings.h"
+#include "session/time_limits.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 // A line that is not an event, or an option value out of its range; the
 // message says where ("line K: ..." or "--mode: ...") and what is wrong.
@@ -107,9 +108,6 @@ class Script {
 // engine's controls. Throws ScriptError("line K: ...") for the first bad line.
 Script parseScript(std::string text, const Engine& engine);
 
-// The end of the year 9999 UTC, in ms since 1970: no event may come later.
-inline constexpr int64_t kLatestMs = 253'402'300'799'999;
-
 // Refuses a script whose events would run past kLatestMs when the first
 // starts at `startMs` and each later one `pauseMs` after the previous one is
 // done, a wait being done MS after it starts: ScriptError("line K: ...") for
@@ -125,4 +123,4 @@ void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs, std::
 // options). Throws ScriptError with the bare reason.
 int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session
