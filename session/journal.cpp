@@ -6,6 +6,7 @@
 
 #include "engine/convert.h"
 #include "session/checksum.h"
+#include "session/excerpt.h"
 #include "session/time_limits.h"
 
 namespace kelvora::session {
@@ -17,11 +18,6 @@ constexpr std::array<std::string_view, 10> kWords{
 
 constexpr std::string_view kCheckMark = " #";
 constexpr size_t kCheckLength = kCheckMark.size() + 8;
-
-void appendHex(std::string& out, uint32_t value) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
-}
 
 void appendInt(std::string& out, int64_t value) {
   char buffer[24];
@@ -35,10 +31,7 @@ void appendEscaped(std::string& out, std::string_view text) {
     if (c == '\\') {
       out += "\\\\";
     } else if (u < 0x20 || u == 0x7F) {
-      out += "\\x";
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
+      appendHexEscape(out, u);
     } else {
       out += c;
     }
@@ -78,7 +71,7 @@ std::optional<std::string> unescaped(std::string_view text) {
 std::string withCheck(std::string body) {
   const uint32_t check = fnv1a<uint32_t>(body);
   body += kCheckMark;
-  appendHex(body, check);
+  appendHex(body, check, 8);
   body += '\n';
   return body;
 }
