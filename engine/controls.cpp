@@ -40,8 +40,9 @@ Control::Control(ControlRegistry& registry, std::string name, ControlKind kind, 
 
 namespace {
 
-// The number 0 to 36 that `text` is in plain decimal, or -1.
-int numberOf(std::string_view text) {
+// The number 0 to 36 that `text` is in plain decimal, or -1. Inlined: the
+// number lists read every line they take through it.
+[[gnu::always_inline]] inline int numberOf(std::string_view text) {
   const std::optional<uint64_t> number = parseWholeNumber(text, 36);
   return number ? static_cast<int>(*number) : -1;
 }

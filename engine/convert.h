@@ -82,11 +82,14 @@ namespace convert_detail {
 // nothing when one is no digit, there are none, or the value exceeds `max`.
 constexpr std::optional<uint64_t> digitsValue(std::string_view digits, uint64_t max) {
   if (digits.empty()) return std::nullopt;
+  // value * 10 + digit stays within max while value is below max / 10, or
+  // equal to it with a digit no greater than max % 10.
+  const uint64_t tenth = max / 10, last = max % 10;
   uint64_t value = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
     const auto digit = static_cast<uint64_t>(c - '0');
-    if (digit > max || value > (max - digit) / 10) return std::nullopt;
+    if (value > tenth || (value == tenth && digit > last)) return std::nullopt;
     value = value * 10 + digit;
   }
   return value;
@@ -95,8 +98,20 @@ constexpr std::optional<uint64_t> digitsValue(std::string_view digits, uint64_t 
 }  // namespace convert_detail
 
 constexpr std::optional<uint64_t> parseWholeNumber(std::string_view text, uint64_t max) {
-  if (text.size() > 1 && text.front() == '0') return std::nullopt;
-  return convert_detail::digitsValue(text, max);
+  if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+  // Without leading zeros, a number within max has no more digits than max.
+  size_t most = 1;
+  for (uint64_t rest = max; rest >= 10; rest /= 10) ++most;
+  if (text.size() > most) return std::nullopt;
+  // Nineteen digits or fewer never pass 2^64: no step needs a check.
+  if (text.size() > 19) return convert_detail::digitsValue(text, max);
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > max) return std::nullopt;
+  return value;
 }
 
 template <typename T>
