@@ -1,5 +1,7 @@
 #include "engine/player_settings.h"
 
+#include "engine/scheduler.h"
+
 namespace kelvora {
 
 namespace {
@@ -83,6 +85,12 @@ void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues&
     if (leftOffByAMode(setting)) enter(setting);
   for (const PlayerSetting& setting : kPlayerSettings)
     if (&setting != &mode && !leftOffByAMode(setting)) enter(setting);
+}
+
+const Engine& engineAtStart() {
+  static VirtualScheduler clock{0};
+  static const Engine fresh(clock);
+  return fresh;
 }
 
 const PlayerSetting* findSetting(std::string_view name) {

@@ -223,6 +223,11 @@ SettingValues settingValues(const Engine& engine);
 // is.
 void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues& values);
 
+// An engine as the program starts, nothing played: the start values, the
+// ranges and the items of the settings, for whoever tells or checks them
+// (the tools' help, the window's remembered settings).
+const Engine& engineAtStart();
+
 // The entry of the setting whose control is named `name`; nullptr for none.
 const PlayerSetting* findSetting(std::string_view name);
 

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/scheduler.h"
-
 using kelvora::Engine;
 using kelvora::kPlayerSettings;
 using kelvora::PlayerSetting;
@@ -23,17 +21,10 @@ QString key(const PlayerSetting& setting) {
   return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
 }
 
-// An engine as the program starts: the start values and the ranges of the settings.
-const Engine& freshEngine() {
-  static kelvora::VirtualScheduler clock{0};
-  static const Engine fresh(clock);
-  return fresh;
-}
-
 }  // namespace
 
 PlayerSettings::PlayerSettings() {
-  static const kelvora::SettingValues start = of(freshEngine()).values_;
+  static const kelvora::SettingValues start = of(kelvora::engineAtStart()).values_;
   values_ = start;
 }
 
@@ -62,7 +53,7 @@ PlayerSettings PlayerSettings::readFrom(const QSettings& store) {
     bool ok = false;
     const qlonglong value =
         store.value(QStringLiteral("settings/") + key(kPlayerSettings[k])).toLongLong(&ok);
-    const kelvora::SettingRange range = kPlayerSettings[k].range(freshEngine());
+    const kelvora::SettingRange range = kPlayerSettings[k].range(kelvora::engineAtStart());
     if (!ok || value < range.min || value > range.max) continue;
     s.values_[k] = static_cast<int>(value);
   }

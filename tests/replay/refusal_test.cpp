@@ -121,6 +121,20 @@ TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
        {"--random", "100000001"},
        "--random takes a whole number of spins from 0 to 100000000, not \"100000001\""},
       {"two scripts", {"other.txt"}, "one script at a time"},
+      // The first wrong argument, left to right, is the one refused.
+      {"an unknown option before a bad value", {"--fast", "--pause", "x"}, "unknown option --fast"},
+      {"a bad value before an unknown option", {"--pause", "x", "--fast"}, "--pause takes a"},
+      // A value is the next argument, whatever it looks like.
+      {"a value that looks like an option",
+       {"--pause", "--stats"},
+       "--pause takes a whole number from 0 to 2147483647, not \"--stats\""},
+      // An empty value after "=" is the value, not a wish for the next argument.
+      {"an empty value",
+       {"--pause=", "5"},
+       "--pause takes a whole number from 0 to 2147483647, not \"\""},
+      {"a flag given a value", {"--stats=true"}, "--stats takes no value"},
+      {"a flag given an empty value", {"--stats="}, "--stats takes no value"},
+      {"short options run together", {"-hx"}, "unknown option -hx"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--jsonl",    "--plot",      path("chart.svg"),

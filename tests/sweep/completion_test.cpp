@@ -156,18 +156,15 @@ std::set<std::string> namesOf(const std::vector<cli::CompletedOption>& options) 
 }
 
 TEST_F(Completion, CompletesEveryOptionTheHelpLists) {
-  const session::Session probe(0, 0);
-  EXPECT_EQ(namesOf(replay::completedOptions(probe.engine())),
-            optionsInHelp(runReplayArgs({"--help"}).out));
+  EXPECT_EQ(namesOf(replay::completedOptions()), optionsInHelp(runReplayArgs({"--help"}).out));
   EXPECT_EQ(namesOf(completedOptions()), optionsInHelp(runSweepArgs({"--help"}).out));
 }
 
 // Every value offered is one the tool takes, and the replay's words name the
 // items of a drop-down one each.
 TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
-  const session::Session probe(0, 0);
-  const Engine& engine = probe.engine();
-  for (const cli::CompletedOption& option : replay::completedOptions(engine)) {
+  const Engine& engine = engineAtStart();
+  for (const cli::CompletedOption& option : replay::completedOptions()) {
     if (option.choices.empty()) continue;
     const PlayerSetting* setting = nullptr;
     for (const PlayerSetting& s : kPlayerSettings)

@@ -140,11 +140,11 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   Session session(startMs, options.pauseMs,
                   std::make_unique<SaveFolder>(options.saveDir.value_or("."), fs));
   if (options.help) {
-    out << helpText(session.engine());
+    out << helpText();
     return kDone;
   }
   if (options.bashCompletion) {
-    out << bashCompletion("kelvora-replay", completedOptions(session.engine()));
+    out << bashCompletion("kelvora-replay", completedOptions());
     return kDone;
   }
 

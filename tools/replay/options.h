@@ -1,4 +1,6 @@
-// The command line of kelvora-replay.
+// The command line of kelvora-replay, read by CLI11. Its help and its bash
+// completion are made from the options it parses; the options that set a
+// control at the start come from the table of settings.
 #pragma once
 
 #include <array>
@@ -9,12 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "session/script.h"
+#include "engine/player_settings.h"
 #include "tools/cli/completion.h"
-
-namespace kelvora {
-class Engine;
-}
 
 namespace kelvora::replay {
 
@@ -49,7 +47,9 @@ struct Options {
   std::string scriptPath;  // "-" for standard input; empty with --random
 };
 
-// Throws UsageError.
+// Reads the command line, left to right: the first argument that is wrong
+// throws UsageError with its reason ("unknown option --fast", "--pause needs
+// a value", "--random takes a whole number of spins from 0 to ...").
 Options parseOptions(const std::vector<std::string>& args);
 
 // The value of a setting option, read as a script's `set` line reads it; a
@@ -58,12 +58,13 @@ Options parseOptions(const std::vector<std::string>& args);
 // "--system donald"). Throws ScriptError with the bare reason.
 int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
 
-// The help, with the ranges of the settings as the engine's controls have them.
-std::string helpText(const Engine& engine);
+// The help, with the ranges and items of the settings as the engine's
+// controls have them.
+std::string helpText();
 
 // Every option, for the shell's completion: the drop-downs' options offer
 // their items' numbers and first words (as parseStartValue takes them), the
 // check box's 0 and 1.
-std::vector<cli::CompletedOption> completedOptions(const Engine& engine);
+std::vector<cli::CompletedOption> completedOptions();
 
 }  // namespace kelvora::replay

@@ -227,15 +227,8 @@ std::vector<std::string> choicesOf(std::string_view option, const Engine& engine
 
 // Every option the command line takes, for the shell's completion.
 std::vector<cli::CompletedOption> completedOptions(const CLI::App& app, const Engine& engine) {
-  std::vector<cli::CompletedOption> out;
-  for (const CLI::Option* option : app.get_options()) {
-    std::vector<std::string> names;
-    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
-    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
-    const std::string placeholder = option->get_type_size_max() > 0 ? option->get_type_name() : "";
-    for (std::string& name : names) out.push_back({name, placeholder, choicesOf(name, engine)});
-  }
-  return out;
+  return cli::completedOptions(
+      app, [&engine](std::string_view name) { return choicesOf(name, engine); });
 }
 
 // Throws SweepError for options that do not go together.
@@ -522,16 +515,14 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
 }  // namespace
 
 std::vector<cli::CompletedOption> completedOptions() {
-  session::Session probe(0, 0);
   Options o;
-  const std::unique_ptr<CLI::App> app = makeApp(o, probe.engine());
-  return completedOptions(*app, probe.engine());
+  const std::unique_ptr<CLI::App> app = makeApp(o, engineAtStart());
+  return completedOptions(*app, engineAtStart());
 }
 
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              int64_t nowSeconds, bool progress, FileOutput& disk) {
-  session::Session probe(0, 0);
-  const Engine& engine = probe.engine();
+  const Engine& engine = engineAtStart();
   Options o;
   o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   const std::unique_ptr<CLI::App> app = makeApp(o, engine);
