@@ -293,7 +293,7 @@ void forEach(Engine& engine, F& f, std::index_sequence<I...>) {
 }  // namespace settings_detail
 
 // Runs `f(setting, control)` for each setting of `order` (an array of
-// pointers into kPlayerSettings, as settingsInOrder makes it) from `First` to
+// pointers into kPlayerSettings, as kFormOrder is) from `First` to
 // before `Last`, in its order. Each control is reached as a plain member of
 // the engine, with no dispatch on its type at run time: the input lock does
 // this on every spin.

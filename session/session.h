@@ -42,7 +42,6 @@ class Session : private EngineHost {
 
   // The model, to read; the session alone acts on it, as the user's hand.
   const Engine& engine() const { return engine_; }
-  VirtualScheduler& clock() { return clock_; }
 
   // Told of every error the engine raises, with its kind (a table end is told
   // apart) and the line of the event that was under way (0 for the changes

@@ -24,7 +24,6 @@
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/save_folder.h"
-#include "tools/replay/summary.h"
 
 namespace kelvora::replay {
 

@@ -10,7 +10,6 @@
 #include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
-#include "tools/replay/summary.h"
 
 namespace kelvora::replay {
 
