@@ -219,8 +219,8 @@ std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, 
 
 std::unique_ptr<JournalWriter> JournalWriter::reopen(const std::string& path, size_t wholeBytes,
                                                      FileOutput& fs) {
-  Descriptor fd(fs,
-            fs.open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
+  Descriptor fd(
+      fs, fs.open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
   if (!fd) {
     if (errno == ELOOP)
       throw std::runtime_error("cannot open " + path + ": " + std::string(kLinkWords));
