@@ -61,8 +61,8 @@ void checkEvent(const Event& event, const Event* previous) {
       break;
     case EventKind::Set: {
       check(event.setting != nullptr, "a set names its setting");
-      const replay::SettingBounds bounds = replay::settingBounds(*event.setting, engine());
-      check(event.value >= bounds.min && event.value <= bounds.max, "a set's value is in range");
+      const SettingRange range = event.setting->range(engine());
+      check(event.value >= range.min && event.value <= range.max, "a set's value is in range");
       break;
     }
     case EventKind::Undo:
