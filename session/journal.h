@@ -58,6 +58,8 @@ struct JournalLine {
 
 // The line of a user's input as the engine tells it, and of a timer's tick.
 JournalLine inputLine(const UserInput& input, int64_t ms);
+// The kind of user's input a line of an input (isInput()) holds.
+UserInput::Kind inputKind(LineKind kind);
 JournalLine tickLine(const Timer& timer, int64_t ms);
 
 // The first line, and one event's line, each with its check and line end.

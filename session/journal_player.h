@@ -29,6 +29,8 @@ class JournalPlayer {
   // as it stands (a control that takes no input then, a timer not running):
   // nothing of it was played.
   bool playNext();
+  // Plays the lines to the end, or up to one that does not fit (false).
+  bool playAll();
   bool atEnd() const { return next_ >= lines_.size(); }
   // The line that playNext plays next.
   size_t next() const { return next_; }
