@@ -90,6 +90,31 @@ bool JournalPlayer::playAll() {
   return true;
 }
 
+PlayedJournal::PlayedJournal(const Journal& journal, EngineHost& host)
+    : journal_(journal), host_(host), player_(engine_, clock_, journal.lines) {
+  engine_.setStatusRefresh(StatusRefresh::AfterEachEvent);
+}
+
+void PlayedJournal::rest() {
+  if (!journal_.ended()) runToRest(clock_);
+}
+
+void PlayedJournal::errorReported(const std::string& message, ErrorKind kind) {
+  host_.errorReported(message, kind);
+}
+
+std::optional<std::string> PlayedJournal::chooseSaveFile(SaveDialog&) {
+  return player_.answerSaveDialog();
+}
+
+void PlayedJournal::spinScored(const ScoredSpin& spin) {
+  host_.spinScored(spin);
+}
+
+void PlayedJournal::eventDone() {
+  host_.eventDone();
+}
+
 void runToRest(VirtualScheduler& clock) {
   const int64_t limit = clock.nowMs() + kLongestRestMs;
   while (clock.runNext(limit)) {

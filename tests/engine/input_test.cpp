@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 #include "tests/engine/engine_setup.h"
-#include "tests/session/engine_state.h"
+#include "tests/support/engine_state.h"
 
 namespace kelvora {
 namespace {

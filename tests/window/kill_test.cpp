@@ -181,7 +181,7 @@ TEST(Kill, EveryResumeIsWhatKelvoraReplayGivesOnTheJournalTheKillLeft) {
     ASSERT_EQ(journal.problem, "");
     {
       // What the kill interrupted, as the journal's player finds it.
-      PlayedJournal interrupted(journal);
+      session::PlayedJournal interrupted(journal);
       EXPECT_TRUE(interrupted.playAll()) << interrupted.player().problem();
       if (interrupted.engine().inputLocked()) ++seen["a lighting run under way"];
       if (!interrupted.engine().typedWaiting().empty()) ++seen["typed numbers waiting"];

@@ -13,8 +13,8 @@
 
 #include "engine/engine.h"
 #include "session/journal_file.h"
-#include "tests/session/engine_state.h"
 #include "tests/session/journal_state.h"
+#include "tests/support/engine_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/window/form_fixture.h"
 #include "window/sessionchart.h"
