@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -30,9 +29,9 @@
 #include "engine/engine.h"
 #include "engine/player_settings.h"
 #include "session/handover_scheduler.h"
-#include "session/journal.h"
 #include "session/journal_file.h"
-#include "session/journal_player.h"
+#include "session/recorder.h"
+#include "session/resume.h"
 #include "session/version.h"
 #include "window/artwork.h"
 #include "window/checkboxview.h"
@@ -203,36 +202,15 @@ std::vector<int> cellButtonOrder() {
 
 }  // namespace
 
-// The numbers log's save as ever, with its failure kept in the journal before
-// the error's effect runs (it stops a lighting run), so that playing the
-// journal again fails the save at the same moment without writing anything.
-class TForm1::JournaledSave : public kelvora::StandardFileOutput {
- public:
-  explicit JournaledSave(TForm1& form) : form_(form) {}
-  void save(const std::string& path, std::string_view bytes) override {
-    try {
-      FileOutput::save(path, bytes);
-    } catch (const std::exception& error) {
-      session::JournalLine line;
-      line.ms = form_.clock_->nowMs();
-      line.kind = session::LineKind::SaveError;
-      line.text = error.what();
-      form_.keep(line);
-      throw;
-    }
-  }
-
- private:
-  TForm1& form_;
-};
-
 TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent),
       scheduler_(scheduler),
       clock_(std::make_unique<session::HandoverScheduler>(scheduler)),
+      recorder_(std::make_unique<session::Recorder>(
+          static_cast<EngineHost&>(*this), *clock_,
+          [this](const std::string& text) { notice(qs(text)); })),
       artwork_(std::make_unique<Artwork>()),
-      engine_(std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this),
-                                       kelvora::ChangeReports::On)) {
+      engine_(std::make_unique<Engine>(*clock_, *recorder_, kelvora::ChangeReports::On)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(title());
   setAccessibleName(title());
@@ -253,7 +231,7 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   // change only inside events, so the window shows the same without waking
   // 100 times a second.
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
-  engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
+  engine_->setFileOutput(recorder_->fileOutput());
   createViews();
   createFocus();
   setTabCycle();
@@ -794,11 +772,11 @@ bool TForm1::readyForNewSession() {
 
 void TForm1::startOver() {
   const PlayerSettings settings = PlayerSettings::of(*engine_);
-  endJournal();
+  recorder_->endJournal();
   typed_->clear();
   makeEngine();
   if (clock_->onVirtual()) clock_->useLive();
-  openJournal();
+  recorder_->startJournal();
   showEngine();
   settings.applyTo(*engine_, *engine_);
   status_->refresh(*engine_);
@@ -814,10 +792,9 @@ void TForm1::makeEngine() {
   unseen_.clear();
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
-  engine_ = std::make_unique<Engine>(*clock_, static_cast<EngineHost&>(*this),
-                                     kelvora::ChangeReports::On);
+  engine_ = std::make_unique<Engine>(*clock_, *recorder_, kelvora::ChangeReports::On);
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
-  engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
+  engine_->setFileOutput(recorder_->fileOutput());
   chartPoints_.clear();
   undonePoint_.reset();
   tableEndSeen_ = redoing_ = false;
@@ -838,7 +815,7 @@ void TForm1::showEngine() {
 }
 
 std::string TForm1::journalPath() const {
-  return journal_ && !journal_->failed() ? journal_->path() : std::string();
+  return recorder_->path();
 }
 
 void TForm1::notice(const QString& text) {
@@ -858,143 +835,42 @@ void TForm1::notice(const QString& text) {
       Qt::QueuedConnection);
 }
 
-void TForm1::keep(const session::JournalLine& line) {
-  if (!journal_ || journal_->failed()) return;
-  using Flush = session::JournalWriter::Flush;
-  if (!journal_->append(line, holdFlushes_ ? Flush::Later : Flush::Now)) journalLost();
-}
-
-void TForm1::flushJournal() {
-  if (!journal_ || journal_->failed()) return;
-  if (!journal_->flush()) journalLost();
-}
-
-void TForm1::journalLost() {
-  notice(QStringLiteral("This session is no longer being kept: a crash or a close from now on "
-                        "would lose what follows.\n\nThe journal %1")
-             .arg(qs(journal_->error())));
-}
-
-void TForm1::inputTaken(const kelvora::UserInput& input, int64_t nowMs) {
-  keep(session::inputLine(input, nowMs));
+void TForm1::inputTaken(const kelvora::UserInput& input, int64_t) {
   redoing_ = input.control == &engine_->Redo;
 }
 
-void TForm1::tickTaken(const kelvora::Timer& timer, int64_t nowMs) {
-  keep(session::tickLine(timer, nowMs));
-}
-
-void TForm1::openJournal() {
-  journal_.reset();
-  if (!journaling_) return;
-  const std::string folder = session::sessionsFolder();
-  try {
-    using Flush = session::JournalWriter::Flush;
-    journal_ = session::JournalWriter::create(folder, clock_->nowMs(),
-                                              holdFlushes_ ? Flush::Later : Flush::Now);
-  } catch (const std::exception& error) {
-    notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
-                          "(the numbers log can still be saved with Ctrl+S).\n\nKelvora %1")
-               .arg(qs(error.what())));
-    return;
-  }
-  if (!journal_->warning().empty())
-    notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
-  session::pruneJournals(folder, session::kJournalsKept, journal_->path());
-}
-
-void TForm1::endJournal() {
-  if (!journal_) return;
-  session::JournalLine line;
-  line.ms = clock_->nowMs();
-  line.kind = session::LineKind::End;
-  keep(line);
-  flushJournal();  // so that the ended session is not offered again
-  journal_.reset();
-}
-
 void TForm1::beginSession() {
-  journaling_ = true;
-  const QScopedValueRollback hold(holdFlushes_, true);
-  const std::vector<std::string> journals = session::journalsIn(session::sessionsFolder());
+  const session::Recorder::Hold hold(*recorder_);
+  const std::string folder = session::sessionsFolder();
+  recorder_->keepSessionsIn(folder);
+  const std::vector<std::string> journals = session::journalsIn(folder);
   journalsFound_ = !journals.empty();
-  // The newest session with a spin; sessions left with none (the window
-  // opened and closed) are passed over.
-  for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
-    // Only a regular file can be a journal: anything else named like one is
-    // passed over without being opened.
-    if (const std::optional<std::string> why = session::notAJournalFile(*it)) {
-      notice(QStringLiteral("Kelvora passed over %1 in the journal folder: %2. It is left as it "
-                            "is.")
-                 .arg(qs(*it), qs(*why)));
-      continue;
-    }
-    // Another window's session under way is its own.
-    if (session::journalInUse(*it)) continue;
-    std::string why;
-    const std::optional<std::string> text = session::readWholeFile(*it, why);
-    if (!text) {
-      notice(QStringLiteral("The last session cannot be resumed: its journal %1 cannot be read "
-                            "(%2). It is left as it is.")
-                 .arg(qs(*it), qs(why)));
-      break;
-    }
-    const session::Journal journal = session::readJournal(*text);
-    if (!journal.problem.empty()) {
-      notice(QStringLiteral("The last session cannot be resumed: its journal %1 does not read "
-                            "(%2). It is left as it is.")
-                 .arg(qs(*it), qs(journal.problem)));
-      break;
-    }
-    if (journal.ended()) break;
-    const bool spun =
-        std::any_of(journal.lines.begin(), journal.lines.end(),
-                    [](const session::JournalLine& l) { return l.spunNumber() >= 0; });
-    if (!spun) continue;
-    if (offerResume(*it, journal)) return;
-    break;
-  }
-  openJournal();
+  std::optional<session::Resume> last =
+      session::Resume::find(journals, [this](const std::string& text) { notice(qs(text)); });
+  if (last)
+    offerResume(*last);
+  else
+    recorder_->startJournal();
 }
 
-bool TForm1::offerResume(const std::string& path, const session::Journal& journal) {
+void TForm1::offerResume(session::Resume& last) {
   // Played on virtual time into a fresh engine with no views.
   typed_->clear();
-  clock_->useVirtual(journal.startMs);
+  clock_->useVirtual(last.startMs());
   makeEngine();
   rebuilding_ = true;
-  std::string problem;
-  {
-    session::JournalPlayer player(*engine_, clock_->virtualClock(), journal.lines);
-    player_ = &player;
-    while (!player.atEnd() && player.playNext()) {
-    }
-    problem = player.problem();
-    player_ = nullptr;
-  }
-  engine_->setFileOutput(std::make_unique<JournaledSave>(*this));
+  last.play(*engine_, *clock_, *recorder_);
   rebuilding_ = false;
   const int spins = engine_->NumbersList.count();
 
-  const QString when = QDateTime::fromMSecsSinceEpoch(journal.startMs)
+  const QString when = QDateTime::fromMSecsSinceEpoch(last.startMs())
                            .toLocalTime()
                            .toString(QStringLiteral("d MMMM yyyy, HH:mm"));
-  // The old journal goes on, whether the session is resumed or ended (a
-  // save of its numbers log before the end is kept in it), unless it is not
-  // one to write to.
-  std::string reopenError;
-  if (problem.empty()) {
-    try {
-      journal_ = session::JournalWriter::reopen(path, journal.wholeBytes);
-    } catch (const std::exception& error) {
-      reopenError = error.what();
-    }
-  }
   bool resume = false;
-  if (!problem.empty()) {
+  if (!last.problem().empty()) {
     notice(QStringLiteral("The session of %1 cannot be resumed: its journal %2 does not fit this "
                           "program (%3). It is left as it is.")
-               .arg(when, qs(path), qs(problem)));
+               .arg(when, qs(last.path()), qs(last.problem())));
   } else if (spins > 0) {
     const QString question =
         QStringLiteral("Resume the session of %1 (%2 spins)?").arg(when).arg(spins);
@@ -1019,24 +895,14 @@ bool TForm1::offerResume(const std::string& path, const session::Journal& journa
     // The old session ends (so it is not offered again); the new one starts
     // as "New session" does, keeping the settings of the old one.
     startOver();
-    return true;
+    return;
   }
-
-  if (!reopenError.empty())
-    notice(QStringLiteral("This session is not being kept: a crash or a close would lose it "
-                          "from here on.\n\nKelvora %1")
-               .arg(qs(reopenError)));
-  else if (journal_ && !journal_->warning().empty())
-    notice(QStringLiteral("Kelvora: %1.").arg(qs(journal_->warning())));
-  // A lighting run under way when the session stopped ends as it would have,
-  // its ticks kept in the journal; the views wait for its end.
+  // The views wait for the end of what was under way.
   rebuilding_ = true;
-  session::runToRest(clock_->virtualClock());
+  last.goOn(*clock_, *recorder_);
   rebuilding_ = false;
-  clock_->useLive();
   showEngine();
   resumed_ = true;
-  return true;
 }
 
 void TForm1::showSessionChart() {
@@ -1077,7 +943,7 @@ void TForm1::setAlwaysOnTop(bool onTop) {
 }
 
 void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
-  const QScopedValueRollback hold(holdFlushes_, true);
+  const session::Recorder::Hold hold(*recorder_);
   const PlayerSettings wanted = PlayerSettings::readFrom(*store);
   // As the player's own changes, so a session's journal keeps them; a
   // resumed session keeps the settings it had.
@@ -1118,7 +984,7 @@ void TForm1::paintEvent(QPaintEvent*) {
 
 void TForm1::afterFirstFrame() {
   for (int n = 0; n < kelvora::kNumbers; ++n) createWhenSeen(*engine_->flatButton(n));
-  flushJournal();
+  recorder_->flush();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -1220,7 +1086,6 @@ QString TForm1::saveFolder() const {
 }
 
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
-  if (player_) return player_->answerSaveDialog();
   // The first save of a session is offered in the last folder saved to,
   // under a name that tells when; later ones under the name chosen, in its
   // folder while that is there. The engine's dialog keeps only what is chosen.
@@ -1239,12 +1104,6 @@ std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
     if (store_) store_->setValue(QStringLiteral("window/saveFolder"), saveFolder_);
   }
   if (savingLog_) logChosen_ = taken;
-  // The answer is kept before the save it starts.
-  session::JournalLine line;
-  line.ms = clock_->nowMs();
-  line.kind = session::LineKind::Chose;
-  line.text = chosen.value_or(std::string());
-  keep(line);
   return chosen;
 }
 

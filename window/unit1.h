@@ -38,10 +38,8 @@ class Engine;
 class Scheduler;
 namespace session {
 class HandoverScheduler;
-class JournalPlayer;
-class JournalWriter;
-struct Journal;
-struct JournalLine;
+class Recorder;
+class Resume;
 }  // namespace session
 }  // namespace kelvora
 
@@ -136,13 +134,13 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // EngineHost: the views follow the model; errors wait for the event to
-  // unwind; the status line follows every event.
+  // EngineHost, told through the recorder once it has kept what it keeps:
+  // the views follow the model; errors wait for the event to unwind; the
+  // status line follows every event.
   void controlChanged(const kelvora::Control& control, kelvora::Property property) override;
   void errorReported(const std::string& message, kelvora::ErrorKind kind) override;
   void eventDone() override;
   void inputTaken(const kelvora::UserInput& input, int64_t nowMs) override;
-  void tickTaken(const kelvora::Timer& timer, int64_t nowMs) override;
 
   void createCommands();
   // The undo and redo commands follow the engine's offers; the undo says why it waits.
@@ -186,28 +184,21 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void makeEngine();
   // Views of the engine as it stands, and the window's own parts put in step.
   void showEngine();
-  // The journal: a line kept before its input's effect; a new journal for a
-  // new session; the old session played back.
-  void keep(const kelvora::session::JournalLine& line);
-  void openJournal();
-  void endJournal();
-  // Flushes the journal's lines that wait; says so if the journal failed.
-  void flushJournal();
-  void journalLost();
   // Once the first frame is on the screen: what the start left for later.
   void afterFirstFrame();
   // When spins were entered: asks whether to end the session, offering to
   // save the numbers log first; false if the player cancels (or cancels the save).
   bool readyForNewSession();
-  // Plays the journal read from `path` and asks whether to resume it; true
-  // when the session is settled (resumed, or ended and a new one begun).
-  bool offerResume(const std::string& path, const kelvora::session::Journal& journal);
+  // Plays the last session back and asks whether to resume it; if not, it
+  // is ended and a new one begun.
+  void offerResume(kelvora::session::Resume& last);
   void notice(const QString& text);
-  class JournaledSave;
 
   kelvora::Scheduler& scheduler_;
   // The engine's time: the live scheduler, or virtual time while a session is rebuilt.
   std::unique_ptr<kelvora::session::HandoverScheduler> clock_;
+  // The engine's host, which keeps the session in its journal and tells the form.
+  std::unique_ptr<kelvora::session::Recorder> recorder_;
   std::unique_ptr<Artwork> artwork_;
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
@@ -262,9 +253,6 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool logChosen_ = false;
   bool logFailed_ = false;
 
-  std::unique_ptr<kelvora::session::JournalWriter> journal_;
-  // While a journal is played back: it answers the save dialog.
-  kelvora::session::JournalPlayer* player_ = nullptr;
   // The session's figures after each spin that stands, for the chart; the
   // spin last taken back, which a redo brings back as it was; an end of a
   // progression table met by the event under way; the event is a redo.
@@ -280,13 +268,6 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool resumed_ = false;
   // beginSession found journals of earlier sessions.
   bool journalsFound_ = false;
-  // beginSession was called: each new session gets a journal.
-  bool journaling_ = false;
-  // While the window starts (the session begun, the remembered settings
-  // entered): the journal's lines are written but flushed to the disk only
-  // once the first frame is up, or with the first line that follows. None of
-  // them is an input of the user's, who can enter nothing before then.
-  bool holdFlushes_ = false;
   bool painted_ = false;
   ResumeAnswer resumeAnswer_;
   NoticeShower noticeShower_;
