@@ -39,6 +39,7 @@
 #include "window/flatbuttonview.h"
 #include "window/focusframe.h"
 #include "window/formstyle.h"
+#include "window/formviews.h"
 #include "window/gaugeview.h"
 #include "window/labelview.h"
 #include "window/menubutton.h"
@@ -133,11 +134,6 @@ QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-bool isWindowed(ControlKind kind) {
-  return kind == ControlKind::ComboBox || kind == ControlKind::TrackBar ||
-         kind == ControlKind::CheckBox || kind == ControlKind::SpinEdit;
-}
-
 // The window's colours: white on black, settings on near black, the copper
 // of the table's frames for what is chosen.
 QPalette formPalette(QPalette colours) {
@@ -169,35 +165,9 @@ QPalette settingsPalette(QPalette colours) {
   return colours;
 }
 
-// The controls the window draws: those that lie in the visible area, those
-// it places elsewhere on purpose (the sequential settings panel), and the
-// controls on a panel it draws.
-bool isDrawn(const Control& control, const QRect& area, const PresentationTable& table) {
-  if (control.kind() == ControlKind::Timer || control.kind() == ControlKind::NumberList)
-    return false;
-  if (const Control* panel = control.parent()) return isDrawn(*panel, area, table);
-  const auto found = table.find(&control);
-  if (found != table.end() && found->second.place) return true;
-  const kelvora::Bounds& b = control.bounds();
-  return control.kind() != ControlKind::Panel && control.kind() != ControlKind::Bevel &&
-         area.intersects(QRect(b.left, b.top, b.width, b.height));
-}
-
 // A widget that takes typed text keeps the digits and keys typed into it.
 bool takesText(const QWidget* widget) {
   return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLineEdit*>(widget);
-}
-
-// The cell buttons from bottom to top: the top row from the left, then the
-// middle row starting with 0 and 35, then the bottom row.
-std::vector<int> cellButtonOrder() {
-  std::vector<int> order;
-  for (int n = 3; n <= 36; n += 3) order.push_back(n);
-  order.push_back(0);
-  order.push_back(35);
-  for (int n = 2; n <= 32; n += 3) order.push_back(n);
-  for (int n = 1; n <= 34; n += 3) order.push_back(n);
-  return order;
 }
 
 }  // namespace
@@ -237,6 +207,7 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   setTabCycle();
 
   status_ = new StatusLine(scheduler_, this);
+  views_->keepUnder(status_);
   status_->setGeometry(kStatusPlace);
   status_->refresh(*engine_);
   typed_ = new TypedNumber(
@@ -280,8 +251,7 @@ void TForm1::focusTable() {
   QWidget* focused = QApplication::focusWidget();
   if (focused == tableFocus_ || (focused && focused->window() != this)) return;
   // A change begun and not made is dropped, so that leaving its field makes none.
-  for (const auto& [control, view] : views_)
-    if (&view->widget() == focused) view->cancelEdit();
+  if (ControlView* view = views_ ? views_->viewOf(focused) : nullptr) view->cancelEdit();
   const QSignalBlocker quiet(focused);
   tableFocus_->setFocus(Qt::OtherFocusReason);
 }
@@ -365,179 +335,27 @@ void TForm1::createCommands() {
 }
 
 void TForm1::createViews() {
-  const Engine& e = *engine_;
-  const kelvora::Bounds& corner = e.Label24.bounds();
-  const QRect area(0, 0, corner.left, corner.top);
-
-  // Stacking order, bottom to top: the background, the plain cell pictures,
-  // the other drawn controls, the gold pictures, the last-number marks, the
-  // cell buttons, and above all the windowed settings.
-  std::unordered_map<const Control*, int> numbers;  // the table's members by number
-  for (int n = 0; n < kelvora::kNumbers; ++n) {
-    for (const Control* member :
-         {static_cast<const Control*>(e.cellPicture(n)),
-          static_cast<const Control*>(e.actNumber(n)), static_cast<const Control*>(e.lastNumber(n)),
-          static_cast<const Control*>(e.flatButton(n))})
-      numbers.emplace(member, n);
-  }
-  std::vector<const Control*> order;
-  std::vector<const Control*> windowed;
-  order.push_back(&e.Image1);
-  for (const kelvora::Image& picture : e.plainPictures) order.push_back(&picture);
-  for (const Control* c : e.controls()) {
-    if (c == &e.Image1 || numbers.contains(c)) continue;
-    (isWindowed(c->kind()) ? windowed : order).push_back(c);
-  }
-  // The gold pictures follow the plain ones they cover.
-  for (const kelvora::Image& picture : e.plainPictures) {
-    for (int n = 0; n < kelvora::kNumbers; ++n)
-      if (e.cellPicture(n) == &picture) order.push_back(e.actNumber(n));
-  }
-  for (int n = 0; n < kelvora::kNumbers; ++n) order.push_back(e.lastNumber(n));
-  for (int n : cellButtonOrder()) order.push_back(e.flatButton(n));
-  order.insert(order.end(), windowed.begin(), windowed.end());
-
-  // The cell buttons draw nothing until the pointer is over one, and nothing
-  // can be clicked before the window is on the screen: at the start they are
-  // made right after the first frame, which is the same without them.
-  std::unordered_set<const Control*> comeLater;
-  std::unordered_set<const Control*> plainPictures;
-  for (int n = 0; n < kelvora::kNumbers; ++n) {
-    if (!painted_) comeLater.insert(e.flatButton(n));
-    plainPictures.insert(e.cellPicture(n));
-  }
-
-  const PresentationTable table = presentations(e);
-  stacking_.clear();
-  unseen_.clear();
-  for (const Control* c : order) {
-    if (!isDrawn(*c, area, table)) continue;
-    stacking_.push_back(c);
-    const auto found = table.find(c);
-    Presentation fallback;
-    fallback.accessibleName = qs(c->name());
-    fallback.font = arial(11);
-    const Presentation& look = found == table.end() ? fallback : found->second;
-    if (table_ && plainPictures.contains(c)) {
-      // Right above the background, nothing between: drawn as part of it.
-      const kelvora::Bounds& b = c->bounds();
-      const QRect place = look.place.value_or(QRect(b.left, b.top, b.width, b.height));
-      pictureParts_.emplace(c, table_->addPart(place.translated(-table_->pos()), look.picture,
-                                               ControlView::seen(*c)));
-    } else if (ControlView::seen(*c) && !comeLater.contains(c)) {
-      createView(*c, look);
-      if (c == &e.Image1) table_ = dynamic_cast<PictureView*>(&views_.at(c)->widget());
-    } else {
-      unseen_.emplace(c, Unseen{c, look});
-    }
-  }
-  goldDimmed_.assign(kelvora::kNumbers, false);
-  for (int n = 0; n < kelvora::kNumbers; ++n) {
-    // As the model stands: a resumed session's cell just taken back is dimmed.
-    const bool takesNoClick = !e.flatButton(n)->visible();
-    if (const auto part = pictureParts_.find(e.cellPicture(n)); part != pictureParts_.end()) {
-      cellParts_.emplace(e.flatButton(n), part->second);
-      table_->setPartDimmed(part->second, takesNoClick);
-    }
-    goldDimmed_[static_cast<size_t>(n)] = takesNoClick && !e.inputLocked();
-    const auto gold = views_.find(e.actNumber(n));
-    auto* picture = gold == views_.end() ? nullptr : dynamic_cast<PictureView*>(gold->second.get());
-    if (picture) picture->setDimmed(goldDimmed_[static_cast<size_t>(n)]);
-    goldPictures_.push_back(picture);
-  }
-}
-
-bool TForm1::createWhenSeen(const Control& control) {
-  const auto found = unseen_.find(&control);
-  if (found == unseen_.end() || !ControlView::seen(control)) return false;
-  const Unseen unseen = std::move(found->second);
-  unseen_.erase(found);
-  createView(*unseen.control, unseen.look);
-  const auto made = views_.find(&control);
-  if (made == views_.end()) return false;  // a kind the window does not draw
-  QWidget& widget = made->second->widget();
-  // Under the first widget made that lies above it, else under the window's
-  // own parts, which lie above every view.
-  const auto at = std::find(stacking_.begin(), stacking_.end(), &control);
-  const auto above = std::find_if(at + 1, stacking_.end(),
-                                  [this](const Control* c) { return views_.contains(c); });
-  if (above != stacking_.end())
-    widget.stackUnder(&views_.at(*above)->widget());
-  else if (status_)
-    widget.stackUnder(status_);
-  const Engine& e = *engine_;
-  for (int n = 0; n < kelvora::kNumbers; ++n) {
-    if (&control == e.actNumber(n)) {
-      auto* gold = dynamic_cast<PictureView*>(&widget);
-      gold->setDimmed(goldDimmed_[static_cast<size_t>(n)]);
-      goldPictures_[static_cast<size_t>(n)] = gold;
-    }
-  }
-  return true;
-}
-
-void TForm1::createView(const Control& control, const Presentation& look) {
-  std::unique_ptr<ControlView> view;
-  switch (control.kind()) {
-    case ControlKind::Label:
-      view = std::make_unique<LabelView>(static_cast<const kelvora::Label&>(control), look, this);
-      break;
-    case ControlKind::Image:
-      view = std::make_unique<PictureView>(static_cast<const kelvora::Image&>(control), *artwork_,
-                                           look, this);
-      break;
-    case ControlKind::Shape:
-      view = std::make_unique<ShapeView>(static_cast<const kelvora::Shape&>(control), look, this);
-      break;
-    case ControlKind::Gauge:
-      view = std::make_unique<GaugeView>(static_cast<const kelvora::Gauge&>(control), look, this);
-      break;
-    case ControlKind::Button:
-      view = std::make_unique<FlatButtonView>(static_cast<const kelvora::PushButton&>(control),
-                                              *engine_, look, this);
-      break;
-    case ControlKind::ComboBox:
-      view = std::make_unique<ComboBoxView>(static_cast<const kelvora::ComboBox&>(control),
-                                            *engine_, look, this);
-      break;
-    case ControlKind::TrackBar:
-      view = std::make_unique<TrackBarView>(static_cast<const kelvora::TrackBar&>(control),
-                                            *engine_, look, this);
-      break;
-    case ControlKind::CheckBox:
-      view = std::make_unique<CheckBoxView>(static_cast<const kelvora::CheckBox&>(control),
-                                            *engine_, look, this);
-      break;
-    case ControlKind::SpinEdit:
-      view = std::make_unique<SpinEditView>(static_cast<const kelvora::SpinEdit&>(control),
-                                            *engine_, look, this);
-      break;
-    case ControlKind::Panel:
-      view = std::make_unique<PanelView>(static_cast<const kelvora::Panel&>(control), look, this);
-      break;
-    case ControlKind::Bevel:
-      view = std::make_unique<BevelView>(static_cast<const kelvora::Panel&>(control), look, this);
-      break;
-    default:
-      return;
-  }
-  if (isWindowed(control.kind())) {
-    view->widget().setPalette(settingsPalette(palette()));
-    // Settings that take no typed text leave the number keys to the window.
-    if (control.kind() != ControlKind::SpinEdit) view->widget().installEventFilter(this);
-    // A change made by the keyboard gives the focus back to the table.
-    view->onSettled = [this] { focusTable(); };
-  }
-  if (auto* box = dynamic_cast<ComboBoxView*>(view.get())) {
-    box->onPassing = [this](const QString& shown, const QString& chosen) {
-      if (shown != chosen)
-        status_->showNote(
-            QStringLiteral("Enter chooses \"%1\", Escape keeps \"%2\"").arg(shown, chosen));
-    };
-  }
-  // Reset is reached with Tab too (a click leaves the focus where it is).
-  if (&control == &engine_->Reset_Bets) view->widget().setFocusPolicy(Qt::TabFocus);
-  views_.emplace(&control, std::move(view));
+  views_ = std::make_unique<FormViews>(
+      *engine_, *engine_, *artwork_, *this, !painted_,
+      [this](const Control& control, ControlView& view) {
+        if (FormViews::isWindowed(control.kind())) {
+          view.widget().setPalette(settingsPalette(palette()));
+          // Settings that take no typed text leave the number keys to the window.
+          if (control.kind() != ControlKind::SpinEdit) view.widget().installEventFilter(this);
+          // A change made by the keyboard gives the focus back to the table.
+          view.onSettled = [this] { focusTable(); };
+        }
+        if (auto* box = dynamic_cast<ComboBoxView*>(&view)) {
+          box->onPassing = [this](const QString& shown, const QString& chosen) {
+            if (shown != chosen)
+              status_->showNote(
+                  QStringLiteral("Enter chooses \"%1\", Escape keeps \"%2\"").arg(shown, chosen));
+          };
+        }
+        // Reset is reached with Tab too (a click leaves the focus where it is).
+        if (&control == &engine_->Reset_Bets) view.widget().setFocusPolicy(Qt::TabFocus);
+      });
+  if (status_) views_->keepUnder(status_);
 }
 
 void TForm1::setTabCycle() {
@@ -548,8 +366,8 @@ void TForm1::setTabCycle() {
   const Engine& e = *engine_;
   std::vector<QWidget*> cycle = {menuButton_, tableFocus_};
   auto add = [&](const Control& control) {
-    const auto view = views_.find(&control);
-    if (view != views_.end()) cycle.push_back(&view->second->widget());  // else not seen yet
+    if (const ControlView* view = views_->find(control))
+      cycle.push_back(&view->widget());  // else not seen yet
   };
   for (size_t i = 0; i < kelvora::kFormOrder.size(); ++i) {
     add(kelvora::kFormOrder[i]->control(e));
@@ -559,31 +377,18 @@ void TForm1::setTabCycle() {
 }
 
 void TForm1::controlChanged(const Control& control, kelvora::Property property) {
-  if (rebuilding_) return;  // the views are made once the session is rebuilt
+  // The views are made once the engine is made and a session rebuilt.
+  if (rebuilding_ || !views_) return;
   const Engine& e = *engine_;
-  if (const auto found = views_.find(&control); found != views_.end())
-    found->second->refresh(property);
-  else if (const auto part = pictureParts_.find(&control); part != pictureParts_.end())
-    table_->setPartShown(part->second, ControlView::seen(control));
-  else if (property == kelvora::Property::Visible)
-    createWhenSeen(control);  // made as the control now stands
+  views_->follow(control, property);
   if (&control == &e.Undo || &control == &e.Redo) {
     followUndoOffer();
     return;
   }
   if (property == kelvora::Property::Enabled && &control == &e.Betting_System)
     explainBettingSystem();
-  if (property != kelvora::Property::Visible) return;
-
-  if (const auto cell = cellParts_.find(&control); cell != cellParts_.end()) {
-    table_->setPartDimmed(cell->second, !control.visible());
-  } else if (&control == &e.Panel1) {
-    for (const auto& [c, view] : views_)
-      if (c->parent() == &e.Panel1) view->refresh(kelvora::Property::Visible);
-    bool made = false;
-    for (const Control* c : stacking_)
-      if (c->parent() == &e.Panel1) made = createWhenSeen(*c) || made;
-    if (made) {
+  if (property == kelvora::Property::Visible && &control == &e.Panel1) {
+    if (views_->followPanel(e.Panel1)) {
       // The new settings join the Tab cycle; the focus stays where it is.
       QWidget* focused = focusWidget();
       setTabCycle();
@@ -622,7 +427,7 @@ bool TForm1::takeKey(const QKeyEvent& key) {
 void TForm1::explainBettingSystem() {
   // Its tool tip shows while it is disabled, and says why in the one mode
   // that leaves it off.
-  QWidget& box = views_.at(&engine_->Betting_System)->widget();
+  QWidget& box = views_->find(engine_->Betting_System)->widget();
   if (bettingSystemTip_.isEmpty()) bettingSystemTip_ = box.toolTip();
   box.setToolTip(engine_->Game_Mode.itemIndex() == 2 ? kNoSystemInSequence : bettingSystemTip_);
 }
@@ -655,16 +460,15 @@ void TForm1::eventDone() {
   if (statistics_) statistics_->follow(engine_->NumbersList);
   status_->refresh(*engine_);
   storeSettings();
-  const bool locked = engine_->inputLocked();
-  // A run that Safe Level keeps dark draws no bet: its bar says so.
-  if (const auto bar = views_.find(&engine_->ProgressBar); bar != views_.end())
-    static_cast<GaugeView*>(bar->second.get())
-        ->setNote(locked && heldBackMisses(*engine_) > 0
-                      ? QStringLiteral("Held back by Safe Level: not a bet")
-                      : QString());
-  for (size_t n = 0; n < goldPictures_.size(); ++n) {
-    goldDimmed_[n] = !locked && !engine_->FlatButton[n].visible();
-    if (goldPictures_[n]) goldPictures_[n]->setDimmed(goldDimmed_[n]);
+  // The views of a session played back are made once it is resumed.
+  if (views_) {
+    const bool locked = engine_->inputLocked();
+    // A run that Safe Level keeps dark draws no bet: its bar says so.
+    if (auto* bar = static_cast<GaugeView*>(views_->find(engine_->ProgressBar)))
+      bar->setNote(locked && heldBackMisses(*engine_) > 0
+                       ? QStringLiteral("Held back by Safe Level: not a bet")
+                       : QString());
+    views_->dimGold(locked);
   }
   typed_->showWaiting(engine_->typedWaiting());
 }
@@ -783,13 +587,7 @@ void TForm1::startOver() {
 }
 
 void TForm1::makeEngine() {
-  cellParts_.clear();
-  pictureParts_.clear();
-  table_ = nullptr;
-  goldPictures_.clear();
-  views_.clear();
-  stacking_.clear();
-  unseen_.clear();
+  views_.reset();
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
   engine_ = std::make_unique<Engine>(*clock_, *recorder_, kelvora::ChangeReports::On);
@@ -983,7 +781,7 @@ void TForm1::paintEvent(QPaintEvent*) {
 }
 
 void TForm1::afterFirstFrame() {
-  for (int n = 0; n < kelvora::kNumbers; ++n) createWhenSeen(*engine_->flatButton(n));
+  if (views_) views_->createCells();
   recorder_->flush();
 }
 

@@ -17,12 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/host.h"
 #include "window/playersettings.h"
-#include "window/presentation.h"
 #include "window/sessionchart.h"
 #include "window/typednumber.h"
 
@@ -44,8 +42,8 @@ class Resume;
 }  // namespace kelvora
 
 class Artwork;
-class ControlView;
 class FocusFrame;
+class FormViews;
 class MenuButton;
 class PictureView;
 class StatisticsWindow;
@@ -150,11 +148,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // A key for the window rather than the widget it came to: a number typed,
   // Ctrl+Z while the undo waits.
   bool takeKey(const QKeyEvent& key);
+  // The views of the engine as it stands, wired to the form.
   void createViews();
-  void createView(const kelvora::Control& control, const Presentation& look);
-  // Makes the view of a drawn control seen for the first time, at its place
-  // in the stacking order; false if it has one or is not drawn.
-  bool createWhenSeen(const kelvora::Control& control);
   // The table's stop in the Tab cycle, the menu's button and the focus frame.
   void createFocus();
   // The window's own parts above the views.
@@ -202,28 +197,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   std::unique_ptr<Artwork> artwork_;
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
-  std::unordered_map<const kelvora::Control*, std::unique_ptr<ControlView>> views_;
-  // The background, which draws the plain cell pictures as parts of it; the
-  // part of each plain picture, and of each cell by the cell's button: dimmed
-  // while the button is hidden, when the cell takes no click.
-  PictureView* table_ = nullptr;
-  std::unordered_map<const kelvora::Control*, int> pictureParts_;
-  std::unordered_map<const kelvora::Control*, int> cellParts_;
-  // The gold picture of each number: dimmed too when its cell takes no click
-  // outside a run (the number just taken back), at full colour while lit in one.
-  // Null until the number is first lit; goldDimmed_ is what it shows then.
-  std::vector<PictureView*> goldPictures_;
-  std::vector<bool> goldDimmed_;
-  // The drawn controls from the bottom of the stack to the top, and the look
-  // of those not seen yet: most are never shown (the gold pictures of numbers
-  // never lit, the marks, the sequential settings), so their widgets are
-  // made when first seen, which keeps them out of the start.
-  struct Unseen {
-    const kelvora::Control* control;
-    Presentation look;
-  };
-  std::vector<const kelvora::Control*> stacking_;
-  std::unordered_map<const kelvora::Control*, Unseen> unseen_;
+  std::unique_ptr<FormViews> views_;
 
   // The window's own widgets and commands, children of the form.
   StatusLine* status_ = nullptr;
