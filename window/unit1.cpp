@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -19,7 +17,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QStyleFactory>
 #include <algorithm>
 #include <unordered_map>
@@ -47,6 +44,7 @@
 #include "window/pictureview.h"
 #include "window/playersettings.h"
 #include "window/presentation.h"
+#include "window/remembered.h"
 #include "window/shapeview.h"
 #include "window/spineditview.h"
 #include "window/statisticswindow.h"
@@ -87,14 +85,6 @@ const QString kNoSystemInSequence = QStringLiteral(
 // The start of the title bar, right of the frame's corner: a window is put
 // back where it was only if this point lies on a screen.
 const QPoint kTitleGrip(40, 10);
-
-const QString kOnTopKey = QStringLiteral("window/alwaysOnTop");
-
-// The name a numbers log is first offered under, after when it is saved.
-QString suggestedLogName(int64_t ms) {
-  return QDateTime::fromMSecsSinceEpoch(ms).toString(
-      QStringLiteral("'kelvora-'yyyy-MM-dd-HHmm'.txt'"));
-}
 
 const QString kTableEndText = QStringLiteral(
     "The bet has climbed past the last row of its progression table: there is no "
@@ -474,18 +464,9 @@ void TForm1::eventDone() {
 }
 
 void TForm1::storeSettings() {
-  if (!store_) return;
-  if (const PlayerSettings now = PlayerSettings::of(*engine_); !(now == stored_)) {
-    now.writeTo(*store_);
-    stored_ = now;
-    // Said once: every later change would be lost alike.
-    if (!settingsLossTold_) {
-      if (const QString why = PlayerSettings::whyNotKept(*store_); !why.isEmpty()) {
-        status_->showReason(QStringLiteral("Settings cannot be kept: %1").arg(why));
-        settingsLossTold_ = true;
-      }
-    }
-  }
+  if (!remembered_) return;
+  if (const QString why = remembered_->keep(PlayerSettings::of(*engine_)); !why.isEmpty())
+    status_->showReason(QStringLiteral("Settings cannot be kept: %1").arg(why));
 }
 
 void TForm1::fitClientArea() {
@@ -730,10 +711,7 @@ void TForm1::resetSettings() {
 
 void TForm1::setAlwaysOnTop(bool onTop) {
   onTopAction_->setChecked(onTop);
-  // Written only when it changes: each write is a file flushed to the disk,
-  // and the start sets what it read.
-  if (store_ && store_->value(kOnTopKey, true).toBool() != onTop)
-    store_->setValue(kOnTopKey, onTop);
+  if (remembered_) remembered_->setOnTop(onTop);
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
   const bool shown = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -742,25 +720,23 @@ void TForm1::setAlwaysOnTop(bool onTop) {
 
 void TForm1::keepSettingsIn(std::unique_ptr<QSettings> store) {
   const session::Recorder::Hold hold(*recorder_);
-  const PlayerSettings wanted = PlayerSettings::readFrom(*store);
+  auto remembered = std::make_unique<Remembered>(std::move(store));
   // As the player's own changes, so a session's journal keeps them; a
   // resumed session keeps the settings it had.
-  if (!resumed_) wanted.applyTo(*engine_, *engine_);
-  stored_ = wanted;
-  saveFolder_ = store->value(QStringLiteral("window/saveFolder")).toString();
-  const QVariant place = store->value(QStringLiteral("window/position"));
-  const bool onTop = store->value(kOnTopKey, true).toBool();  // on top unless told
+  if (!resumed_) remembered->settings().applyTo(*engine_, *engine_);
+  saveDialog_.setLastFolder(remembered->saveFolder());
   // A first start (nothing remembered, no session kept before) says how to begin.
-  if (!resumed_ && !journalsFound_ && store->allKeys().isEmpty())
+  if (!resumed_ && !journalsFound_ && remembered->empty())
     status_->showHint(
         QStringLiteral("Click the number that fell, or type it and press Enter "
                        "\u00b7 F1 help"));
-  store_ = std::move(store);
+  remembered_ = std::move(remembered);
   storeSettings();  // what the controls refused is stored as it is
-  setAlwaysOnTop(onTop);
+  setAlwaysOnTop(remembered_->onTop());
   // Only onto a screen that is still there.
-  if (place.isValid() && QGuiApplication::screenAt(place.toPoint() + kTitleGrip))
-    move(place.toPoint());
+  if (const std::optional<QPoint> place = remembered_->place();
+      place && QGuiApplication::screenAt(*place + kTitleGrip))
+    move(*place);
 }
 
 void TForm1::paintEvent(QPaintEvent*) {
@@ -786,7 +762,7 @@ void TForm1::afterFirstFrame() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (store_) store_->setValue(QStringLiteral("window/position"), pos());
+  if (remembered_) remembered_->setPlace(pos());
   QWidget::closeEvent(event);
 }
 
@@ -873,59 +849,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     menu_->exec(event->globalPos());
 }
 
-QString TForm1::saveFolder() const {
-  // The first of them that is there, by its whole path: a folder that is not
-  // would leave the dialog's name relative to wherever the program started.
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  for (const QString& folder : {saveFolder_, documents}) {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return QFileInfo(folder).absoluteFilePath();
-  }
-  return QDir::homePath();
-}
-
 std::optional<std::string> TForm1::chooseSaveFile(kelvora::SaveDialog& dialog) {
-  // The first save of a session is offered in the last folder saved to,
-  // under a name that tells when; later ones under the name chosen, in its
-  // folder while that is there. The engine's dialog keeps only what is chosen.
-  kelvora::SaveDialog offer = dialog;
-  const QFileInfo last(qs(dialog.fileName));
-  const bool lastFolderThere = !dialog.fileName.empty() && last.absoluteDir().exists();
-  const QString folder = lastFolderThere ? last.absolutePath() : saveFolder();
-  const QString name =
-      dialog.fileName.empty() ? suggestedLogName(scheduler_.nowMs()) : last.fileName();
-  offer.fileName = QDir(folder).filePath(name).toStdString();
-  const std::optional<std::string> chosen =
-      fileChooser_ ? fileChooser_(offer) : showSaveDialog(offer);
+  const std::optional<std::string> chosen = saveDialog_.choose(dialog, scheduler_.nowMs(), this);
   const bool taken = chosen && !chosen->empty();
-  if (taken) {
-    saveFolder_ = QFileInfo(qs(*chosen)).absolutePath();
-    if (store_) store_->setValue(QStringLiteral("window/saveFolder"), saveFolder_);
-  }
+  if (taken && remembered_) remembered_->setSaveFolder(saveDialog_.lastFolder());
   if (savingLog_) logChosen_ = taken;
   return chosen;
-}
-
-std::optional<std::string> TForm1::showSaveDialog(kelvora::SaveDialog& dialog) {
-  // The model's filter is "description|pattern|description|pattern...".
-  QStringList filters;
-  const QStringList parts = qs(dialog.filter).split(QLatin1Char('|'));
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
-
-  // A file that is there is replaced only once the player says so, as
-  // desktop programs ask.
-  QFileDialog chooser(this);
-  chooser.setObjectName(qs(dialog.name));
-  chooser.setAcceptMode(QFileDialog::AcceptSave);
-  chooser.setFileMode(QFileDialog::AnyFile);
-  chooser.setNameFilters(filters);
-  chooser.setDefaultSuffix(qs(dialog.defaultExt));
-  chooser.setOption(QFileDialog::HideNameFilterDetails);
-  const QFileInfo offered(qs(dialog.fileName));
-  chooser.setDirectory(offered.absolutePath());
-  chooser.selectFile(offered.fileName());
-  if (chooser.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = chooser.selectedFiles();
-  if (chosen.isEmpty()) return std::nullopt;
-  return chosen.front().toStdString();
 }

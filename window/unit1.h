@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/host.h"
-#include "window/playersettings.h"
+#include "window/logsavedialog.h"
 #include "window/sessionchart.h"
 #include "window/typednumber.h"
 
@@ -45,6 +45,7 @@ class Artwork;
 class FocusFrame;
 class FormViews;
 class MenuButton;
+class Remembered;
 class PictureView;
 class StatisticsWindow;
 class StatusLine;
@@ -73,10 +74,10 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The save dialog of the numbers log: the chooser given to setFileChooser,
   // else a modal Qt save-file dialog, offered in a folder that is there.
   std::optional<std::string> chooseSaveFile(kelvora::SaveDialog& dialog) override;
-  using FileChooser = std::function<std::optional<std::string>(kelvora::SaveDialog&)>;
+  using FileChooser = LogSaveDialog::Chooser;
   // Answers the save dialog without showing it (tests); an empty one puts
   // the Qt dialog back.
-  void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+  void setFileChooser(FileChooser chooser) { saveDialog_.setChooser(std::move(chooser)); }
 
   // The window's commands, on keys and in the context menu.
   // Ctrl+Z: takes back the last spin while the undo is offered; while the
@@ -166,10 +167,6 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void showPendingErrors();
   // The Betting System's tool tip for the game mode chosen.
   void explainBettingSystem();
-  std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
-  // The folder the save dialog opens in: the last one saved to, else
-  // Documents, else the home; the first that is there.
-  QString saveFolder() const;
   TypedNumber::Outcome enterTyped(int number);
   // Why the cell of `number` takes no click now, in the status line.
   void tellWhyNoClick(int number);
@@ -210,11 +207,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   QAction* onTopAction_ = nullptr;
   QMenu* menu_ = nullptr;
 
-  FileChooser fileChooser_;
-  std::unique_ptr<QSettings> store_;
-  PlayerSettings stored_;          // what store_ holds
-  bool settingsLossTold_ = false;  // the player knows store_ keeps nothing
-  QString saveFolder_;
+  LogSaveDialog saveDialog_;
+  // What the next start is to find; none until keepSettingsIn.
+  std::unique_ptr<Remembered> remembered_;
   QPixmap carbon_;  // one repeat of the background's weave
   QString bettingSystemTip_;
   struct PendingError {
