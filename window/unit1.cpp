@@ -124,37 +124,6 @@ QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// The window's colours: white on black, settings on near black, the copper
-// of the table's frames for what is chosen.
-QPalette formPalette(QPalette colours) {
-  colours.setColor(QPalette::Window, Qt::black);
-  colours.setColor(QPalette::WindowText, Qt::white);
-  colours.setColor(QPalette::Base, Qt::black);
-  colours.setColor(QPalette::AlternateBase, Qt::black);
-  colours.setColor(QPalette::Text, Qt::white);
-  colours.setColor(QPalette::Button, QColor(24, 24, 24));
-  colours.setColor(QPalette::ButtonText, Qt::white);
-  colours.setColor(QPalette::Highlight, QColor(152, 107, 64));
-  colours.setColor(QPalette::HighlightedText, Qt::white);
-  colours.setColor(QPalette::ToolTipBase, QColor(24, 24, 24));
-  colours.setColor(QPalette::ToolTipText, Qt::white);
-  colours.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
-  colours.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-  colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-  colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
-  // Greyed entries of a menu are drawn plain, not etched with a light shadow.
-  colours.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
-  return colours;
-}
-
-// The settings draw their frames, grooves and tick marks from the window
-// colour (darkened); on the black form they need a grey one to be seen.
-QPalette settingsPalette(QPalette colours) {
-  colours.setColor(QPalette::Window, QColor(112, 112, 112));
-  colours.setColor(QPalette::Button, Qt::black);
-  return colours;
-}
-
 // A widget that takes typed text keeps the digits and keys typed into it.
 bool takesText(const QWidget* widget) {
   return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLineEdit*>(widget);
@@ -423,26 +392,10 @@ void TForm1::explainBettingSystem() {
 }
 
 void TForm1::eventDone() {
-  // One point a spin that stands: a spin taken back leaves the chart too.
-  const auto spins = static_cast<size_t>(engine_->NumbersList.count());
-  const bool spun = spins > chartPoints_.size();
-  if (chartPoints_.size() != spins || tableEndSeen_) {
-    if (chartPoints_.size() > spins) {
-      undonePoint_ = chartPoints_.back();
-      chartPoints_.resize(spins);
-    }
-    if (chartPoints_.size() < spins) {
-      SessionChart::Point point{engine_->tally().netResult(), engine_->Balance_Amount};
-      // A spin brought back by a redo keeps its mark.
-      if (redoing_ && undonePoint_) point = *undonePoint_;
-      chartPoints_.push_back(point);
-    }
-    // The end of a progression table, at the spin under way.
-    if (tableEndSeen_ && !chartPoints_.empty()) chartPoints_.back().tableEnd = true;
-    tableEndSeen_ = false;
-    if (chart_ && !rebuilding_) chart_->refresh();
-  }
-  redoing_ = false;
+  // The chart has a point for each spin that stood before.
+  const bool spun =
+      static_cast<size_t>(engine_->NumbersList.count()) > chartPoints_.points().size();
+  if (chartPoints_.eventDone(*engine_) && chart_ && !rebuilding_) chart_->refresh();
   if (rebuilding_) return;
   // After a spin typed digits are a spin again, wherever the player had put
   // the focus before it.
@@ -478,7 +431,7 @@ void TForm1::fitClientArea() {
 }
 
 void TForm1::errorReported(const std::string& message, kelvora::ErrorKind kind) {
-  if (kind == kelvora::ErrorKind::TableEnd) tableEndSeen_ = true;  // marked on the chart
+  if (kind == kelvora::ErrorKind::TableEnd) chartPoints_.tableEnded();
   // A rebuilt session's errors were shown when they happened.
   if (rebuilding_) return;
   if (savingLog_) logFailed_ = true;
@@ -575,8 +528,6 @@ void TForm1::makeEngine() {
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(recorder_->fileOutput());
   chartPoints_.clear();
-  undonePoint_.reset();
-  tableEndSeen_ = redoing_ = false;
   if (chart_) chart_->refresh();
   if (statistics_) statistics_->follow(engine_->NumbersList);
 }
@@ -615,7 +566,7 @@ void TForm1::notice(const QString& text) {
 }
 
 void TForm1::inputTaken(const kelvora::UserInput& input, int64_t) {
-  redoing_ = input.control == &engine_->Redo;
+  chartPoints_.inputTaken(input.control == &engine_->Redo);
 }
 
 void TForm1::beginSession() {
@@ -687,7 +638,7 @@ void TForm1::offerResume(session::Resume& last) {
 void TForm1::showSessionChart() {
   if (!chart_) {
     chart_ = new SessionChart(this);
-    chart_->setPoints(&chartPoints_);
+    chart_->setPoints(&chartPoints_.points());
   }
   chart_->show();
   chart_->raise();

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/host.h"
+#include "window/chartpoints.h"
 #include "window/logsavedialog.h"
-#include "window/sessionchart.h"
 #include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE
@@ -222,13 +222,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool logChosen_ = false;
   bool logFailed_ = false;
 
-  // The session's figures after each spin that stands, for the chart; the
-  // spin last taken back, which a redo brings back as it was; an end of a
-  // progression table met by the event under way; the event is a redo.
-  std::vector<SessionChart::Point> chartPoints_;
-  std::optional<SessionChart::Point> undonePoint_;
-  bool tableEndSeen_ = false;
-  bool redoing_ = false;
+  ChartPoints chartPoints_;
   SessionChart* chart_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
