@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,9 +17,6 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyleFactory>
-#include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/engine.h"
@@ -31,25 +27,18 @@
 #include "session/resume.h"
 #include "session/version.h"
 #include "window/artwork.h"
-#include "window/checkboxview.h"
 #include "window/comboboxview.h"
-#include "window/flatbuttonview.h"
 #include "window/focusframe.h"
 #include "window/formstyle.h"
 #include "window/formviews.h"
 #include "window/gaugeview.h"
-#include "window/labelview.h"
+#include "window/guide.h"
 #include "window/menubutton.h"
-#include "window/panelview.h"
-#include "window/pictureview.h"
 #include "window/playersettings.h"
 #include "window/presentation.h"
 #include "window/remembered.h"
-#include "window/shapeview.h"
-#include "window/spineditview.h"
 #include "window/statisticswindow.h"
 #include "window/statusline.h"
-#include "window/trackbarview.h"
 
 using kelvora::Control;
 using kelvora::ControlKind;
@@ -57,11 +46,6 @@ using kelvora::Engine;
 namespace session = kelvora::session;
 
 namespace {
-
-// The program's name and version, as the build gives the version.
-QString title() {
-  return QStringLiteral("Kelvora ") + QString::fromUtf8(kelvora::session::programVersion());
-}
 
 // Black below the sequential settings, so that their fields end as far above
 // the window's lower edge as those of the settings row do (8 px).
@@ -90,36 +74,6 @@ const QString kTableEndText = QStringLiteral(
     "The bet has climbed past the last row of its progression table: there is no "
     "higher bet to show.\n\nThe bet is back on its first row.");
 
-QString guide() {
-  return title() + QStringLiteral(
-                       "\n\n"
-                       "1. Click each number on the table as it falls, or type a number and press "
-                       "Enter.\n"
-                       "2. From the fifth spin on, the numbers lit in gold are the proposal.\n"
-                       "3. Bet the amount in the BET box on each gold number; Reset starts the "
-                       "bets over. The strip above the table shows the net result and what is "
-                       "on the table.\n"
-                       "4. The bet follows the Betting System times the Init. Bet.\n"
-                       "5. Safe Level: a proposal is lit as a bet only after that many misses in "
-                       "a row.\n"
-                       "6. Fixed Matrix: after a hit, the same 18 numbers are lit again.\n"
-                       "7. Game Mode: Smart 2021 draws from the whole wheel, Equal field six "
-                       "numbers from each third, Sequential 3.2 grows a sequence (its settings "
-                       "appear below the settings row), TESSARIN-3 lights the spun number's line "
-                       "of a relation square.\n"
-                       "8. Ctrl+Z takes back the last spin (once its lights have finished), "
-                       "Ctrl+Shift+Z or Ctrl+Y brings it back; Ctrl+S saves the numbers entered "
-                       "to a text file (the numbers log).\n"
-                       "9. Typed digits: Backspace takes back one, Escape clears them. Tab goes "
-                       "from control to control; Enter or Escape in a setting makes or drops the "
-                       "change and goes back to the table.\n"
-                       "10. Closing the window keeps the session and the settings: the next start "
-                       "offers to resume it. \"New session\" in the menu (the button at the top "
-                       "right, a right-click or Shift+F10) ends it.\n\n"
-                       "More in the README: README.md in Kelvora's source folder, or "
-                       "/usr/share/doc/kelvora/README.md where the Debian package is installed.");
-}
-
 QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -141,8 +95,8 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
       artwork_(std::make_unique<Artwork>()),
       engine_(std::make_unique<Engine>(*clock_, *recorder_, kelvora::ChangeReports::On)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(title());
-  setAccessibleName(title());
+  setWindowTitle(programTitle());
+  setAccessibleName(programTitle());
   // The logo, before the window is first shown, so that the title bar and
   // the task bar carry it from the first frame: the application's, which
   // prepareApplication set, else its own.
@@ -610,7 +564,8 @@ void TForm1::offerResume(session::Resume& last) {
       if (resumeAnswer_) {
         resume = resumeAnswer_(question);
       } else {
-        QMessageBox ask(QMessageBox::Question, title(), question, QMessageBox::NoButton, this);
+        QMessageBox ask(QMessageBox::Question, programTitle(), question, QMessageBox::NoButton,
+                        this);
         ask.setObjectName(QStringLiteral("ResumeQuestion"));
         QPushButton* yes = ask.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
         ask.addButton(QStringLiteral("New session"), QMessageBox::RejectRole);
