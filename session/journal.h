@@ -3,7 +3,7 @@
 // that playing the lines again on the engine gives the same session, draw
 // for draw.
 //
-//   kelvora-journal 1 3.2 1765880000000 #1a2b3c4d   format, program, start (ms since 1970)
+//   kelvora-journal 2 3.2 1765880000000 #1a2b3c4d   format, program, start (ms since 1970)
 //   1765880001234 click FlatButton17 #...           a click on a button (a cell, Undo, Redo...)
 //   1765880001500 select Game_Mode 2 #...           a drop-down list's item chosen
 //   1765880001500 position SafeLevel 3 #...         a track bar moved

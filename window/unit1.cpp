@@ -92,8 +92,8 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
       recorder_(std::make_unique<session::Recorder>(
           static_cast<EngineHost&>(*this), *clock_,
           [this](const std::string& text) { notice(qs(text)); })),
-      artwork_(std::make_unique<Artwork>()),
-      engine_(std::make_unique<Engine>(*clock_, *recorder_, kelvora::ChangeReports::On)) {
+      artwork_(std::make_unique<Artwork>()) {
+  makeEngine();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(programTitle());
   setAccessibleName(programTitle());
@@ -110,11 +110,6 @@ TForm1::TForm1(kelvora::Scheduler& scheduler, QWidget* parent)
   setAutoFillBackground(true);
   setFont(arial(11));
 
-  // The status labels follow every event instead of a 10 ms timer: counters
-  // change only inside events, so the window shows the same without waking
-  // 100 times a second.
-  engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
-  engine_->setFileOutput(recorder_->fileOutput());
   createViews();
   createFocus();
   setTabCycle();
@@ -346,7 +341,7 @@ void TForm1::explainBettingSystem() {
 }
 
 void TForm1::eventDone() {
-  // The chart has a point for each spin that stood before.
+  // A spin was entered: one more stands than the chart has points for.
   const bool spun =
       static_cast<size_t>(engine_->NumbersList.count()) > chartPoints_.points().size();
   if (chartPoints_.eventDone(*engine_) && chart_ && !rebuilding_) chart_->refresh();
@@ -479,6 +474,9 @@ void TForm1::makeEngine() {
   // The old engine goes first, so that its timers leave the scheduler.
   engine_.reset();
   engine_ = std::make_unique<Engine>(*clock_, *recorder_, kelvora::ChangeReports::On);
+  // The status labels follow every event instead of a 10 ms timer: counters
+  // change only inside events, so the window shows the same without waking
+  // 100 times a second.
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
   engine_->setFileOutput(recorder_->fileOutput());
   chartPoints_.clear();

@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/host.h"
 #include "window/chartpoints.h"
@@ -46,7 +45,6 @@ class FocusFrame;
 class FormViews;
 class MenuButton;
 class Remembered;
-class PictureView;
 class StatisticsWindow;
 class StatusLine;
 class TableFocus;
@@ -162,7 +160,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void showMenuBelowButton();
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
-  // Writes the player's settings to the store when they changed.
+  // Remembers the player's settings when they changed.
   void storeSettings();
   void showPendingErrors();
   // The Betting System's tool tip for the game mode chosen.
@@ -222,6 +220,7 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool logChosen_ = false;
   bool logFailed_ = false;
 
+  // The session chart's points and its window; the statistics window.
   ChartPoints chartPoints_;
   SessionChart* chart_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
