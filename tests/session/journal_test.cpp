@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "session/journal.h"
@@ -22,12 +21,15 @@
 #include "tests/replay/replay_fixture.h"
 #include "tests/session/journal_state.h"
 #include "tests/support/engine_state.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/record.h"
 
 namespace kelvora::session {
 namespace {
+
+using testing::readAll;
 
 constexpr int64_t kStartMs = 1'700'000'000'000;
 
@@ -37,13 +39,6 @@ testing::ScratchDir memoryFolder() {
   const std::filesystem::path shm = "/dev/shm";
   return testing::ScratchDir("kelvora-journal",
                              std::filesystem::is_directory(shm) ? shm : testing::scratchBase());
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Timers that tick late by a varying few milliseconds, as real timers do, so

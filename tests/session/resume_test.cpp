@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "session/handover_scheduler.h"
@@ -22,19 +21,15 @@
 #include "session/resume.h"
 #include "tests/session/journal_state.h"
 #include "tests/support/engine_state.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace kelvora::session {
 namespace {
 
-constexpr int64_t kStartMs = 1'700'000'000'000;
+using testing::readAll;
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+constexpr int64_t kStartMs = 1'700'000'000'000;
 
 // The file system as it is, counting the flushes of file data; its writes
 // fail with ENOSPC from `failWritesFrom` on, its reads of `unreadable` with EIO.
