@@ -1,6 +1,7 @@
 // Plays a journal's lines on an engine and virtual time: each input as the
 // user's hand gave it, each tick of the timer it names at the time it holds,
-// a save answered from the journal, never by writing the user's file again.
+// a save answered from the journal, never by writing the user's file again;
+// and a whole session played so on an engine of its own (PlayedJournal).
 #pragma once
 
 #include <cstddef>

@@ -43,7 +43,11 @@ std::optional<Resume> Resume::find(const std::vector<std::string>& journals,
   return std::nullopt;
 }
 
-void Resume::play(Engine& engine, HandoverScheduler& clock, Recorder& recorder) {
+void Resume::play(HandoverScheduler& clock, Recorder& recorder,
+                  const std::function<Engine&()>& makeEngine) {
+  // The engine's calendar clock is the journal's from the start.
+  clock.useVirtual(journal_.startMs);
+  Engine& engine = makeEngine();
   {
     JournalPlayer player(engine, clock.virtualClock(), journal_.lines);
     recorder.answerSavesFrom(&player);

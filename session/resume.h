@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,13 +39,14 @@ class Resume {
   // When the session began, in ms since 1970.
   int64_t startMs() const { return journal_.startMs; }
 
-  // Plays every line into `engine`, which is to be made on `clock` once
-  // clock.useVirtual(startMs()) was called: on virtual time, as fast as the
-  // CPU allows, the saves answered from the journal by `recorder`, which is
-  // the engine's host. Then, if every line played, the recorder goes on
-  // with the journal, whether the session is resumed or ended (a save of its
-  // numbers log before the end is kept in it).
-  void play(Engine& engine, HandoverScheduler& clock, Recorder& recorder);
+  // Plays the session back: `clock` goes over to virtual time at the
+  // session's start, `makeEngine` makes the engine on it (its host the
+  // recorder), and every line is played into it as fast as the CPU allows,
+  // the saves answered from the journal. Then, if every line played, the
+  // recorder goes on with the journal, whether the session is resumed or
+  // ended (a save of its numbers log before the end is kept in it).
+  void play(HandoverScheduler& clock, Recorder& recorder,
+            const std::function<Engine&()>& makeEngine);
   // Why a line did not fit the engine ("line K: ..."); empty when all played.
   const std::string& problem() const { return problem_; }
 

@@ -538,10 +538,11 @@ void TForm1::beginSession() {
 void TForm1::offerResume(session::Resume& last) {
   // Played on virtual time into a fresh engine with no views.
   typed_->clear();
-  clock_->useVirtual(last.startMs());
-  makeEngine();
   rebuilding_ = true;
-  last.play(*engine_, *clock_, *recorder_);
+  last.play(*clock_, *recorder_, [this]() -> Engine& {
+    makeEngine();
+    return *engine_;
+  });
   rebuilding_ = false;
   const int spins = engine_->NumbersList.count();
 

@@ -92,9 +92,10 @@ struct Window {
     std::optional<Resume> last = Resume::find(
         journalsIn(folder), [this](const std::string& text) { notices.push_back(text); });
     if (!last) return false;
-    clock.useVirtual(last->startMs());
-    makeEngine();
-    last->play(*engine, clock, recorder);
+    last->play(clock, recorder, [this]() -> Engine& {
+      makeEngine();
+      return *engine;
+    });
     problem = last->problem();
     if (problem.empty()) last->goOn(clock, recorder);
     return true;
