@@ -104,7 +104,6 @@ class Engine : private ControlSink, public EngineInput {
   int loggedSpins() const { return NumbersList.count() + spinsForgotten_; }
   // Chooses how the status labels are refreshed; the form starts with Timer.
   void setStatusRefresh(StatusRefresh mode);
-  StatusRefresh statusRefresh() const { return statusRefresh_; }
   // Copies the counters into their labels now (ShowValuesTimer), in any mode.
   void refreshStatus() { ShowValuesTimer(); }
   // Whether the frame round the bet blinks when the bet shown changes
@@ -157,13 +156,11 @@ class Engine : private ControlSink, public EngineInput {
   bool inputLocked() const { return locked_; }
   // The Safe Level gate: a proposal is lit as a bet once the misses in a row
   // (Loss_Streak) have reached the Safe Level; until then it is drawn and
-  // listed, not lit. "Sequential 3.2" passes no gate.
+  // listed, not lit. A mode whose rules leave Safe Level inert has no gate.
   bool safeLevelOpen() const { return Loss_Streak >= SafeLevel.position(); }
   // How many more misses the gate waits for in the game mode chosen: 0 when
   // it lights what is drawn.
-  int32_t safeLevelWait() const {
-    return Game_Mode.itemIndex() == 2 || safeLevelOpen() ? 0 : SafeLevel.position() - Loss_Streak;
-  }
+  int32_t safeLevelWait() const;
   // The true account of the session's bets (see BetTally).
   const BetTally& tally() const { return tally_; }
 
@@ -231,6 +228,9 @@ class Engine : private ControlSink, public EngineInput {
                      {8, 232, 97, 19},
                      {"Smart 2021 (3.2)", "Equal field (3.2)", "Sequential 3.2", "TESSARIN-3"},
                      0};
+  // Its items, by their index; what each mode does is its row of kGameRules
+  // (engine/game_rules.h).
+  enum GameModeItem { kSmart2021, kEqualField, kSequential, kTessarin3 };
   Label Label14{registry_, "Label14", {113, 220, 65, 12}, "Betting System"};
   ComboBox Betting_System{
       registry_, "Betting_System", {112, 232, 73, 19}, {"Martingale", "Donald", "Blind"}, 0};

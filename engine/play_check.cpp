@@ -1,6 +1,7 @@
 #include "engine/play_check.h"
 
 #include "engine/engine.h"
+#include "engine/game_rules.h"
 
 namespace kelvora {
 
@@ -27,7 +28,8 @@ std::optional<std::string> stateBroken(const Engine& e) {
       return std::to_string(n) +
              " is scored in a live bet but not lit: " + listed(e.Prediction_List);
   }
-  if (e.Game_Mode.itemIndex() == 2) {
+  const bool sequence = gameRules(e).run == ProposalRun::kSequence;
+  if (sequence) {
     bool seen[kNumbers] = {};
     for (int i = 0; i < e.Prediction_List.count(); ++i) {
       const std::optional<int64_t> n = TryStrToInt64(e.Prediction_List.line(i));
@@ -36,7 +38,7 @@ std::optional<std::string> stateBroken(const Engine& e) {
       seen[*n] = true;
     }
   }
-  if (e.Game_Mode.itemIndex() == 2 && e.Sequence_Length != e.Prediction_List.count())
+  if (sequence && e.Sequence_Length != e.Prediction_List.count())
     return "Sequence_Length " + std::to_string(e.Sequence_Length) + " does not count the " +
            std::to_string(e.Prediction_List.count()) + " numbers of the sequence";
   return std::nullopt;
@@ -54,8 +56,8 @@ std::optional<std::string> PlayCheck::afterEvent(const Engine& e) {
              std::to_string(e.Last_Spin_Won);
   const int lines = e.Prediction_List.count();
   // A sequence grows by one number a spin (an undo or a reset may move it further).
-  if (!broken && e.Game_Mode.itemIndex() == 2 && !e.inputLocked() && lines == sequenceLines_ + 1 &&
-      lines > e.Increase_Till.value())
+  if (!broken && gameRules(e).run == ProposalRun::kSequence && !e.inputLocked() &&
+      lines == sequenceLines_ + 1 && lines > e.Increase_Till.value())
     broken = "the sequence grew to " + std::to_string(lines) + " numbers, past Increase_Till " +
              std::to_string(e.Increase_Till.value());
   tally_ = tally;

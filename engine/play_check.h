@@ -5,8 +5,8 @@
 // - no number is lit gold that the next spin is not scored against (every lit
 //   number is a line of Prediction_List);
 // - while a bet is live (Bet_Active 1), every line of Prediction_List is lit;
-// - in "Sequential 3.2", Sequence_Length counts the lines of the sequence,
-//   and no number is in it twice.
+// - in a mode of the sequence ("Sequential 3.2"), Sequence_Length counts the
+//   lines of the sequence, and no number is in it twice.
 // Across an event:
 // - a live bet scored as a hit by the tally is a hit for the engine
 //   (Last_Spin_Won), and a miss a miss;
