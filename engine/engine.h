@@ -344,12 +344,16 @@ class Engine : private ControlSink, public EngineInput {
   Label Label13{registry_, "Label13", {8, 4, 45, 12}, "Reset on:"};
   ComboBox Mode3_Reset{
       registry_, "Mode3_Reset", {8, 16, 57, 19}, {"+ OR =", "ONLY +", "Manual"}, 0};
+  // Its items, by their index.
+  enum ResetOnItem { kBackToStart, kAboveStart, kManualReset };
   Panel Bevel2{registry_, "Bevel2", ControlKind::Bevel, {68, 9, 9, 26}};
   Label Label19{registry_, "Label19", {80, 4, 60, 12}, "Increase till:"};
   SpinEdit Increase_Till{registry_, "Increase_Till", {80, 16, 52, 19}, 9, 35, 18};
   Panel Bevel1{registry_, "Bevel1", ControlKind::Bevel, {144, 8, 9, 26}};
   Label Label22{registry_, "Label22", {156, 4, 60, 12}, "Progression:"};
   ComboBox Progression{registry_, "Progression", {156, 16, 77, 19}, {"Double", "+ Init. Bet"}, 0};
+  // Its items, by their index.
+  enum ProgressionItem { kDouble, kPlusInitialBet };
   Label Label20{registry_, "Label20", {244, 4, 45, 12}, "M. Count:"};
   SpinEdit Sequential_Losses{registry_, "Sequential_Losses", {244, 16, 45, 19}, 1, 10000, 2};
   Label Label21{registry_, "Label21", {297, 4, 45, 12}, "W. Count:"};
