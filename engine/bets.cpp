@@ -14,9 +14,7 @@ void Engine::WinCalcClick() {
   const auto credit = [this] {
     Loss_Streak = 0;
     Last_Spin_Won = 1;
-    const int64_t won = moneyTimes(36, Stake, "Balance_Amount");
-    Balance_Amount = moneyPlus(Balance_Amount, won, "Balance_Amount");
-    Balance_Peak = moneyPlus(Balance_Peak, won, "Balance_Peak");
+    setBalances(credited(balances(), Stake));
   };
   if (Prediction_List.holdsWheelNumbers()) {
     for (int hits = Prediction_List.countOf(spun); hits > 0; --hits) credit();
@@ -83,7 +81,7 @@ void Engine::Reset_BetsClick() {
   if (system == kMartingale || system == kDonald || system == kBlind) Bet.setCaption(table.line(0));
   Bet.setNumber(betShown() * Initial_Bet.value());
   Last_Shown_Bet = betShown();
-  Balance_Amount = int64_t{Initial_Bet.value()} * 100000;
+  Balance_Amount = startBalance(Initial_Bet.value());
   if (gameRules(*this).run == ProposalRun::kSequence) Reset_SequentialClick();
 }
 

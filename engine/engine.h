@@ -32,6 +32,7 @@
 #include "engine/engine_input.h"
 #include "engine/file_output.h"
 #include "engine/host.h"
+#include "engine/money.h"
 #include "engine/random.h"
 #include "engine/scheduler.h"
 #include "engine/squares_data.h"
@@ -175,8 +176,9 @@ class Engine : private ControlSink, public EngineInput {
   int32_t Mode2_Tick = 0;
   int32_t Bet_Active = 0;
 
-  int64_t Balance_Amount = 100000;
-  int64_t Balance_Peak = 100000;
+  // Where the balances start at the first Initial_Bet, 1.
+  int64_t Balance_Amount = startBalance(1);
+  int64_t Balance_Peak = startBalance(1);
   int64_t Stake = 1;
   int32_t Progression_Step = 0;
   int64_t Last_Shown_Bet = 1;
@@ -196,8 +198,8 @@ class Engine : private ControlSink, public EngineInput {
     int64_t Saved_Stake = 1;  // the Bet caption as a number, not Stake
     int32_t Saved_Progression_Step = 0;
     int32_t Saved_Square_Table = 1;
-    int64_t Saved_Balance_Amount = 100000;
-    int64_t Saved_Balance_Peak = 100000;
+    int64_t Saved_Balance_Amount = startBalance(1);
+    int64_t Saved_Balance_Peak = startBalance(1);
     // The account of the bets before the spin: a spin taken back never
     // happened at the table.
     BetTally tally;
@@ -515,13 +517,17 @@ class Engine : private ControlSink, public EngineInput {
   };
   // The lit numbers and the bet shown, as the player sees them now.
   SpinEntry currentEntry() const;
-  // `number` scored against what `entry` shows, as the tally counts it.
-  ScoredSpin scoredAgainst(int number, const SpinEntry& entry) const;
   // Refuses a spin of `number` whose sums of money would leave the 64-bit
   // range (MoneyRangeError), before it changes anything.
   void checkMoneyOfSpin(int number) const;
   // Tells the tally and the host that the spin just entered was scored (WinCalc).
   void reportScoredSpin();
+  // Balance_Amount and Balance_Peak, as a spin's money moves them.
+  Balances balances() const { return {Balance_Amount, Balance_Peak}; }
+  void setBalances(const Balances& balances) {
+    Balance_Amount = balances.amount;
+    Balance_Peak = balances.peak;
+  }
   // The bet shown, as a number; a Bet that shows no number fails as reading its text does.
   int64_t betShown() const;
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A

@@ -8,7 +8,7 @@
 namespace kelvora {
 
 void Engine::Analize_SequentialClick() {
-  const int64_t start = int64_t{Initial_Bet.value()} * 100000;
+  const int64_t start = startBalance(Initial_Bet.value());
   const int resetOn = Mode3_Reset.itemIndex();
   if (resetOn == kBackToStart && Balance_Amount >= start) Reset_SequentialClick();
   if (resetOn == kAboveStart && Balance_Amount > start) Reset_SequentialClick();
@@ -40,9 +40,7 @@ void Engine::Sequential_TimerTimer() {
 
 void Engine::Calc_BalanceClick() {
   // The stakes leave the balances as the hits enter them: both alike.
-  const int64_t staked = moneyTimes(Stake, Prediction_List.count(), "the stake of the sequence");
-  Balance_Amount = moneyMinus(Balance_Amount, staked, "Balance_Amount");
-  Balance_Peak = moneyMinus(Balance_Peak, staked, "Balance_Peak");
+  setBalances(debited(balances(), Stake, Prediction_List.count()));
 }
 
 void Engine::Reset_SequentialClick() {
@@ -53,7 +51,7 @@ void Engine::Reset_SequentialClick() {
   Stake = Initial_Bet.value();
   Bet.setNumber(Stake);
   Sequence_Length = 0;
-  const int64_t start = int64_t{Initial_Bet.value()} * 100000;
+  const int64_t start = startBalance(Initial_Bet.value());
   Balance_Amount = start;
   if (Balance_Peak < start) Balance_Peak = start;
   Hide_ActiveClick();

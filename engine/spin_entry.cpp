@@ -2,8 +2,6 @@
 // history strip, takes the undo snapshot and, from the fifth spin on, scores
 // it and starts the proposal of the next active numbers in the way of the
 // game mode chosen.
-#include <bit>
-
 #include "engine/engine.h"
 #include "engine/game_rules.h"
 #include "engine/money.h"
@@ -100,50 +98,28 @@ void Engine::HistoryNumClick() {
   }
 }
 
-ScoredSpin Engine::scoredAgainst(int number, const SpinEntry& entry) const {
-  ScoredSpin spin;
-  spin.number = number;
-  spin.hit = number >= 0 && number < kNumbers && ((entry.lit >> number) & 1) != 0;
-  spin.litCount = std::popcount(entry.lit);
-  // A bet on nothing is no bet, whatever Bet_Active says.
-  spin.live = Bet_Active == 1 && spin.litCount > 0;
-  spin.bet = entry.bet;
-  return spin;
-}
-
 void Engine::checkMoneyOfSpin(int number) const {
-  // Only a spin past the five-spin gate, in a mode that scores, moves money.
-  if (loggedSpins() + 1 <= 4) return;
-  // Far inside the range nothing can leave it: a spin moves each sum by at
-  // most 37 times a bet or stake on each line, below 2^32 * 2^16 * 37 < 2^54
-  // here, and every sum is below 2^60.
-  auto within = [](int64_t value, int bits) {
-    return value > -(int64_t{1} << bits) && value < (int64_t{1} << bits);
-  };
-  if (within(Stake, 32) && within(Bet.number().value_or(0), 32) &&
-      Prediction_List.count() < (1 << 16) && within(Balance_Amount, 60) &&
-      within(Balance_Peak, 60) && within(tally_.staked(), 60) && within(tally_.netResult(), 60))
+  // Only a spin past the five-spin gate, in a mode that scores, moves money;
+  // nearly every spin is far inside the range, and checked no further.
+  if (loggedSpins() + 1 <= 4 ||
+      farInsideTheRange(Stake, Bet.number().value_or(0), Prediction_List.count(), balances(),
+                        tally_.staked(), tally_.netResult()))
     return;
   const GameRules& rules = gameRules(*this);
   if (rules.run == ProposalRun::kNone) return;
-  BetTally tally = tally_;
-  tally.add(scoredAgainst(number, currentEntry()));
-  int64_t amount = Balance_Amount;
-  int64_t peak = Balance_Peak;
-  if (rules.debitsStakes && Bet_Active == 1) {
-    const int64_t staked = moneyTimes(Stake, Prediction_List.count(), "the stake of the sequence");
-    amount = moneyMinus(amount, staked, "Balance_Amount");
-    peak = moneyMinus(peak, staked, "Balance_Peak");
-  }
-  for (int hits = Prediction_List.countOf(number); hits > 0; --hits) {
-    const int64_t credit = moneyTimes(36, Stake, "Balance_Amount");
-    amount = moneyPlus(amount, credit, "Balance_Amount");
-    peak = moneyPlus(peak, credit, "Balance_Peak");
-  }
+  checkSpinMoney({.number = number,
+                  .lit = Act_Number.shown(),
+                  .bet = Bet.number().value_or(0),
+                  .betActive = Bet_Active == 1,
+                  .stake = Stake,
+                  .proposal = Prediction_List,
+                  .debitsStakes = rules.debitsStakes,
+                  .balances = balances()},
+                 tally_);
 }
 
 void Engine::reportScoredSpin() {
-  const ScoredSpin spin = scoredAgainst(CurrentNum.tag(), entry_);
+  const ScoredSpin spin = scoredSpin(CurrentNum.tag(), entry_.lit, entry_.bet, Bet_Active == 1);
   tally_.add(spin);
   host_.spinScored(spin);
 }

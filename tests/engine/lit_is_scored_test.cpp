@@ -224,19 +224,23 @@ TEST_F(Money, ASumPastThe64BitRangeRefusesTheSpinAndChangesNothing) {
   }
 }
 
+// Whether the sum fails as the spin is scored (its cost, its payout) or as
+// the tally adds it up, the tally is left as it was.
 TEST(BetTallyMoney, ASumPastThe64BitRangeLeavesTheTallyAsItWas) {
-  auto live = [](int64_t bet, int lit, bool hit) {
-    ScoredSpin spin;
-    spin.live = true;
-    spin.bet = bet;
-    spin.litCount = lit;
-    spin.hit = hit;
-    return spin;
+  // A live bet of `bet` on the numbers 0 to lit - 1, spun as a hit (0) or a miss.
+  struct Bet {
+    int64_t bet;
+    int lit;
+    bool hit;
+  };
+  auto live = [](int64_t bet, int lit, bool hit) { return Bet{bet, lit, hit}; };
+  auto scored = [](const Bet& b) {
+    return scoredSpin(b.hit ? 0 : b.lit, (uint64_t{1} << b.lit) - 1, b.bet, true);
   };
   struct Case {
     const char* name;
-    std::vector<ScoredSpin> before;
-    ScoredSpin last;
+    std::vector<Bet> before;
+    Bet last;
     const char* figure;
   } cases[] = {
       {"the cost of one bet", {}, live(kMax / 10, 18, false), "the amount staked"},
@@ -250,10 +254,10 @@ TEST(BetTallyMoney, ASumPastThe64BitRangeLeavesTheTallyAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BetTally tally;
-    for (const ScoredSpin& spin : c.before) tally.add(spin);
+    for (const Bet& bet : c.before) tally.add(scored(bet));
     const BetTally before = tally;
     try {
-      tally.add(c.last);
+      tally.add(scored(c.last));
       ADD_FAILURE() << "no error";
     } catch (const MoneyRangeError& error) {
       EXPECT_NE(std::string(error.what()).find(c.figure), std::string::npos) << error.what();
