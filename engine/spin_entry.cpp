@@ -41,7 +41,7 @@ void Engine::AnalyseClick() {
     // The sequence stays lit from spin to spin; every other run lights anew.
     if (rules.run != ProposalRun::kSequence) Hide_ActiveClick();
     if (rules.debitsStakes && Bet_Active == 1) Calc_BalanceClick();
-    WinCalcClick();  // a lost live bet on a square's line has moved on to the next square
+    WinCalcClick();  // a lost live bet on a square's line moves on to the next square
     if (Fixed_Matrix.checked() && Last_Spin_Won != 0 && rules.fixedMatrix == SettingUse::kApplies) {
       // A proposal of 18 numbers is lit again; a longer list (a sequence
       // carried over from "Sequential 3.2") keeps the 18 the replay relights,
