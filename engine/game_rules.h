@@ -84,7 +84,7 @@ struct alignas(8) GameRules {
   }
 };
 
-inline constexpr std::array<GameRules, 4> kGameRules{{
+inline constexpr auto kGameRules = std::to_array<GameRules>({
     // "Smart 2021 (3.2)"
     {.item = Engine::kSmart2021,
      .run = ProposalRun::kWheel,
@@ -101,8 +101,9 @@ inline constexpr std::array<GameRules, 4> kGameRules{{
      .fixedMatrix = SettingUse::kApplies,
      .safeLevel = SettingUse::kApplies,
      .bettingSystem = SettingUse::kApplies},
-    // "Sequential 3.2": the sequence is lit from its first number, and its
-    // stake climbs a table of its own ("Progression:").
+    // "Sequential 3.2": the sequence is lit from its first number, whatever
+    // the misses, and never relit as a fixed matrix; its stake climbs a
+    // table of its own ("Progression:"), so the Betting System is off.
     {.item = Engine::kSequential,
      .run = ProposalRun::kSequence,
      .showsCount = true,
@@ -110,7 +111,8 @@ inline constexpr std::array<GameRules, 4> kGameRules{{
      .fixedMatrix = SettingUse::kInert,
      .safeLevel = SettingUse::kInert,
      .bettingSystem = SettingUse::kOff},
-    // "TESSARIN-3": a square's line is proposed anew after every spin.
+    // "TESSARIN-3": the spun number's line is proposed after every spin,
+    // never a fixed matrix.
     {.item = Engine::kTessarin3,
      .run = ProposalRun::kSquare,
      .showsCount = true,
@@ -118,7 +120,7 @@ inline constexpr std::array<GameRules, 4> kGameRules{{
      .fixedMatrix = SettingUse::kOff,
      .safeLevel = SettingUse::kApplies,
      .bettingSystem = SettingUse::kApplies},
-}};
+});
 
 // The rules when the item index is outside Game_Mode's list: nothing is
 // proposed, scored or bet, and no setting is disabled.
