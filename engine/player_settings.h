@@ -33,14 +33,12 @@ struct SettingRange {
 
 class PlayerSetting {
  public:
-  // `lockedIn`: the game mode (an item of Game_Mode) in which the end of the
-  // input lock leaves the setting disabled, because it means nothing there;
-  // -1 for none. `last`: the end of the input lock enables it after all the
-  // others (the window's change reports come in that order).
+  // `last`: the end of the input lock enables it after all the others (the
+  // window's change reports come in that order). Whether a game mode leaves
+  // it disabled is that mode's rule (engine/game_rules.h).
   template <typename C>
-  constexpr PlayerSetting(std::string_view name, C Engine::*member, int lockedIn = -1,
-                          bool last = false)
-      : name_(name), member_(member), lockedInMode_(lockedIn), unlockedLast_(last) {}
+  constexpr PlayerSetting(std::string_view name, C Engine::*member, bool last = false)
+      : name_(name), member_(member), unlockedLast_(last) {}
 
   // The control's name, as the form, a script and the journal write it.
   constexpr std::string_view name() const { return name_; }
@@ -50,9 +48,6 @@ class PlayerSetting {
                                       ControlKind::CheckBox, ControlKind::SpinEdit};
     return kKinds[member_.index()];
   }
-  constexpr int lockedInMode() const { return lockedInMode_; }
-  // Whether the end of the input lock enables the setting in game mode `mode`.
-  constexpr bool unlockedIn(int mode) const { return lockedInMode_ < 0 || mode != lockedInMode_; }
   constexpr bool unlockedLast() const { return unlockedLast_; }
 
   Control& control(Engine& engine) const;
@@ -70,7 +65,6 @@ class PlayerSetting {
  private:
   std::string_view name_;
   SettingMember member_;
-  int lockedInMode_;
   bool unlockedLast_;
 };
 
@@ -78,11 +72,9 @@ class PlayerSetting {
 // grid name them: the settings row, then the sequential panel.
 inline constexpr std::array<PlayerSetting, 10> kPlayerSettings{{
     {"Game_Mode", &Engine::Game_Mode},
-    // "Sequential 3.2" climbs a stake table of its own.
-    {"Betting_System", &Engine::Betting_System, 2},
+    {"Betting_System", &Engine::Betting_System},
     {"SafeLevel", &Engine::SafeLevel},
-    // "TESSARIN-3" never keeps a fixed matrix.
-    {"Fixed_Matrix", &Engine::Fixed_Matrix, 3, true},
+    {"Fixed_Matrix", &Engine::Fixed_Matrix, true},
     {"Initial_Bet", &Engine::Initial_Bet},
     {"Mode3_Reset", &Engine::Mode3_Reset},
     {"Increase_Till", &Engine::Increase_Till},

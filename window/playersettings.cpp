@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/game_rules.h"
 #include "engine/scheduler.h"
 
 using kelvora::Engine;
@@ -51,7 +52,7 @@ consteval bool modeBoundAreThoseAModeDisables() {
   for (const PlayerSetting& setting : kPlayerSettings) {
     const bool listed =
         std::find(kModeBound.begin(), kModeBound.end(), setting.member()) != kModeBound.end();
-    if (listed != (setting.lockedInMode() >= 0)) return false;
+    if (listed != kelvora::someModeTurnsOff(setting.member())) return false;
     bound += listed ? 1 : 0;
   }
   return bound == kModeBound.size();
@@ -105,7 +106,8 @@ void PlayerSettings::applyTo(kelvora::EngineInput& hand, const Engine& e) const 
   // nothing, yet the session's journal would keep it (and flush it to disk).
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
     const PlayerSetting& setting = kPlayerSettings[k];
-    if (&setting != &mode && setting.lockedInMode() < 0 && setting.value(e) != values_[k])
+    if (&setting != &mode && !kelvora::someModeTurnsOff(setting.member()) &&
+        setting.value(e) != values_[k])
       setting.userSet(hand, e, values_[k]);
   }
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/game_rules.h"
 #include "engine/player_settings.h"
 #include "session/handover_scheduler.h"
 #include "session/journal_file.h"
@@ -337,7 +338,9 @@ void TForm1::explainBettingSystem() {
   // that leaves it off.
   QWidget& box = views_->find(engine_->Betting_System)->widget();
   if (bettingSystemTip_.isEmpty()) bettingSystemTip_ = box.toolTip();
-  box.setToolTip(engine_->Game_Mode.itemIndex() == 2 ? kNoSystemInSequence : bettingSystemTip_);
+  box.setToolTip(kelvora::gameRules(*engine_).turnsOff(&Engine::Betting_System)
+                     ? kNoSystemInSequence
+                     : bettingSystemTip_);
 }
 
 void TForm1::eventDone() {

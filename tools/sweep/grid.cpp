@@ -12,8 +12,6 @@ namespace {
 using replay::Setting;
 using replay::ValueForm;
 
-constexpr std::string_view kSequentialMode = "Sequential 3.2";
-
 [[noreturn]] void refuse(size_t axis, const std::string& reason) {
   throw SweepError(std::string(kAxes[axis].option) + ": " + reason);
 }
@@ -94,10 +92,6 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kSettings.size()>& valu
                       " to " + std::to_string(bounds.max));
     grid.items_[k] = kPlayerSettings[k].items(engine);
   }
-  const std::vector<std::string>& modes = grid.items_[0];
-  for (size_t i = 0; i < modes.size(); ++i)
-    if (modes[i] == kSequentialMode) grid.sequentialMode_ = static_cast<int>(i);
-
   // The size first, so that a grid too big is refused before it is built.
   std::optional<uint64_t> general = 1, sequential = 1;
   for (size_t k = 1; k < kSettings.size(); ++k) {
@@ -105,7 +99,9 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kSettings.size()>& valu
     if (part) part = product(*part, values[k].size());
   }
   const auto sequentialModes =
-      static_cast<uint64_t>(std::count(values[0].begin(), values[0].end(), grid.sequentialMode_));
+      static_cast<uint64_t>(std::count_if(values[0].begin(), values[0].end(), [](int mode) {
+        return gameRules(mode).sequentialSettings();
+      }));
   std::optional<uint64_t> modeCount =
       sequential ? product(sequentialModes, *sequential) : std::nullopt;
   if (modeCount &&
@@ -127,7 +123,7 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kSettings.size()>& valu
       grid.settings_.push_back(current);
       return;
     }
-    if (kAxes[k].sequential && current[0] != grid.sequentialMode_) {
+    if (kAxes[k].sequential && !gameRules(current[0]).sequentialSettings()) {
       current[k] = grid.startValues_[k];
       self(self, k + 1);
       return;

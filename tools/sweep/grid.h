@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/game_rules.h"
 #include "tools/replay/script.h"
 
 namespace kelvora {
@@ -33,7 +34,7 @@ class SweepError : public std::runtime_error {
 struct Axis {
   std::string_view option;  // "--safe-level"
   std::string_view column;  // "safe_level"
-  bool sequential;          // counts only in the game mode "Sequential 3.2"
+  bool sequential;          // counts only in a mode that reads the sequential settings
 };
 inline constexpr std::array<Axis, kSettings.size()> kAxes{{
     {"--mode", "mode", false},
@@ -74,7 +75,7 @@ class Grid {
   size_t size() const { return settings_.size(); }
   const SettingValues& setting(size_t i) const { return settings_[i]; }
   // Whether setting i plays the sequential mode, whose own settings then count.
-  bool sequential(size_t i) const { return settings_[i][0] == sequentialMode_; }
+  bool sequential(size_t i) const { return gameRules(settings_[i][0]).sequentialSettings(); }
   // The values tried for each axis, in the order given.
   const std::array<std::vector<int>, kSettings.size()>& values() const { return values_; }
   // Whether an axis takes more than one value (the report shows its column).
@@ -90,7 +91,6 @@ class Grid {
   std::array<std::vector<int>, kSettings.size()> values_;
   std::array<int, kSettings.size()> startValues_{};
   std::array<std::vector<std::string>, kSettings.size()> items_;  // item-text settings
-  int sequentialMode_ = -1;
   std::vector<SettingValues> settings_;
 };
 
