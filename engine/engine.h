@@ -138,6 +138,7 @@ class Engine : private ControlSink, public EngineInput {
   // A click on the table cell of a number (FlatButton0..36).
   bool userClickNumber(int number) override;
   TypedEntry userTypeNumber(int number) override;
+  bool userInput(const UserInput& input) override;
   // The numbers typed while a lighting run holds the table, in the order
   // typed; the first is entered once the run is over (as the end of the
   // event that freed the table), the next once its own run is over, and so on.
@@ -470,6 +471,11 @@ class Engine : private ControlSink, public EngineInput {
   C* own(const C& control) {
     return control.belongsTo(registry_) ? const_cast<C*>(&control) : nullptr;
   }
+  // The same for a control named as a Control: only if it is of `kind`, the kind of C.
+  template <typename C>
+  C* ownAs(const Control* control, ControlKind kind) {
+    return control && control->kind() == kind ? own(static_cast<const C&>(*control)) : nullptr;
+  }
   // Puts the per-number families and the plain pictures in their places.
   void createTable();
   // After an error: stop a lighting run and unlock, if the lock is held. An
@@ -481,12 +487,17 @@ class Engine : private ControlSink, public EngineInput {
   // Runs one event (a callable) as runEvent does.
   template <typename Event>
   void handle(const Event& event);
+  // What became of a user's input: refused (nothing done), or taken as an
+  // event that acted (a click, a value changed) or left the value as it was.
+  enum class Taken { Refused, Unchanged, Acted };
   // The user changes `control` to `value` (the host told of it as `input`):
   // only on an enabled control; the new value and, when it really changed,
-  // the control's change handler run as one event. True if it changed.
+  // the control's change handler run as one event.
   template <typename C, typename V>
-  bool userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
-                  const std::function<void()>* onChange, const UserInput& input);
+  Taken userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
+                   const std::function<void()>* onChange, const UserInput& input);
+  // Every input's one check and entry: userInput and the user's functions.
+  Taken take(const UserInput& input);
   // Recovers from the error kept in failure_ and reports it.
   void reportFailure(ErrorKind kind);
   // Once the outermost event is over: the ticks held meanwhile, then the

@@ -291,7 +291,9 @@ bool JournalWriter::append(const JournalLine& line, Flush flush) {
 
 bool JournalWriter::append(std::string_view formatted, Flush flush) {
   if (failed()) return false;
-  // One write for the whole line: a kill leaves it whole or not begun.
+  // The whole line, a write that takes part of it going on with the rest: a
+  // kill leaves the line whole, or cut short with no line end, the torn tail
+  // that the reader leaves out.
   size_t done = 0;
   while (done < formatted.size()) {
     const ssize_t n = fs_.write(fd_, formatted.data() + done, formatted.size() - done);
