@@ -74,9 +74,7 @@ void ResumeSession(benchmark::State& state) {
     Engine engine(clock);
     engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
     JournalPlayer player(engine, clock, journal.lines);
-    while (!player.atEnd() && player.playNext()) {
-    }
-    if (!player.atEnd()) state.SkipWithError(player.problem().c_str());
+    if (!player.playAll()) state.SkipWithError(player.problem().c_str());
     benchmark::DoNotOptimize(engine.Spin_Count);
   }
   state.counters["journal_MiB"] = static_cast<double>(text.size()) / (1 << 20);

@@ -1,10 +1,10 @@
 // What the bets of a session came to at the table, counted from its scored
-// spins. The program's own balances credit 36 times the stake on every hit,
-// and debit stakes only in "Sequential 3.2"; this tally is the true account in
-// every game mode: every live bet costs its bet on each lit number, and a hit
-// returns 36 times the bet. It is a plain value, so the undo keeps a copy of
-// it from before the last spin and puts that back: a spin taken back never
-// happened at the table.
+// spins. The program's own balances credit the payout of the stake on every
+// hit, and debit stakes only in a mode whose rules say so; this tally is the
+// true account in every game mode: every live bet costs its bet on each lit
+// number, and a hit returns the payout of the bet (engine/money.h). It is a
+// plain value, so the undo keeps a copy of it from before the last spin and
+// puts that back: a spin taken back never happened at the table.
 #pragma once
 
 #include <algorithm>
@@ -25,10 +25,9 @@ class BetTally {
       return;
     }
     // The sums that can fail come first, before anything changes.
-    const int64_t cost = spin.cost();
-    const int64_t staked = moneyPlus(staked_, cost, "the amount staked");
+    const int64_t staked = moneyPlus(staked_, spin.cost, "the amount staked");
     const int64_t net =
-        moneyPlus(moneyMinus(netResult_, cost, "the net result"), spin.paid(), "the net result");
+        moneyPlus(moneyMinus(netResult_, spin.cost, "the net result"), spin.paid, "the net result");
     ++spinsScored_;
     fewestLit_ = liveBets_ == 0 ? spin.litCount : std::min(fewestLit_, spin.litCount);
     mostLit_ = std::max(mostLit_, spin.litCount);

@@ -1,6 +1,7 @@
 // Scoring of a spin against the proposal, the bet progressions and the
 // blink of the bet frame; the selection of the relation square.
 #include "engine/engine.h"
+#include "engine/game_rules.h"
 #include "engine/money.h"
 
 namespace kelvora {
@@ -13,9 +14,7 @@ void Engine::WinCalcClick() {
   const auto credit = [this] {
     Loss_Streak = 0;
     Last_Spin_Won = 1;
-    const int64_t won = moneyTimes(36, Stake, "Balance_Amount");
-    Balance_Amount = moneyPlus(Balance_Amount, won, "Balance_Amount");
-    Balance_Peak = moneyPlus(Balance_Peak, won, "Balance_Peak");
+    setBalances(credited(balances(), Stake));
   };
   if (Prediction_List.holdsWheelNumbers()) {
     for (int hits = Prediction_List.countOf(spun); hits > 0; --hits) credit();
@@ -31,8 +30,8 @@ void Engine::WinCalcClick() {
 }
 
 void Engine::Calc_BetClick() {
-  const int mode = Game_Mode.itemIndex();
-  if (mode == 0 || mode == 1 || mode == 3) {
+  const GameRules& rules = gameRules(*this);
+  if (rules.bettingSystem == SettingUse::kApplies) {
     const int system = Betting_System.itemIndex();
     const std::string* row = nullptr;  // the row of the table the system moved to
     if (system == kMartingale) {
@@ -67,7 +66,7 @@ void Engine::Calc_BetClick() {
     }
     Bet.setNumber(*rowValue * Initial_Bet.value());
   }
-  if (mode == 2) Calc_Bet_SequentialClick();
+  if (rules.sequentialSettings()) Calc_Bet_SequentialClick();
 }
 
 int64_t Engine::betShown() const {
@@ -82,8 +81,8 @@ void Engine::Reset_BetsClick() {
   if (system == kMartingale || system == kDonald || system == kBlind) Bet.setCaption(table.line(0));
   Bet.setNumber(betShown() * Initial_Bet.value());
   Last_Shown_Bet = betShown();
-  Balance_Amount = int64_t{Initial_Bet.value()} * 100000;
-  if (Game_Mode.itemIndex() == 2) Reset_SequentialClick();
+  Balance_Amount = startBalance(Initial_Bet.value());
+  if (gameRules(*this).run == ProposalRun::kSequence) Reset_SequentialClick();
 }
 
 void Engine::Initial_BetChange() {
@@ -123,7 +122,7 @@ void Engine::Bet_Change_TimerTimer() {
 }
 
 void Engine::SquareChangeClick() {
-  if (Game_Mode.itemIndex() != 3) return;
+  if (gameRules(*this).run != ProposalRun::kSquare) return;
   Square_Table += 1;
   if (Square_Table > 3) Square_Table = 1;
 }

@@ -32,6 +32,7 @@
 #include "engine/engine_input.h"
 #include "engine/file_output.h"
 #include "engine/host.h"
+#include "engine/money.h"
 #include "engine/random.h"
 #include "engine/scheduler.h"
 #include "engine/squares_data.h"
@@ -104,7 +105,6 @@ class Engine : private ControlSink, public EngineInput {
   int loggedSpins() const { return NumbersList.count() + spinsForgotten_; }
   // Chooses how the status labels are refreshed; the form starts with Timer.
   void setStatusRefresh(StatusRefresh mode);
-  StatusRefresh statusRefresh() const { return statusRefresh_; }
   // Copies the counters into their labels now (ShowValuesTimer), in any mode.
   void refreshStatus() { ShowValuesTimer(); }
   // Whether the frame round the bet blinks when the bet shown changes
@@ -138,6 +138,7 @@ class Engine : private ControlSink, public EngineInput {
   // A click on the table cell of a number (FlatButton0..36).
   bool userClickNumber(int number) override;
   TypedEntry userTypeNumber(int number) override;
+  bool userInput(const UserInput& input) override;
   // The numbers typed while a lighting run holds the table, in the order
   // typed; the first is entered once the run is over (as the end of the
   // event that freed the table), the next once its own run is over, and so on.
@@ -157,13 +158,11 @@ class Engine : private ControlSink, public EngineInput {
   bool inputLocked() const { return locked_; }
   // The Safe Level gate: a proposal is lit as a bet once the misses in a row
   // (Loss_Streak) have reached the Safe Level; until then it is drawn and
-  // listed, not lit. "Sequential 3.2" passes no gate.
+  // listed, not lit. A mode whose rules leave Safe Level inert has no gate.
   bool safeLevelOpen() const { return Loss_Streak >= SafeLevel.position(); }
   // How many more misses the gate waits for in the game mode chosen: 0 when
   // it lights what is drawn.
-  int32_t safeLevelWait() const {
-    return Game_Mode.itemIndex() == 2 || safeLevelOpen() ? 0 : SafeLevel.position() - Loss_Streak;
-  }
+  int32_t safeLevelWait() const;
   // The true account of the session's bets (see BetTally).
   const BetTally& tally() const { return tally_; }
 
@@ -178,8 +177,9 @@ class Engine : private ControlSink, public EngineInput {
   int32_t Mode2_Tick = 0;
   int32_t Bet_Active = 0;
 
-  int64_t Balance_Amount = 100000;
-  int64_t Balance_Peak = 100000;
+  // Where the balances start at the first Initial_Bet, 1.
+  int64_t Balance_Amount = startBalance(1);
+  int64_t Balance_Peak = startBalance(1);
   int64_t Stake = 1;
   int32_t Progression_Step = 0;
   int64_t Last_Shown_Bet = 1;
@@ -199,8 +199,8 @@ class Engine : private ControlSink, public EngineInput {
     int64_t Saved_Stake = 1;  // the Bet caption as a number, not Stake
     int32_t Saved_Progression_Step = 0;
     int32_t Saved_Square_Table = 1;
-    int64_t Saved_Balance_Amount = 100000;
-    int64_t Saved_Balance_Peak = 100000;
+    int64_t Saved_Balance_Amount = startBalance(1);
+    int64_t Saved_Balance_Peak = startBalance(1);
     // The account of the bets before the spin: a spin taken back never
     // happened at the table.
     BetTally tally;
@@ -231,6 +231,9 @@ class Engine : private ControlSink, public EngineInput {
                      {8, 232, 97, 19},
                      {"Smart 2021 (3.2)", "Equal field (3.2)", "Sequential 3.2", "TESSARIN-3"},
                      0};
+  // Its items, by their index; what each mode does is its row of kGameRules
+  // (engine/game_rules.h).
+  enum GameModeItem { kSmart2021, kEqualField, kSequential, kTessarin3 };
   Label Label14{registry_, "Label14", {113, 220, 65, 12}, "Betting System"};
   ComboBox Betting_System{
       registry_, "Betting_System", {112, 232, 73, 19}, {"Martingale", "Donald", "Blind"}, 0};
@@ -344,12 +347,16 @@ class Engine : private ControlSink, public EngineInput {
   Label Label13{registry_, "Label13", {8, 4, 45, 12}, "Reset on:"};
   ComboBox Mode3_Reset{
       registry_, "Mode3_Reset", {8, 16, 57, 19}, {"+ OR =", "ONLY +", "Manual"}, 0};
+  // Its items, by their index.
+  enum ResetOnItem { kBackToStart, kAboveStart, kManualReset };
   Panel Bevel2{registry_, "Bevel2", ControlKind::Bevel, {68, 9, 9, 26}};
   Label Label19{registry_, "Label19", {80, 4, 60, 12}, "Increase till:"};
   SpinEdit Increase_Till{registry_, "Increase_Till", {80, 16, 52, 19}, 9, 35, 18};
   Panel Bevel1{registry_, "Bevel1", ControlKind::Bevel, {144, 8, 9, 26}};
   Label Label22{registry_, "Label22", {156, 4, 60, 12}, "Progression:"};
   ComboBox Progression{registry_, "Progression", {156, 16, 77, 19}, {"Double", "+ Init. Bet"}, 0};
+  // Its items, by their index.
+  enum ProgressionItem { kDouble, kPlusInitialBet };
   Label Label20{registry_, "Label20", {244, 4, 45, 12}, "M. Count:"};
   SpinEdit Sequential_Losses{registry_, "Sequential_Losses", {244, 16, 45, 19}, 1, 10000, 2};
   Label Label21{registry_, "Label21", {297, 4, 45, 12}, "W. Count:"};
@@ -464,6 +471,11 @@ class Engine : private ControlSink, public EngineInput {
   C* own(const C& control) {
     return control.belongsTo(registry_) ? const_cast<C*>(&control) : nullptr;
   }
+  // The same for a control named as a Control: only if it is of `kind`, the kind of C.
+  template <typename C>
+  C* ownAs(const Control* control, ControlKind kind) {
+    return control && control->kind() == kind ? own(static_cast<const C&>(*control)) : nullptr;
+  }
   // Puts the per-number families and the plain pictures in their places.
   void createTable();
   // After an error: stop a lighting run and unlock, if the lock is held. An
@@ -475,12 +487,17 @@ class Engine : private ControlSink, public EngineInput {
   // Runs one event (a callable) as runEvent does.
   template <typename Event>
   void handle(const Event& event);
+  // What became of a user's input: refused (nothing done), or taken as an
+  // event that acted (a click, a value changed) or left the value as it was.
+  enum class Taken { Refused, Unchanged, Acted };
   // The user changes `control` to `value` (the host told of it as `input`):
   // only on an enabled control; the new value and, when it really changed,
-  // the control's change handler run as one event. True if it changed.
+  // the control's change handler run as one event.
   template <typename C, typename V>
-  bool userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
-                  const std::function<void()>* onChange, const UserInput& input);
+  Taken userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
+                   const std::function<void()>* onChange, const UserInput& input);
+  // Every input's one check and entry: userInput and the user's functions.
+  Taken take(const UserInput& input);
   // Recovers from the error kept in failure_ and reports it.
   void reportFailure(ErrorKind kind);
   // Once the outermost event is over: the ticks held meanwhile, then the
@@ -511,13 +528,17 @@ class Engine : private ControlSink, public EngineInput {
   };
   // The lit numbers and the bet shown, as the player sees them now.
   SpinEntry currentEntry() const;
-  // `number` scored against what `entry` shows, as the tally counts it.
-  ScoredSpin scoredAgainst(int number, const SpinEntry& entry) const;
   // Refuses a spin of `number` whose sums of money would leave the 64-bit
   // range (MoneyRangeError), before it changes anything.
   void checkMoneyOfSpin(int number) const;
   // Tells the tally and the host that the spin just entered was scored (WinCalc).
   void reportScoredSpin();
+  // Balance_Amount and Balance_Peak, as a spin's money moves them.
+  Balances balances() const { return {Balance_Amount, Balance_Peak}; }
+  void setBalances(const Balances& balances) {
+    Balance_Amount = balances.amount;
+    Balance_Peak = balances.peak;
+  }
   // The bet shown, as a number; a Bet that shows no number fails as reading its text does.
   int64_t betShown() const;
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A

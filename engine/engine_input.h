@@ -12,6 +12,7 @@ class ComboBox;
 class PushButton;
 class SpinEdit;
 class TrackBar;
+struct UserInput;
 
 // What became of a number typed on the keyboard.
 enum class TypedEntry {
@@ -40,6 +41,14 @@ class EngineInput {
   // waits, behind the numbers typed before it, and each is entered as a
   // click on its cell once the run before it is over.
   virtual TypedEntry userTypeNumber(int number) = 0;
+  // An input as the engine told it to its host (EngineHost::inputTaken),
+  // entered again: what a session journal's player gives. It acts as the
+  // function of its kind does, and is refused alike; true whenever the
+  // engine took it, a change that left the value as it was included (the
+  // host was told of it all the same). Refused too: a control not of the
+  // input's kind, a check other than 0 or 1, a number typed to wait with no
+  // lighting run holding the table (it would be a click, not a wait).
+  virtual bool userInput(const UserInput& input) = 0;
 
  protected:
   // A host never owns the engine through this.

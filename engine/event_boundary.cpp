@@ -180,9 +180,9 @@ TypedEntry Engine::userTypeNumber(int number) {
 }
 
 template <typename C, typename V>
-bool Engine::userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
-                        const std::function<void()>* onChange, const UserInput& input) {
-  if (!control.enabled() || eventDepth_ > 0) return false;
+Engine::Taken Engine::userChange(C& control, V (C::*get)() const, void (C::*set)(V), V value,
+                                 const std::function<void()>* onChange, const UserInput& input) {
+  if (!control.enabled() || eventDepth_ > 0) return Taken::Refused;
   tellInput(input);
   const V before = (control.*get)();
   bool changed = false;
@@ -193,33 +193,71 @@ bool Engine::userChange(C& control, V (C::*get)() const, void (C::*set)(V), V va
     withdrawRedo();  // a setting changed since the undo: the redo would undo it
     if (onChange && *onChange) (*onChange)();
   });
-  return changed;
+  return changed ? Taken::Acted : Taken::Unchanged;
+}
+
+Engine::Taken Engine::take(const UserInput& input) {
+  using Kind = UserInput::Kind;
+  const int value = input.value;
+  switch (input.kind) {
+    case Kind::Click: {
+      PushButton* button = ownAs<PushButton>(input.control, ControlKind::Button);
+      return button && userClick(*button) ? Taken::Acted : Taken::Refused;
+    }
+    case Kind::Select: {
+      ComboBox* box = ownAs<ComboBox>(input.control, ControlKind::ComboBox);
+      if (!box || value < 0 || value >= static_cast<int>(box->items().size()))
+        return Taken::Refused;
+      return userChange(*box, &ComboBox::itemIndex, &ComboBox::setItemIndex, value, &box->onChange,
+                        {Kind::Select, box, value});
+    }
+    case Kind::Position: {
+      TrackBar* bar = ownAs<TrackBar>(input.control, ControlKind::TrackBar);
+      if (!bar) return Taken::Refused;
+      return userChange(*bar, &TrackBar::position, &TrackBar::setPosition, value, &bar->onChange,
+                        {Kind::Position, bar, value});
+    }
+    case Kind::Check: {
+      // A check box has no change handler: the new value is the whole event.
+      CheckBox* box = ownAs<CheckBox>(input.control, ControlKind::CheckBox);
+      if (!box || (value != 0 && value != 1)) return Taken::Refused;
+      return userChange(*box, &CheckBox::checked, &CheckBox::setChecked, value != 0, nullptr,
+                        {Kind::Check, box, value});
+    }
+    case Kind::Value: {
+      SpinEdit* edit = ownAs<SpinEdit>(input.control, ControlKind::SpinEdit);
+      if (!edit) return Taken::Refused;
+      return userChange(*edit, &SpinEdit::value, &SpinEdit::setValue, value, &edit->onChange,
+                        {Kind::Value, edit, value});
+    }
+    case Kind::Typed: {
+      // Only a number that waits: with the table free it would be a click.
+      const PushButton* cell = flatButton(value);
+      if (!cell || cell != input.control || !locked_) return Taken::Refused;
+      return userTypeNumber(value) == TypedEntry::Waits ? Taken::Acted : Taken::Refused;
+    }
+  }
+  return Taken::Refused;
+}
+
+bool Engine::userInput(const UserInput& input) {
+  return take(input) != Taken::Refused;
 }
 
 bool Engine::userSelect(const ComboBox& control, int itemIndex) {
-  ComboBox* box = own(control);
-  if (!box || itemIndex < 0 || itemIndex >= static_cast<int>(box->items().size())) return false;
-  return userChange(*box, &ComboBox::itemIndex, &ComboBox::setItemIndex, itemIndex, &box->onChange,
-                    {UserInput::Kind::Select, box, itemIndex});
+  return take({UserInput::Kind::Select, &control, itemIndex}) == Taken::Acted;
 }
 
 bool Engine::userSetPosition(const TrackBar& control, int position) {
-  TrackBar* bar = own(control);
-  return bar && userChange(*bar, &TrackBar::position, &TrackBar::setPosition, position,
-                           &bar->onChange, {UserInput::Kind::Position, bar, position});
+  return take({UserInput::Kind::Position, &control, position}) == Taken::Acted;
 }
 
 bool Engine::userSetChecked(const CheckBox& control, bool checked) {
-  // A check box has no change handler: the new value is the whole event.
-  CheckBox* box = own(control);
-  return box && userChange(*box, &CheckBox::checked, &CheckBox::setChecked, checked, nullptr,
-                           {UserInput::Kind::Check, box, checked ? 1 : 0});
+  return take({UserInput::Kind::Check, &control, checked ? 1 : 0}) == Taken::Acted;
 }
 
 bool Engine::userSetValue(const SpinEdit& control, int value) {
-  SpinEdit* edit = own(control);
-  return edit && userChange(*edit, &SpinEdit::value, &SpinEdit::setValue, value, &edit->onChange,
-                            {UserInput::Kind::Value, edit, value});
+  return take({UserInput::Kind::Value, &control, value}) == Taken::Acted;
 }
 
 }  // namespace kelvora

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/controls.h"
-#include "engine/money.h"
 
 namespace kelvora {
 
@@ -29,7 +28,8 @@ enum class ErrorKind {
   Other,
 };
 
-// A spin scored against the proposal that stood when it was entered.
+// A spin scored against the proposal that stood when it was entered, as
+// scoredSpin (engine/money.h) makes it.
 struct ScoredSpin {
   int number = 0;
   // The proposal was lit as a live bet: Bet_Active was 1 when it was scored
@@ -39,11 +39,10 @@ struct ScoredSpin {
   bool hit = false;
   int litCount = 0;  // numbers lit when the spin was entered
   int64_t bet = 0;   // the bet shown then; 0 if the caption held no number
-
-  // What the bet cost and paid at the table: the bet on every lit number, and
-  // 36 times the bet back on a hit. A spin that was no live bet costs nothing.
-  int64_t cost() const { return live ? moneyTimes(bet, litCount, "the amount staked") : 0; }
-  int64_t paid() const { return live && hit ? moneyTimes(36, bet, "the net result") : 0; }
+  // What the bet cost and paid at the table; a spin that was no live bet
+  // costs and pays nothing.
+  int64_t cost = 0;
+  int64_t paid = 0;
 };
 
 // A user's input that the engine is about to act on: the control takes input

@@ -1,5 +1,6 @@
 // The input lock around a lighting run and the window setup of a game mode.
 #include "engine/engine.h"
+#include "engine/game_rules.h"
 #include "engine/player_settings.h"
 
 namespace kelvora {
@@ -20,12 +21,14 @@ void Engine::Disable_ButtonsClick() {
 
 void Engine::Enable_ButtonsClick() {
   Reset_Bets.setEnabled(true);
-  // A setting that means nothing in the game mode chosen stays disabled.
-  for (const bool last : {false, true})
-    forEachSetting<kFormOrder>(*this, [this, last](const PlayerSetting& setting, Control& control) {
-      if (setting.unlockedLast() == last)
-        control.setEnabled(setting.unlockedIn(Game_Mode.itemIndex()));
-    });
+  // A setting that the game mode chosen turns off stays disabled.
+  const GameRules& rules = gameRules(*this);
+  for (const bool last : {false, true}) {
+    const auto enable = [&rules, last](const PlayerSetting& setting, Control& control) {
+      if (setting.unlockedLast() == last) control.setEnabled(!rules.turnsOff(setting.member()));
+    };
+    forEachSetting<kFormOrder>(*this, enable);
+  }
   FlatButton.setAllVisible(true);
   // Every spin can be taken back, from the first.
   if (Spin_Count >= 1) {
@@ -37,21 +40,20 @@ void Engine::Enable_ButtonsClick() {
 }
 
 void Engine::Game_ModeChange() {
-  // "Smart 2021 (3.2)" and "Equal field (3.2)" hide the sequential count and
-  // its settings. "Sequential 3.2" shows both and starts a sequence of its
-  // own, never one from another mode's proposal. "TESSARIN-3" shows the count
-  // (its squares keep it). A setting that means nothing in the mode is off,
-  // as the table of settings says. The outline of a sequence's newest number
-  // means nothing outside "Sequential 3.2" and would stay forever, so it goes.
-  const int mode = Game_Mode.itemIndex();
-  const bool showsCount = mode == 2 || mode == 3;
-  Label25.setVisible(showsCount);
-  Sequential_Numbers_Count.setVisible(showsCount);
-  Panel1.setVisible(mode == 2);
-  Fixed_Matrix.setEnabled(playerSetting(&Engine::Fixed_Matrix).unlockedIn(mode));
-  Betting_System.setEnabled(playerSetting(&Engine::Betting_System).unlockedIn(mode));
+  // The mode's rules say what shows: the sequence's count, the sequential
+  // settings, and which settings are off. A mode of the sequence starts one
+  // of its own, never one from another mode's proposal; in any other the
+  // outline of a sequence's newest number means nothing and would stay
+  // forever, so it goes.
+  const GameRules& rules = gameRules(*this);
+  Label25.setVisible(rules.showsCount);
+  Sequential_Numbers_Count.setVisible(rules.showsCount);
+  Panel1.setVisible(rules.sequentialSettings());
+  forEachSetting<kFormOrder>(*this, [&rules](const PlayerSetting& setting, Control& control) {
+    if (someModeTurnsOff(setting.member())) control.setEnabled(!rules.turnsOff(setting.member()));
+  });
   ReCalculate.setEnabled(false);
-  if (mode == 2)
+  if (rules.run == ProposalRun::kSequence)
     Reset_SequentialClick();
   else
     LastNumber_InactiveClick();

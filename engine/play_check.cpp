@@ -1,6 +1,8 @@
 #include "engine/play_check.h"
 
 #include "engine/engine.h"
+#include "engine/game_rules.h"
+#include "engine/money.h"
 
 namespace kelvora {
 
@@ -27,7 +29,8 @@ std::optional<std::string> stateBroken(const Engine& e) {
       return std::to_string(n) +
              " is scored in a live bet but not lit: " + listed(e.Prediction_List);
   }
-  if (e.Game_Mode.itemIndex() == 2) {
+  const bool sequence = gameRules(e).run == ProposalRun::kSequence;
+  if (sequence) {
     bool seen[kNumbers] = {};
     for (int i = 0; i < e.Prediction_List.count(); ++i) {
       const std::optional<int64_t> n = TryStrToInt64(e.Prediction_List.line(i));
@@ -36,7 +39,7 @@ std::optional<std::string> stateBroken(const Engine& e) {
       seen[*n] = true;
     }
   }
-  if (e.Game_Mode.itemIndex() == 2 && e.Sequence_Length != e.Prediction_List.count())
+  if (sequence && e.Sequence_Length != e.Prediction_List.count())
     return "Sequence_Length " + std::to_string(e.Sequence_Length) + " does not count the " +
            std::to_string(e.Prediction_List.count()) + " numbers of the sequence";
   return std::nullopt;
@@ -52,15 +55,43 @@ std::optional<std::string> PlayCheck::afterEvent(const Engine& e) {
     broken = "the tally and the engine disagree on a live bet: tally " +
              std::string(tally.hits() > tally_.hits() ? "hit" : "miss") + ", Last_Spin_Won " +
              std::to_string(e.Last_Spin_Won);
+  if (!broken && atRest_ && tally.liveBets() == tally_.liveBets() + 1) broken = moneyBroken(e);
   const int lines = e.Prediction_List.count();
   // A sequence grows by one number a spin (an undo or a reset may move it further).
-  if (!broken && e.Game_Mode.itemIndex() == 2 && !e.inputLocked() && lines == sequenceLines_ + 1 &&
-      lines > e.Increase_Till.value())
+  if (!broken && gameRules(e).run == ProposalRun::kSequence && !e.inputLocked() &&
+      lines == sequenceLines_ + 1 && lines > e.Increase_Till.value())
     broken = "the sequence grew to " + std::to_string(lines) + " numbers, past Increase_Till " +
              std::to_string(e.Increase_Till.value());
   tally_ = tally;
-  if (!e.inputLocked()) sequenceLines_ = lines;
+  atRest_ = !e.inputLocked();
+  if (atRest_) {
+    sequenceLines_ = lines;
+    lit_ = e.Act_Number.shown();
+    bet_ = e.Bet.number().value_or(0);
+  }
   return broken;
+}
+
+std::optional<std::string> PlayCheck::moneyBroken(const Engine& e) const {
+  const BetTally& tally = e.tally();
+  // Differences of sums that stayed in range: unsigned, so that none overflows.
+  auto moved = [](int64_t from, int64_t to) {
+    return static_cast<int64_t>(static_cast<uint64_t>(to) - static_cast<uint64_t>(from));
+  };
+  const int64_t cost = moved(tally_.staked(), tally.staked());
+  const int64_t net = moved(tally_.netResult(), tally.netResult());
+  ScoredSpin spin;
+  try {
+    spin = scoredSpin(e.CurrentNum.tag(), lit_, bet_, true);
+  } catch (const MoneyRangeError& error) {
+    return std::string("the tally counted a live bet that cannot be held: ") + error.what();
+  }
+  if (cost == spin.cost && net == spin.paid - spin.cost) return std::nullopt;
+  const int64_t paid = moved(-cost, net);
+  return "the tally counted a live bet on " + std::to_string(e.CurrentNum.tag()) + " as costing " +
+         std::to_string(cost) + " and paying " + std::to_string(paid) + "; the bet of " +
+         std::to_string(bet_) + " on the " + std::to_string(spin.litCount) + " numbers lit costs " +
+         std::to_string(spin.cost) + " and pays " + std::to_string(spin.paid);
 }
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #include "engine/player_settings.h"
 
+#include "engine/game_rules.h"
 #include "engine/scheduler.h"
 
 namespace kelvora {
@@ -76,7 +77,7 @@ void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues&
   };
   const PlayerSetting& mode = playerSetting(&Engine::Game_Mode);
   const auto leftOffByAMode = [](const PlayerSetting& setting) {
-    return setting.lockedInMode() >= 0;
+    return someModeTurnsOff(setting.member());
   };
   for (const PlayerSetting& setting : kPlayerSettings)
     if (leftOffByAMode(setting)) enter(setting);

@@ -44,7 +44,7 @@ enum class ValueForm {
 enum class SettingPlace {
   BetRow,           // beside the bet: Init. Bet
   SettingsRow,      // the row of drop-downs, the track bar and the check box
-  SequentialPanel,  // the settings of "Sequential 3.2" (Panel1), which count only there
+  SequentialPanel,  // the sequential settings (Panel1), which only a mode with a sequence reads
 };
 
 // What each reader calls a setting.
@@ -66,19 +66,17 @@ struct SettingHelp {
 
 class PlayerSetting {
  public:
-  // `lockedIn`: the game mode (an item of Game_Mode) in which the end of the
-  // input lock leaves the setting disabled, because it means nothing there;
-  // -1 for none. `last`: the end of the input lock enables it after all the
-  // others (the window's change reports come in that order).
+  // `last`: the end of the input lock enables it after all the others (the
+  // window's change reports come in that order). Whether a game mode leaves
+  // it disabled is that mode's rule (engine/game_rules.h).
   template <typename C>
   constexpr PlayerSetting(C Engine::*member, SettingNames names, ValueForm form, SettingPlace place,
-                          SettingHelp help, int lockedIn = -1, bool last = false)
+                          SettingHelp help, bool last = false)
       : member_(member),
         names_(names),
         form_(form),
         place_(place),
         help_(help),
-        lockedInMode_(lockedIn),
         unlockedLast_(last) {}
 
   // The control's name, as the form, a script and the journal write it.
@@ -93,9 +91,6 @@ class PlayerSetting {
                                       ControlKind::CheckBox, ControlKind::SpinEdit};
     return kKinds[member_.index()];
   }
-  constexpr int lockedInMode() const { return lockedInMode_; }
-  // Whether the end of the input lock enables the setting in game mode `mode`.
-  constexpr bool unlockedIn(int mode) const { return lockedInMode_ < 0 || mode != lockedInMode_; }
   constexpr bool unlockedLast() const { return unlockedLast_; }
 
   Control& control(Engine& engine) const;
@@ -116,7 +111,6 @@ class PlayerSetting {
   ValueForm form_;
   SettingPlace place_;
   SettingHelp help_;
-  int lockedInMode_;
   bool unlockedLast_;
 };
 
@@ -128,25 +122,21 @@ inline constexpr std::array<PlayerSetting, 10> kPlayerSettings{{
      ValueForm::ItemIndex,
      SettingPlace::SettingsRow,
      {"I", "game modes by item number"}},
-    // "Sequential 3.2" climbs a stake table of its own.
     {&Engine::Betting_System,
      {"Betting_System", "--system", "system", "bettingSystem"},
      ValueForm::ItemText,
      SettingPlace::SettingsRow,
-     {"NAME", "progression systems"},
-     2},
+     {"NAME", "progression systems"}},
     {&Engine::SafeLevel,
      {"SafeLevel", "--safe-level", "safe_level", "safeLevel"},
      ValueForm::Number,
      SettingPlace::SettingsRow,
      {"K", "Safe Levels"}},
-    // "TESSARIN-3" never keeps a fixed matrix.
     {&Engine::Fixed_Matrix,
      {"Fixed_Matrix", "--fixed-matrix", "fixed_matrix", "fixedMatrix"},
      ValueForm::Flag,
      SettingPlace::SettingsRow,
      {"B", "Fixed Matrix off (0) or on (1)"},
-     3,
      true},
     {&Engine::Initial_Bet,
      {"Initial_Bet", "--initial-bet", "initial_bet", "initialBet"},
@@ -214,8 +204,8 @@ using SettingValues = std::array<int, kPlayerSettings.size()>;
 SettingValues settingValues(const Engine& engine);
 
 // Enters `values` into `engine` by `hand`, its user input, as the player's
-// own changes, in the order the game mode needs: first the settings a game
-// mode can leave off (so that a mode about to leave one off does not refuse
+// own changes, in the order the game mode needs: first the settings some
+// game mode turns off (so that a mode about to turn one off does not refuse
 // the value wanted for it), then the game mode, then those again (one that
 // the mode left before refused its change), then the others. A setting that
 // already holds its value is left alone: the change would do nothing, yet a
@@ -271,7 +261,8 @@ inline constexpr size_t kFirstOnPanel = [] {
   return k;
 }();
 
-// Whether a setting sits on the sequential panel (and counts only in "Sequential 3.2").
+// Whether a setting sits on the sequential panel (and counts only in a mode
+// that reads the sequential settings).
 constexpr bool onSequentialPanel(const PlayerSetting& setting) {
   return setting.place() == SettingPlace::SequentialPanel;
 }

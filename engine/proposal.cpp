@@ -2,6 +2,7 @@
 // run over the three classic pools, the Fixed Matrix replay, the lighting
 // step with its Safe Level gate.
 #include "engine/engine.h"
+#include "engine/game_rules.h"
 
 namespace kelvora {
 
@@ -101,26 +102,28 @@ void Engine::takeFrom(NumberList& pool, uint32_t draw) {
 }
 
 void Engine::ActNumber_LightClick() {
-  const int mode = Game_Mode.itemIndex();
-  const bool gateOpen = safeLevelOpen();
-  bool light = false;
-  switch (mode) {
-    case 0:
-    case 1:
+  const GameRules& rules = gameRules(*this);
+  switch (rules.run) {
+    case ProposalRun::kWheel:
+    case ProposalRun::kThirds:
       if (Prediction_List.count() < 18) Prediction_List.appendNumber(Light_Number);
-      light = gateOpen;
       break;
-    case 2:
+    case ProposalRun::kSequence:
       Prediction_List.appendNumber(Light_Number);
-      light = true;
       break;
-    case 3:
-      light = gateOpen;
-      break;
-    default:
+    case ProposalRun::kSquare:
+      break;  // the square's line is the proposal already
+    case ProposalRun::kNone:
       return;
   }
-  if (light) lightMark(Light_Number);
+  // The gate is open far more often than not: asked first.
+  if (safeLevelOpen() || rules.safeLevel != SettingUse::kApplies) lightMark(Light_Number);
+}
+
+int32_t Engine::safeLevelWait() const {
+  return gameRules(*this).safeLevel != SettingUse::kApplies || safeLevelOpen()
+             ? 0
+             : SafeLevel.position() - Loss_Streak;
 }
 
 void Engine::lightMark(int n) {

@@ -19,8 +19,6 @@ class RandomSource {
     return static_cast<uint32_t>(state_ >> 32) & 0x7FFFFFFFu;
   }
 
-  uint64_t state() const { return state_; }
-
  private:
   uint64_t state_ = 0;
 };

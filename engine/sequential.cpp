@@ -8,9 +8,10 @@
 namespace kelvora {
 
 void Engine::Analize_SequentialClick() {
-  const int64_t start = int64_t{Initial_Bet.value()} * 100000;
-  if (Mode3_Reset.text() == "+ OR =" && Balance_Amount >= start) Reset_SequentialClick();
-  if (Mode3_Reset.text() == "ONLY +" && Balance_Amount > start) Reset_SequentialClick();
+  const int64_t start = startBalance(Initial_Bet.value());
+  const int resetOn = Mode3_Reset.itemIndex();
+  if (resetOn == kBackToStart && Balance_Amount >= start) Reset_SequentialClick();
+  if (resetOn == kAboveStart && Balance_Amount > start) Reset_SequentialClick();
   Sequential_Timer.setEnabled(true);
 }
 
@@ -39,9 +40,7 @@ void Engine::Sequential_TimerTimer() {
 
 void Engine::Calc_BalanceClick() {
   // The stakes leave the balances as the hits enter them: both alike.
-  const int64_t staked = moneyTimes(Stake, Prediction_List.count(), "the stake of the sequence");
-  Balance_Amount = moneyMinus(Balance_Amount, staked, "Balance_Amount");
-  Balance_Peak = moneyMinus(Balance_Peak, staked, "Balance_Peak");
+  setBalances(debited(balances(), Stake, Prediction_List.count()));
 }
 
 void Engine::Reset_SequentialClick() {
@@ -52,7 +51,7 @@ void Engine::Reset_SequentialClick() {
   Stake = Initial_Bet.value();
   Bet.setNumber(Stake);
   Sequence_Length = 0;
-  const int64_t start = int64_t{Initial_Bet.value()} * 100000;
+  const int64_t start = startBalance(Initial_Bet.value());
   Balance_Amount = start;
   if (Balance_Peak < start) Balance_Peak = start;
   Hide_ActiveClick();
@@ -65,8 +64,8 @@ void Engine::Reset_SequentialClick() {
 void Engine::Calc_Bet_SequentialClick() {
   // Results count only once the sequence is full.
   if (Increase_Till.value() > Sequence_Length) return;
-  const std::string& progression = Progression.text();
-  if (progression == "Double" || progression == "+ Init. Bet") {
+  const int progression = Progression.itemIndex();
+  if (progression == kDouble || progression == kPlusInitialBet) {
     if (Last_Spin_Won == 1) {
       Seq_Win_Count += 1;
       if (Seq_Win_Count >= Sequential_Wins.value() && Seq_Loss_Count >= Sequential_Losses.value()) {
@@ -83,9 +82,9 @@ void Engine::Calc_Bet_SequentialClick() {
   Progression_Step += 1;
   // Past the end of a table the row reads empty and fails here, before the
   // stake, the bet and the due step change.
-  if (progression == "Double")
+  if (progression == kDouble)
     Stake = readTableRow(System_Martingale.line(Progression_Step)) * Initial_Bet.value();
-  if (progression == "+ Init. Bet")
+  if (progression == kPlusInitialBet)
     Stake = readTableRow(System_Donald.line(Progression_Step)) * Initial_Bet.value();
   Bet.setNumber(Stake);
   Seq_Step_Due = 0;

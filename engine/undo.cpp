@@ -1,5 +1,6 @@
 // The one-level undo of the last spin, and its redo.
 #include "engine/engine.h"
+#include "engine/game_rules.h"
 
 namespace kelvora {
 
@@ -39,15 +40,15 @@ void Engine::LoadStateClick() {
   Balance_Amount = Snapshot.Saved_Balance_Amount;
   Balance_Peak = Snapshot.Saved_Balance_Peak;
   tally_ = Snapshot.tally;
-  const int mode = Game_Mode.itemIndex();
-  if (mode == 2 || mode == 3) {
+  const GameRules& rules = gameRules(*this);
+  if (rules.showsCount) {
     // Here Sequence_Length counts the numbers of the proposal: it counts the
     // restored one, whether or not the spin taken back had added a number.
     Sequence_Length = Prediction_List.count();
   } else if (Sequence_Length > 0) {
     Sequence_Length -= 1;
   }
-  if (mode == 2) takeSequenceFromPool();
+  if (rules.run == ProposalRun::kSequence) takeSequenceFromPool();
   Hide_ActiveClick();
   // Every restored number is lit, without the Safe Level gate; Bet_Active is
   // only ever raised here, never cleared.

@@ -1,5 +1,6 @@
 #include "session/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -177,6 +178,20 @@ std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
   return std::nullopt;
 }
 
+// The line of each kind of user's input.
+struct InputLine {
+  UserInput::Kind input;
+  LineKind line;
+};
+constexpr std::array<InputLine, 6> kInputLines{{
+    {UserInput::Kind::Click, LineKind::Click},
+    {UserInput::Kind::Select, LineKind::Select},
+    {UserInput::Kind::Position, LineKind::Position},
+    {UserInput::Kind::Check, LineKind::Check},
+    {UserInput::Kind::Value, LineKind::Value},
+    {UserInput::Kind::Typed, LineKind::Typed},
+}};
+
 std::string lineNumbered(int64_t number, std::string_view why) {
   return "line " + std::to_string(number) + ": " + std::string(why);
 }
@@ -198,30 +213,16 @@ int JournalLine::spunNumber() const {
 JournalLine inputLine(const UserInput& input, int64_t ms) {
   JournalLine line;
   line.ms = ms;
-  switch (input.kind) {
-    case UserInput::Kind::Click:
-      line.kind = LineKind::Click;
-      break;
-    case UserInput::Kind::Select:
-      line.kind = LineKind::Select;
-      break;
-    case UserInput::Kind::Position:
-      line.kind = LineKind::Position;
-      break;
-    case UserInput::Kind::Check:
-      line.kind = LineKind::Check;
-      break;
-    case UserInput::Kind::Value:
-      line.kind = LineKind::Value;
-      break;
-    case UserInput::Kind::Typed:
-      line.kind = LineKind::Typed;
-      line.value = input.value;
-      return line;
-  }
-  if (input.control) line.name = input.control->name();
+  line.kind = std::ranges::find(kInputLines, input.kind, &InputLine::input)->line;
   if (line.kind != LineKind::Click) line.value = input.value;
+  // A typed number is named by its number alone.
+  if (line.kind != LineKind::Typed && input.control) line.name = input.control->name();
   return line;
+}
+
+UserInput::Kind inputKind(LineKind kind) {
+  const auto found = std::ranges::find(kInputLines, kind, &InputLine::line);
+  return found == kInputLines.end() ? UserInput::Kind::Click : found->input;
 }
 
 JournalLine tickLine(const Timer& timer, int64_t ms) {

@@ -3,7 +3,7 @@
 // that playing the lines again on the engine gives the same session, draw
 // for draw.
 //
-//   kelvora-journal 1 3.2 1765880000000 #1a2b3c4d   format, program, start (ms since 1970)
+//   kelvora-journal 2 3.2 1765880000000 #1a2b3c4d   format, program, start (ms since 1970)
 //   1765880001234 click FlatButton17 #...           a click on a button (a cell, Undo, Redo...)
 //   1765880001500 select Game_Mode 2 #...           a drop-down list's item chosen
 //   1765880001500 position SafeLevel 3 #...         a track bar moved
@@ -58,6 +58,8 @@ struct JournalLine {
 
 // The line of a user's input as the engine tells it, and of a timer's tick.
 JournalLine inputLine(const UserInput& input, int64_t ms);
+// The kind of user's input a line of an input (isInput()) holds.
+UserInput::Kind inputKind(LineKind kind);
 JournalLine tickLine(const Timer& timer, int64_t ms);
 
 // The first line, and one event's line, each with its check and line end.

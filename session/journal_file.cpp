@@ -246,8 +246,9 @@ bool JournalWriter::append(const JournalLine& line, Flush flush) {
 
 bool JournalWriter::append(std::string_view formatted, Flush flush) {
   if (failed()) return false;
-  // A line is small: the system takes it in one write, so a kill leaves it
-  // whole or not begun (a write that takes part of it goes on with the rest).
+  // The whole line, a write that takes part of it going on with the rest: a
+  // kill leaves the line whole, or cut short with no line end, the torn tail
+  // that the reader leaves out.
   if (!writeAll(fs_, fd_.get(), formatted)) {
     error_ = reason("cannot write", path_, errno);
     return false;

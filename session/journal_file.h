@@ -57,7 +57,7 @@ bool journalInUse(const std::string& path, FileOutput& fs = standardFileOutput()
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why,
                                          FileOutput& fs = standardFileOutput());
 
-// The file a session's lines go to. Each line goes in one write and is
+// The file a session's lines go to. Each line is written whole and
 // flushed to the disk (fdatasync) before append() returns, unless it is
 // appended with Flush::Later: then it waits for flush() or for the next line
 // flushed, which takes every line before it along. The file system `fs`

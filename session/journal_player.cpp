@@ -60,68 +60,59 @@ bool JournalPlayer::playNext() {
   }
   if (!line.isInput()) return fail(line, "a save's answer with no save under way");
 
-  // An input is read from the model and given through the user's hand, as the
-  // window's views give it.
-  const Control* control =
-      line.kind == LineKind::Typed ? nullptr : std::as_const(engine_).find(line.name);
-  auto kindIs = [&](ControlKind kind) { return control && control->kind() == kind; };
-  auto refuse = [&] { return fail(line, line.name + " takes no such input then"); };
-  switch (line.kind) {
-    case LineKind::Click:
-      if (!kindIs(ControlKind::Button) || !control->visible() || !control->enabled())
-        return refuse();
-      break;
-    case LineKind::Select:
-      if (!kindIs(ControlKind::ComboBox) || !control->enabled() || line.value < 0 ||
-          line.value >= static_cast<int>(static_cast<const ComboBox*>(control)->items().size()))
-        return refuse();
-      break;
-    case LineKind::Position:
-      if (!kindIs(ControlKind::TrackBar) || !control->enabled()) return refuse();
-      break;
-    case LineKind::Check:
-      if (!kindIs(ControlKind::CheckBox) || !control->enabled() || line.value < 0 || line.value > 1)
-        return refuse();
-      break;
-    case LineKind::Value:
-      if (!kindIs(ControlKind::SpinEdit) || !control->enabled()) return refuse();
-      break;
-    case LineKind::Typed:
-      // The window kept a typed number only while a run held the table.
-      if (!engine_.inputLocked())
-        return fail(line, "a number typed to wait with no lighting run under way");
-      break;
-    default:
-      return refuse();
-  }
+  // An input is named by the model's control and given through the user's
+  // hand, which takes it, or refuses it with nothing done, as it takes the
+  // window's; a typed number is named by its cell.
+  const Engine& model = engine_;
+  UserInput input;
+  input.kind = inputKind(line.kind);
+  input.control =
+      line.kind == LineKind::Typed ? model.flatButton(line.value) : model.find(line.name);
+  input.value = line.value;
+  // The input runs at its time; the cursor moves first, so that the save
+  // dialog it opens is answered from the lines after it.
+  const int64_t before = clock_.nowMs();
   clock_.jumpTo(line.ms);
   ++next_;
   EngineInput& hand = engine_;
-  switch (line.kind) {
-    case LineKind::Click:
-      // A cell is named by its number, which the engine maps without a search.
-      if (const int number = line.spunNumber(); number >= 0)
-        hand.userClickNumber(number);
-      else
-        hand.userClick(static_cast<const PushButton&>(*control));
-      break;
-    case LineKind::Select:
-      hand.userSelect(static_cast<const ComboBox&>(*control), line.value);
-      break;
-    case LineKind::Position:
-      hand.userSetPosition(static_cast<const TrackBar&>(*control), line.value);
-      break;
-    case LineKind::Check:
-      hand.userSetChecked(static_cast<const CheckBox&>(*control), line.value != 0);
-      break;
-    case LineKind::Typed:
-      hand.userTypeNumber(line.value);
-      break;
-    default:
-      hand.userSetValue(static_cast<const SpinEdit&>(*control), line.value);
-      break;
-  }
+  if (hand.userInput(input)) return true;
+  --next_;
+  clock_.jumpTo(before);
+  // The window kept a typed number only while a run held the table.
+  if (line.kind == LineKind::Typed)
+    return fail(line, "a number typed to wait with no lighting run under way");
+  return fail(line, line.name + " takes no such input then");
+}
+
+bool JournalPlayer::playAll() {
+  while (!atEnd())
+    if (!playNext()) return false;
   return true;
+}
+
+PlayedJournal::PlayedJournal(const Journal& journal, EngineHost& host)
+    : journal_(journal), host_(host), player_(engine_, clock_, journal.lines) {
+  engine_.setStatusRefresh(StatusRefresh::AfterEachEvent);
+}
+
+void PlayedJournal::rest() {
+  if (!journal_.ended()) runToRest(clock_);
+}
+
+void PlayedJournal::errorReported(const std::string& message, ErrorKind kind) {
+  host_.errorReported(message, kind);
+}
+
+std::optional<std::string> PlayedJournal::chooseSaveFile(SaveDialog&) {
+  return player_.answerSaveDialog();
+}
+
+void PlayedJournal::spinScored(const ScoredSpin& spin) {
+  host_.spinScored(spin);
+}
+
+void PlayedJournal::eventDone() {
+  host_.eventDone();
 }
 
 void runToRest(VirtualScheduler& clock) {

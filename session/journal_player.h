@@ -1,6 +1,7 @@
 // Plays a journal's lines on an engine and virtual time: each input as the
 // user's hand gave it, each tick of the timer it names at the time it holds,
-// a save answered from the journal, never by writing the user's file again.
+// a save answered from the journal, never by writing the user's file again;
+// and a whole session played so on an engine of its own (PlayedJournal).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,8 @@ class JournalPlayer {
   // as it stands (a control that takes no input then, a timer not running):
   // nothing of it was played.
   bool playNext();
+  // Plays the lines to the end, or up to one that does not fit (false).
+  bool playAll();
   bool atEnd() const { return next_ >= lines_.size(); }
   // The line that playNext plays next.
   size_t next() const { return next_; }
@@ -49,6 +52,41 @@ class JournalPlayer {
   const std::vector<JournalLine>& lines_;
   size_t next_ = 0;
   std::string problem_;
+};
+
+// A session played again from its journal on an engine of its own, on
+// virtual time: its saves answered from the journal, never written again.
+// What kelvora-replay plays (and the tests and the fuzzer with it); the
+// window's resume plays into the engine of its form instead.
+class PlayedJournal : private EngineHost {
+ public:
+  // `host` hears what the engine tells it (the errors, the scored spins, the
+  // end of each event); the journal answers the save dialog. The journal
+  // and the host must outlive this.
+  explicit PlayedJournal(const Journal& journal, EngineHost& host = EngineHost::none());
+
+  const Engine& engine() const { return engine_; }
+  VirtualScheduler& clock() { return clock_; }
+  JournalPlayer& player() { return player_; }
+
+  // Plays the lines to the end, or up to one that does not fit (false; see
+  // player().problem()).
+  bool playAll() { return player_.playAll(); }
+  // Where a journal that was not ended stops, what was under way runs to its
+  // end, as the window's resume runs it (runToRest).
+  void rest();
+
+ private:
+  void errorReported(const std::string& message, ErrorKind kind) override;
+  std::optional<std::string> chooseSaveFile(SaveDialog& dialog) override;
+  void spinScored(const ScoredSpin& spin) override;
+  void eventDone() override;
+
+  const Journal& journal_;
+  EngineHost& host_;
+  VirtualScheduler clock_;
+  Engine engine_{clock_, *this};
+  JournalPlayer player_;
 };
 
 // How far runToRest goes on virtual time at the most: far past any run.

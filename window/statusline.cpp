@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/money.h"
 #include "window/colors.h"
 #include "window/fittedtext.h"
 #include "window/money.h"
@@ -66,7 +67,11 @@ std::optional<TableBet> tableBet(const kelvora::Engine& engine) {
   const int lit = litNumbers(engine);
   const int64_t bet = engine.Bet.number().value_or(0);
   if (lit == 0 || bet <= 0) return std::nullopt;
-  return TableBet{lit, bet, lit * bet};
+  try {
+    return TableBet{lit, bet, kelvora::costOfBet(bet, lit)};
+  } catch (const kelvora::MoneyRangeError&) {
+    return std::nullopt;  // a spin on it would be refused: nothing goes on the table
+  }
 }
 
 MoneyFigure::MoneyFigure(const QString& caption, const QString& name, QWidget* parent)
@@ -152,7 +157,8 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
   net_->showAmount(engine.tally().netResult(), true,
                    QStringLiteral("what the live bets won or lost at the table, in units of the "
                                   "bet: each costs its bet on every lit number, a hit returns "
-                                  "36 times the bet"));
+                                  "%1 times the bet")
+                       .arg(kelvora::kPayout));
   if (const std::optional<TableBet> next = tableBet(engine)) {
     onTable_->showAmount(next->amount, false,
                          QStringLiteral("%1 numbers \u00d7 %2, what the next spin puts on the "

@@ -17,13 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/host.h"
-#include "window/playersettings.h"
-#include "window/presentation.h"
-#include "window/sessionchart.h"
+#include "window/chartpoints.h"
+#include "window/logsavedialog.h"
 #include "window/typednumber.h"
 
 QT_BEGIN_NAMESPACE
@@ -38,18 +35,16 @@ class Engine;
 class Scheduler;
 namespace session {
 class HandoverScheduler;
-class JournalPlayer;
-class JournalWriter;
-struct Journal;
-struct JournalLine;
+class Recorder;
+class Resume;
 }  // namespace session
 }  // namespace kelvora
 
 class Artwork;
-class ControlView;
 class FocusFrame;
+class FormViews;
 class MenuButton;
-class PictureView;
+class Remembered;
 class StatisticsWindow;
 class StatusLine;
 class TableFocus;
@@ -77,10 +72,10 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // The save dialog of the numbers log: the chooser given to setFileChooser,
   // else a modal Qt save-file dialog, offered in a folder that is there.
   std::optional<std::string> chooseSaveFile(kelvora::SaveDialog& dialog) override;
-  using FileChooser = std::function<std::optional<std::string>(kelvora::SaveDialog&)>;
+  using FileChooser = LogSaveDialog::Chooser;
   // Answers the save dialog without showing it (tests); an empty one puts
   // the Qt dialog back.
-  void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+  void setFileChooser(FileChooser chooser) { saveDialog_.setChooser(std::move(chooser)); }
 
   // The window's commands, on keys and in the context menu.
   // Ctrl+Z: takes back the last spin while the undo is offered; while the
@@ -136,13 +131,13 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // EngineHost: the views follow the model; errors wait for the event to
-  // unwind; the status line follows every event.
+  // EngineHost, told through the recorder once it has kept what it keeps:
+  // the views follow the model; errors wait for the event to unwind; the
+  // status line follows every event.
   void controlChanged(const kelvora::Control& control, kelvora::Property property) override;
   void errorReported(const std::string& message, kelvora::ErrorKind kind) override;
   void eventDone() override;
   void inputTaken(const kelvora::UserInput& input, int64_t nowMs) override;
-  void tickTaken(const kelvora::Timer& timer, int64_t nowMs) override;
 
   void createCommands();
   // The undo and redo commands follow the engine's offers; the undo says why it waits.
@@ -152,11 +147,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // A key for the window rather than the widget it came to: a number typed,
   // Ctrl+Z while the undo waits.
   bool takeKey(const QKeyEvent& key);
+  // The views of the engine as it stands, wired to the form.
   void createViews();
-  void createView(const kelvora::Control& control, const Presentation& look);
-  // Makes the view of a drawn control seen for the first time, at its place
-  // in the stacking order; false if it has one or is not drawn.
-  bool createWhenSeen(const kelvora::Control& control);
   // The table's stop in the Tab cycle, the menu's button and the focus frame.
   void createFocus();
   // The window's own parts above the views.
@@ -168,15 +160,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void showMenuBelowButton();
   // The visible area, and below it the sequential settings while they are shown.
   void fitClientArea();
-  // Writes the player's settings to the store when they changed.
+  // Remembers the player's settings when they changed.
   void storeSettings();
   void showPendingErrors();
   // The Betting System's tool tip for the game mode chosen.
   void explainBettingSystem();
-  std::optional<std::string> showSaveDialog(kelvora::SaveDialog& dialog);
-  // The folder the save dialog opens in: the last one saved to, else
-  // Documents, else the home; the first that is there.
-  QString saveFolder() const;
   TypedNumber::Outcome enterTyped(int number);
   // Why the cell of `number` takes no click now, in the status line.
   void tellWhyNoClick(int number);
@@ -186,53 +174,25 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void makeEngine();
   // Views of the engine as it stands, and the window's own parts put in step.
   void showEngine();
-  // The journal: a line kept before its input's effect; a new journal for a
-  // new session; the old session played back.
-  void keep(const kelvora::session::JournalLine& line);
-  void openJournal();
-  void endJournal();
-  // Flushes the journal's lines that wait; says so if the journal failed.
-  void flushJournal();
-  void journalLost();
   // Once the first frame is on the screen: what the start left for later.
   void afterFirstFrame();
   // When spins were entered: asks whether to end the session, offering to
   // save the numbers log first; false if the player cancels (or cancels the save).
   bool readyForNewSession();
-  // Plays the journal read from `path` and asks whether to resume it; true
-  // when the session is settled (resumed, or ended and a new one begun).
-  bool offerResume(const std::string& path, const kelvora::session::Journal& journal);
+  // Plays the last session back and asks whether to resume it; if not, it
+  // is ended and a new one begun.
+  void offerResume(kelvora::session::Resume& last);
   void notice(const QString& text);
-  class JournaledSave;
 
   kelvora::Scheduler& scheduler_;
   // The engine's time: the live scheduler, or virtual time while a session is rebuilt.
   std::unique_ptr<kelvora::session::HandoverScheduler> clock_;
+  // The engine's host, which keeps the session in its journal and tells the form.
+  std::unique_ptr<kelvora::session::Recorder> recorder_;
   std::unique_ptr<Artwork> artwork_;
   std::unique_ptr<kelvora::Engine> engine_;
   // Declared after the engine, so that the views, which draw its controls, go first.
-  std::unordered_map<const kelvora::Control*, std::unique_ptr<ControlView>> views_;
-  // The background, which draws the plain cell pictures as parts of it; the
-  // part of each plain picture, and of each cell by the cell's button: dimmed
-  // while the button is hidden, when the cell takes no click.
-  PictureView* table_ = nullptr;
-  std::unordered_map<const kelvora::Control*, int> pictureParts_;
-  std::unordered_map<const kelvora::Control*, int> cellParts_;
-  // The gold picture of each number: dimmed too when its cell takes no click
-  // outside a run (the number just taken back), at full colour while lit in one.
-  // Null until the number is first lit; goldDimmed_ is what it shows then.
-  std::vector<PictureView*> goldPictures_;
-  std::vector<bool> goldDimmed_;
-  // The drawn controls from the bottom of the stack to the top, and the look
-  // of those not seen yet: most are never shown (the gold pictures of numbers
-  // never lit, the marks, the sequential settings), so their widgets are
-  // made when first seen, which keeps them out of the start.
-  struct Unseen {
-    const kelvora::Control* control;
-    Presentation look;
-  };
-  std::vector<const kelvora::Control*> stacking_;
-  std::unordered_map<const kelvora::Control*, Unseen> unseen_;
+  std::unique_ptr<FormViews> views_;
 
   // The window's own widgets and commands, children of the form.
   StatusLine* status_ = nullptr;
@@ -245,11 +205,9 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   QAction* onTopAction_ = nullptr;
   QMenu* menu_ = nullptr;
 
-  FileChooser fileChooser_;
-  std::unique_ptr<QSettings> store_;
-  PlayerSettings stored_;          // what store_ holds
-  bool settingsLossTold_ = false;  // the player knows store_ keeps nothing
-  QString saveFolder_;
+  LogSaveDialog saveDialog_;
+  // What the next start is to find; none until keepSettingsIn.
+  std::unique_ptr<Remembered> remembered_;
   QPixmap carbon_;  // one repeat of the background's weave
   QString bettingSystemTip_;
   struct PendingError {
@@ -262,16 +220,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool logChosen_ = false;
   bool logFailed_ = false;
 
-  std::unique_ptr<kelvora::session::JournalWriter> journal_;
-  // While a journal is played back: it answers the save dialog.
-  kelvora::session::JournalPlayer* player_ = nullptr;
-  // The session's figures after each spin that stands, for the chart; the
-  // spin last taken back, which a redo brings back as it was; an end of a
-  // progression table met by the event under way; the event is a redo.
-  std::vector<SessionChart::Point> chartPoints_;
-  std::optional<SessionChart::Point> undonePoint_;
-  bool tableEndSeen_ = false;
-  bool redoing_ = false;
+  // The session chart's points and its window; the statistics window.
+  ChartPoints chartPoints_;
   SessionChart* chart_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
   // While a session is rebuilt: the views, the status line and errors wait.
@@ -280,13 +230,6 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool resumed_ = false;
   // beginSession found journals of earlier sessions.
   bool journalsFound_ = false;
-  // beginSession was called: each new session gets a journal.
-  bool journaling_ = false;
-  // While the window starts (the session begun, the remembered settings
-  // entered): the journal's lines are written but flushed to the disk only
-  // once the first frame is up, or with the first line that follows. None of
-  // them is an input of the user's, who can enter nothing before then.
-  bool holdFlushes_ = false;
   bool painted_ = false;
   ResumeAnswer resumeAnswer_;
   NoticeShower noticeShower_;

@@ -42,7 +42,7 @@ TEST_F(Host, HearsEachScoredSpinAgainstTheNumbersLitWhenItWasEntered) {
   spin(5);  // scored against an empty proposal, then the first run lights 18
   ASSERT_EQ(host.scored.size(), 1u);
   EXPECT_FALSE(host.scored[0].live);
-  EXPECT_EQ(host.scored[0].cost(), 0);
+  EXPECT_EQ(host.scored[0].cost, 0);
 
   const std::vector<int> lit = this->lit();
   ASSERT_EQ(lit.size(), 18u);
@@ -55,15 +55,15 @@ TEST_F(Host, HearsEachScoredSpinAgainstTheNumbersLitWhenItWasEntered) {
   EXPECT_TRUE(won.hit);
   EXPECT_EQ(won.litCount, 18);
   EXPECT_EQ(won.bet, 1);
-  EXPECT_EQ(won.cost(), 18);
-  EXPECT_EQ(won.paid(), 36);
+  EXPECT_EQ(won.cost, 18);
+  EXPECT_EQ(won.paid, 36);
 
   spin(missingNumber());  // a loss at 1: the bet climbs to 2
   spin(missingNumber());  // a loss at 2
   ASSERT_EQ(host.scored.size(), 4u);
   EXPECT_EQ(host.scored[3].bet, 2);
   EXPECT_FALSE(host.scored[3].hit);
-  EXPECT_EQ(host.scored[3].cost(), 36);
+  EXPECT_EQ(host.scored[3].cost, 36);
 
   // The engine's own account of the same bets.
   const BetTally& tally = engine.tally();
@@ -87,14 +87,9 @@ TEST(BetTally, CountsOnlyLiveBetsAndTheLongestRunOfMisses) {
       {true, true, 18, 8},  {true, false, 5, 1},
   };
   BetTally tally;
-  for (const Case& c : spins) {
-    ScoredSpin spin;
-    spin.live = c.live;
-    spin.hit = c.hit;
-    spin.litCount = c.lit;
-    spin.bet = c.bet;
-    tally.add(spin);
-  }
+  // The numbers 0 to lit - 1 lit; 0 spun for a hit, lit for a miss.
+  for (const Case& c : spins)
+    tally.add(scoredSpin(c.hit ? 0 : c.lit, (uint64_t{1} << c.lit) - 1, c.bet, c.live));
   EXPECT_EQ(tally.spinsScored(), 6);
   EXPECT_EQ(tally.liveBets(), 5);
   EXPECT_EQ(tally.hits(), 1);

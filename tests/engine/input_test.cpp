@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 #include "tests/engine/engine_setup.h"
-#include "tests/session/engine_state.h"
+#include "tests/support/engine_state.h"
 
 namespace kelvora {
 namespace {
@@ -86,6 +86,70 @@ TEST(EngineInput, RefusesAControlOfAnotherEngine) {
   EXPECT_EQ(other.host.inputs.size(), 0u);
   EXPECT_EQ(testing::engineState(mine.model), before);
   EXPECT_EQ(testing::engineState(o), otherBefore);
+}
+
+// An input as the engine told it to the host, entered again (the journal's
+// player): taken whenever the function of its kind would take it, a change
+// to the value the control holds included, since the host heard of that one
+// too; refused, with nothing done and nothing told, for what the control
+// does not take then.
+TEST(EngineInput, TakesAnInputAsItWasToldOrRefusesItWhole) {
+  struct Case {
+    const char* name;
+    UserInput::Kind kind;
+    std::function<const Control*(const Engine&)> control;
+    int value;
+    bool locked;  // a lighting run holds the table
+    bool taken;
+  } cases[] = {
+      {"a click", UserInput::Kind::Click, [](const Engine& m) { return &m.Reset_Bets; }, 0, false,
+       true},
+      {"a click on a hidden button", UserInput::Kind::Click,
+       [](const Engine& m) { return &m.Redo; }, 0, false, false},
+      {"a click on what is no button", UserInput::Kind::Click,
+       [](const Engine& m) { return &m.Game_Mode; }, 0, false, false},
+      {"the item already chosen", UserInput::Kind::Select,
+       [](const Engine& m) { return &m.Game_Mode; }, 0, false, true},
+      {"an item past the list", UserInput::Kind::Select,
+       [](const Engine& m) { return &m.Game_Mode; }, 4, false, false},
+      {"a check", UserInput::Kind::Check, [](const Engine& m) { return &m.Fixed_Matrix; }, 1, false,
+       true},
+      {"a check of 2", UserInput::Kind::Check, [](const Engine& m) { return &m.Fixed_Matrix; }, 2,
+       false, false},
+      {"the value already there", UserInput::Kind::Value,
+       [](const Engine& m) { return &m.Initial_Bet; }, 1, false, true},
+      {"a value while the lights run", UserInput::Kind::Value,
+       [](const Engine& m) { return &m.Initial_Bet; }, 5, true, false},
+      {"a click on a disabled button", UserInput::Kind::Click,
+       [](const Engine& m) { return &m.ReCalculate; }, 0, false, false},
+      {"a number typed to wait", UserInput::Kind::Typed,
+       [](const Engine& m) { return m.flatButton(8); }, 8, true, true},
+      {"a number typed with the table free", UserInput::Kind::Typed,
+       [](const Engine& m) { return m.flatButton(8); }, 8, false, false},
+      {"a number typed named by another cell", UserInput::Kind::Typed,
+       [](const Engine& m) { return m.flatButton(9); }, 8, true, false},
+      {"no control", UserInput::Kind::Position, [](const Engine&) { return nullptr; }, 1, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    Play play;
+    if (c.locked) {
+      for (int n : {1, 2, 3, 4, 5}) ASSERT_TRUE(play.hand.userClickNumber(n)) << c.name;
+      ASSERT_TRUE(play.model.inputLocked()) << c.name;
+    }
+    play.host.inputs.clear();
+    const std::string before = testing::engineState(play.model);
+    const UserInput input{c.kind, c.control(play.model), c.value};
+    EXPECT_EQ(play.hand.userInput(input), c.taken) << c.name;
+    EXPECT_EQ(play.host.inputs.size(), c.taken ? 1u : 0u) << c.name;
+    if (!c.taken) {
+      EXPECT_EQ(testing::engineState(play.model), before) << c.name << ": refused whole";
+    }
+  }
+  // A control of another engine is refused as by the functions of its kind.
+  Play mine, other;
+  EXPECT_FALSE(mine.hand.userInput({UserInput::Kind::Click, &other.model.Reset_Bets, 0}));
+  EXPECT_EQ(mine.host.inputs.size(), 0u);
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/bet_tally.h"
 #include "engine/engine.h"
+#include "engine/play_check.h"
 #include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
@@ -224,19 +227,23 @@ TEST_F(Money, ASumPastThe64BitRangeRefusesTheSpinAndChangesNothing) {
   }
 }
 
+// Whether the sum fails as the spin is scored (its cost, its payout) or as
+// the tally adds it up, the tally is left as it was.
 TEST(BetTallyMoney, ASumPastThe64BitRangeLeavesTheTallyAsItWas) {
-  auto live = [](int64_t bet, int lit, bool hit) {
-    ScoredSpin spin;
-    spin.live = true;
-    spin.bet = bet;
-    spin.litCount = lit;
-    spin.hit = hit;
-    return spin;
+  // A live bet of `bet` on the numbers 0 to lit - 1, spun as a hit (0) or a miss.
+  struct Bet {
+    int64_t bet;
+    int lit;
+    bool hit;
+  };
+  auto live = [](int64_t bet, int lit, bool hit) { return Bet{bet, lit, hit}; };
+  auto scored = [](const Bet& b) {
+    return scoredSpin(b.hit ? 0 : b.lit, (uint64_t{1} << b.lit) - 1, b.bet, true);
   };
   struct Case {
     const char* name;
-    std::vector<ScoredSpin> before;
-    ScoredSpin last;
+    std::vector<Bet> before;
+    Bet last;
     const char* figure;
   } cases[] = {
       {"the cost of one bet", {}, live(kMax / 10, 18, false), "the amount staked"},
@@ -250,16 +257,51 @@ TEST(BetTallyMoney, ASumPastThe64BitRangeLeavesTheTallyAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BetTally tally;
-    for (const ScoredSpin& spin : c.before) tally.add(spin);
+    for (const Bet& bet : c.before) tally.add(scored(bet));
     const BetTally before = tally;
     try {
-      tally.add(c.last);
+      tally.add(scored(c.last));
       ADD_FAILURE() << "no error";
     } catch (const MoneyRangeError& error) {
       EXPECT_NE(std::string(error.what()).find(c.figure), std::string::npos) << error.what();
     }
     EXPECT_EQ(tally, before);
   }
+}
+
+// The play check holds the tally to the bet the player saw: a live bet that
+// the tally counted at another bet than the one shown when the spin came is
+// a broken rule, and the bet as it was shown is none.
+TEST(PlayCheckMoney, ALiveBetCountedAtAnotherBetThanTheOneShownIsBroken) {
+  struct Session {
+    VirtualScheduler clock{1'700'000'000'000};
+    Engine engine{clock};
+    void spin(int n) {
+      ASSERT_TRUE(engine.userClickNumber(n));
+      while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+      }
+    }
+  } shown, counted;
+  ASSERT_TRUE(counted.engine.userSetValue(counted.engine.Initial_Bet, 2));
+  for (int n : {1, 2, 3, 4, 5}) {
+    shown.spin(n);
+    counted.spin(n);
+  }
+  ASSERT_EQ(shown.engine.Act_Number.shown(), counted.engine.Act_Number.shown())
+      << "both drew the same proposal";
+  ASSERT_EQ(std::popcount(shown.engine.Act_Number.shown()), 18);
+
+  PlayCheck fair, unfair;
+  EXPECT_EQ(fair.afterEvent(shown.engine), std::nullopt);
+  EXPECT_EQ(unfair.afterEvent(shown.engine), std::nullopt);
+  shown.spin(6);
+  counted.spin(6);
+  EXPECT_EQ(fair.afterEvent(shown.engine), std::nullopt);
+  const std::optional<std::string> broken = unfair.afterEvent(counted.engine);
+  ASSERT_TRUE(broken);
+  EXPECT_NE(broken->find("as costing 36"), std::string::npos) << *broken;
+  EXPECT_NE(broken->find("the bet of 1 on the 18 numbers lit costs 18"), std::string::npos)
+      << *broken;
 }
 
 }  // namespace

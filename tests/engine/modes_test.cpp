@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/game_rules.h"
 #include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
 
@@ -378,6 +380,97 @@ TEST_F(Mode, SwitchingBetweenSpinsPlaysEachModeFromTheNextSpin) {
   EXPECT_EQ(engine.Prediction_List.count(), 18);
   EXPECT_FALSE(engine.Label25.visible());
   EXPECT_TRUE(errors.empty());
+}
+
+// ---- The table of rules ----
+
+// What one session came to: everything play decides (the proposal, what is
+// lit, the bet, the balances and the account of the bets).
+struct Played {
+  std::vector<std::string> proposal;
+  uint64_t lit = 0;
+  std::string bet;
+  int64_t lowestBalance = 0;  // after any spin
+  int64_t start = 0;          // the balance before the first
+  int32_t square = 0;
+  BetTally tally;
+  bool operator==(const Played&) const = default;
+};
+
+// The same spins in game mode `mode`, a setting first given its value by
+// `tweak` (before the mode is chosen, which may turn it off): five to start,
+// then misses and hits of the proposal in a fixed pattern, so that a setting
+// that counts makes a difference (two misses in a row climb a progression,
+// a hit keeps a Fixed Matrix).
+Played playSession(int mode, const std::function<void(Engine&)>& tweak) {
+  VirtualScheduler clock{1'700'000'000'000};
+  testing::RecordingHost host;
+  Engine engine(clock, host);
+  host.checked = &engine;
+  tweak(engine);
+  EXPECT_TRUE(engine.userSelect(engine.Game_Mode, mode) || mode == 0);
+  const int64_t start = engine.Balance_Amount;
+  int64_t lowest = start;
+  auto spin = [&](int n) {
+    EXPECT_TRUE(engine.userClickNumber(n)) << n;
+    while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+    }
+    lowest = std::min(lowest, engine.Balance_Amount);
+  };
+  for (int n : {1, 2, 3, 4, 5}) spin(n);
+  for (const bool hit : {false, false, true, false, false, true, true, false, true, false}) {
+    const std::vector<std::string> lines = engine.Prediction_List.lines();
+    int n = 0;
+    if (hit && !lines.empty()) {
+      n = std::stoi(lines.front());
+    } else {
+      while (std::find(lines.begin(), lines.end(), std::to_string(n)) != lines.end()) ++n;
+    }
+    spin(n);
+  }
+  EXPECT_EQ(host.brokenRules, std::vector<std::string>{});
+  EXPECT_EQ(host.errors, std::vector<std::string>{});
+  return {engine.Prediction_List.lines(),
+          engine.Act_Number.shown(),
+          engine.Bet.caption(),
+          lowest,
+          start,
+          engine.Square_Table,
+          engine.tally()};
+}
+
+TEST(GameRules, ThereIsARowForEachGameMode) {
+  VirtualScheduler clock{0};
+  const Engine engine(clock);
+  EXPECT_EQ(kGameRules.size(), engine.Game_Mode.items().size());
+}
+
+// A setting that a mode's row says applies changes what is played; one it
+// says is inert or off changes nothing. And the balances pay for the stakes
+// only in a mode that debits them.
+TEST(GameRules, EachModeReadsTheSettingsItsRowSaysApply) {
+  struct Setting {
+    const char* name;
+    SettingUse GameRules::*use;
+    std::function<void(Engine&)> tweak;
+  } settings[] = {
+      {"Fixed Matrix", &GameRules::fixedMatrix,
+       [](Engine& e) { EXPECT_TRUE(e.userSetChecked(e.Fixed_Matrix, true)); }},
+      {"Safe Level", &GameRules::safeLevel,
+       [](Engine& e) { EXPECT_TRUE(e.userSetPosition(e.SafeLevel, 3)); }},
+      {"Betting System", &GameRules::bettingSystem,
+       [](Engine& e) { EXPECT_TRUE(e.userSelect(e.Betting_System, Engine::kDonald)); }},
+  };
+  for (const GameRules& rules : kGameRules) {
+    const Played plain = playSession(rules.item, [](Engine&) {});
+    for (const Setting& setting : settings) {
+      const bool applies = rules.*setting.use == SettingUse::kApplies;
+      EXPECT_EQ(playSession(rules.item, setting.tweak) != plain, applies)
+          << setting.name << " in mode " << rules.item;
+    }
+    // The first live bet misses: only stakes debited take the balance below its start.
+    EXPECT_EQ(plain.lowestBalance < plain.start, rules.debitsStakes) << "mode " << rules.item;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_rules.h"
 #include "engine/player_settings.h"
 
 namespace kelvora::testing {
@@ -79,7 +80,7 @@ TEST(EnterSettings, PutsEveryValueInPlaceFromAnyModeToAny) {
       SettingValues after = wanted;
       size_t entered = kPlayerSettings.size() - (from == to ? 1 : 0);
       for (const PlayerSetting& setting : kPlayerSettings) {
-        if (from != to || setting.unlockedIn(from)) continue;
+        if (from != to || !gameRules(from).turnsOff(setting.member())) continue;
         after[indexOf(setting)] = before[indexOf(setting)];
         --entered;
       }

@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "tests/engine/engine_setup.h"
 #include "tests/engine/table_fixture.h"
-#include "tests/session/engine_state.h"
+#include "tests/support/engine_state.h"
 
 namespace kelvora {
 namespace {

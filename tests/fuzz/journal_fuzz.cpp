@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "session/journal.h"
+#include "session/journal_player.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/session/played_journal.h"
 
 namespace kelvora::fuzz {
 namespace {
@@ -54,7 +54,7 @@ void checkReading(std::string_view text, const session::Journal& journal) {
 }
 
 void checkPlaying(const session::Journal& journal) {
-  testing::PlayedJournal session(journal);
+  session::PlayedJournal session(journal);
   session::JournalPlayer& player = session.player();
   while (!player.atEnd()) {
     const size_t next = player.next();

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "session/journal.h"
-#include "tests/session/engine_state.h"
-#include "tests/session/played_journal.h"
+#include "session/journal_player.h"
+#include "tests/support/engine_state.h"
 
 namespace kelvora::testing {
 
 // The state after the whole lines of `journal`; `played` (if given) is how
 // many of them played before one did not fit, which the test is told of.
 inline std::string replayedState(const session::Journal& journal, size_t* played = nullptr) {
-  PlayedJournal session(journal);
+  session::PlayedJournal session(journal);
   if (!session.playAll()) ADD_FAILURE() << session.player().problem();
   if (played) *played = session.player().next();
   session.rest();

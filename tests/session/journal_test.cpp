@@ -12,21 +12,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "session/journal.h"
 #include "session/journal_file.h"
 #include "session/journal_player.h"
+#include "session/recorder.h"
 #include "tests/replay/replay_fixture.h"
-#include "tests/session/engine_state.h"
 #include "tests/session/journal_state.h"
+#include "tests/support/engine_state.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/record.h"
 
 namespace kelvora::session {
 namespace {
+
+using testing::readAll;
 
 constexpr int64_t kStartMs = 1'700'000'000'000;
 
@@ -36,13 +39,6 @@ testing::ScratchDir memoryFolder() {
   const std::filesystem::path shm = "/dev/shm";
   return testing::ScratchDir("kelvora-journal",
                              std::filesystem::is_directory(shm) ? shm : testing::scratchBase());
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Timers that tick late by a varying few milliseconds, as real timers do, so
@@ -90,21 +86,30 @@ class LateScheduler : public Scheduler {
   std::vector<Entry> armed_;
 };
 
-// The window's part, as the engine's host: every input and tick kept in the
-// journal before it runs, the save's answer and failure too; and beside it
-// the record of every input, taken just before the next one.
-class JournalingHost : public EngineHost {
+// What the window shows, beside the recorder that keeps the session: the
+// record of every input as kelvora-replay writes it, taken just before the
+// next one, and what the recorder tells the player.
+class Records : public EngineHost {
  public:
-  JournalingHost(JournalWriter& writer, const Scheduler& clock) : writer_(writer), clock_(clock) {}
-  void attach(const Engine& engine) { engine_ = &engine; }
+  explicit Records(const Scheduler& clock) : clock_(clock) {}
+  void attach(const Engine& engine, std::string journalPath) {
+    engine_ = &engine;
+    journalPath_ = std::move(journalPath);
+  }
 
+  // Told once the recorder has kept the input's line: the last in the file.
   void inputTaken(const UserInput& input, int64_t ms) override {
     takeRecord();
-    pending_ = put(inputLine(input, ms));
+    pending_ = inputLine(input, ms);
+    const std::string text = readAll(journalPath_);
+    pending_->number = std::count(text.begin(), text.end(), '\n');
+    EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), formatLine(*pending_))
+        << "kept before it was told";
     pendingPath_.clear();
     outcome_ = {};
+    lastMs_ = ms;
   }
-  void tickTaken(const Timer& timer, int64_t ms) override { put(tickLine(timer, ms)); }
+  void tickTaken(const Timer&, int64_t ms) override { lastMs_ = ms; }
   void errorReported(const std::string& message, ErrorKind kind) override {
     if (kind == ErrorKind::TableEnd) outcome_.tableEnd = true;
     if (outcome_.failed) return;
@@ -113,20 +118,9 @@ class JournalingHost : public EngineHost {
   }
   void spinScored(const ScoredSpin& spin) override { outcome_.scored = spin; }
   std::optional<std::string> chooseSaveFile(SaveDialog&) override {
-    JournalLine line;
-    line.ms = clock_.nowMs();
-    line.kind = LineKind::Chose;
-    line.text = savePath;
-    put(line);
     pendingPath_ = savePath;
+    lastMs_ = clock_.nowMs();
     return savePath;
-  }
-  void saveFailed(const std::string& message) {
-    JournalLine line;
-    line.ms = clock_.nowMs();
-    line.kind = LineKind::SaveError;
-    line.text = message;
-    put(line);
   }
 
   // The record of the input under way, once what followed it has run.
@@ -142,40 +136,38 @@ class JournalingHost : public EngineHost {
 
   std::string savePath;
   std::string records;
+  std::vector<std::string> notices;
 
  private:
-  JournalLine put(JournalLine line) {
-    line.number = ++lines_;
-    lastMs_ = line.ms;
-    EXPECT_TRUE(writer_.append(line)) << writer_.error();
-    return line;
-  }
-
-  JournalWriter& writer_;
   const Scheduler& clock_;
+  std::string journalPath_;
   const Engine* engine_ = nullptr;
-  int64_t lines_ = 1;  // the header
   int64_t lastMs_ = kStartMs;
   std::optional<JournalLine> pending_;
   std::string pendingPath_;
   session::Outcome outcome_;
 };
 
-// The save as the window makes it, its failure kept in the journal.
-class JournaledSave : public StandardFileOutput {
- public:
-  explicit JournaledSave(JournalingHost& host) : host_(host) {}
-  void save(const std::string& path, std::string_view bytes) override {
-    try {
-      FileOutput::save(path, bytes);
-    } catch (const std::exception& error) {
-      host_.saveFailed(error.what());
-      throw;
-    }
+// The window's keeping of a session, on `clock`: the recorder between the
+// engine and what the window shows, its journal begun in `folder`.
+struct Kept {
+  Kept(const std::string& folder, Scheduler& clock, FileOutput& fs = standardFileOutput())
+      : records(clock),
+        recorder(
+            records, clock, [this](const std::string& text) { records.notices.push_back(text); },
+            fs),
+        engine(clock, recorder, ChangeReports::On) {
+    recorder.keepSessionsIn(folder);
+    recorder.startJournal();
+    EXPECT_NE(recorder.path(), "");
+    records.attach(engine, recorder.path());
+    engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+    engine.setFileOutput(recorder.fileOutput());
   }
 
- private:
-  JournalingHost& host_;
+  Records records;
+  Recorder recorder;
+  Engine engine;
 };
 
 // A number the proposal does not hold: every live bet is lost.
@@ -200,13 +192,10 @@ struct Played {
 // then while a run is under way, an undo brought back by a redo and one that
 // stays, a setting changed, a save that works and one that fails.
 Played playSession(const std::string& folder, int mode, int spins) {
-  std::unique_ptr<JournalWriter> writer = JournalWriter::create(folder, kStartMs);
   LateScheduler clock(kStartMs);
-  JournalingHost host(*writer, clock);
-  Engine engine(clock, host, ChangeReports::On);
-  host.attach(engine);
-  engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
-  engine.setFileOutput(std::make_unique<JournaledSave>(host));
+  Kept kept(folder, clock);
+  Records& host = kept.records;
+  Engine& engine = kept.engine;
 
   engine.userSetValue(engine.Initial_Bet, 10000);
   engine.userSelect(engine.Betting_System, 0);
@@ -244,7 +233,8 @@ Played playSession(const std::string& folder, int mode, int spins) {
   }
   clock.advanceTo(clock.nowMs() + 10'000);
   host.takeRecord();
-  return {writer->path(), host.records, testing::engineState(engine)};
+  EXPECT_EQ(host.notices, std::vector<std::string>{});
+  return {kept.recorder.path(), host.records, testing::engineState(engine)};
 }
 
 // Plays the whole lines of a journal on a fresh engine; the state it leaves.
@@ -318,12 +308,8 @@ TEST(JournalTime, ASlowFlushLeavesATickInTheSecondItWasKeptAt) {
     SlowDisk disk;
     disk.clock = &clock;
     disk.delayMs = c.delayMs;
-    const std::unique_ptr<JournalWriter> writer =
-        JournalWriter::create(folder.path(), kStartMs, JournalWriter::Flush::Now, disk);
-    JournalingHost host(*writer, clock);
-    Engine engine(clock, host, ChangeReports::On);
-    host.attach(engine);
-    engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
+    Kept kept(folder.path(), clock, disk);
+    Engine& engine = kept.engine;
     for (int n : {1, 2, 3, 4}) ASSERT_TRUE(engine.userClickNumber(n));
     // The run's timer starts once the click is kept; its first tick comes one
     // interval later, at the moment the case wants.
@@ -332,7 +318,7 @@ TEST(JournalTime, ASlowFlushLeavesATickInTheSecondItWasKeptAt) {
     ASSERT_EQ(clock.nextDue(), kSecond + c.tickMs) << c.delayMs << " " << c.tickMs;
     while (engine.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
     }
-    const std::string text = readAll(writer->path());
+    const std::string text = readAll(kept.recorder.path());
     ASSERT_NE(text.find(std::to_string(kSecond + c.tickMs) + " tick Timer_Mode2"),
               std::string::npos)
         << c.delayMs << " " << c.tickMs;

@@ -7,12 +7,11 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "tests/replay/replay_fixture.h"
 #include "tests/session/journal_state.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/window/form_fixture.h"
 #include "window/unit1.h"
@@ -23,13 +22,6 @@ namespace {
 constexpr int64_t kStartMs = 1'700'000'000'000;
 // How long the player takes to answer each dialog: the run goes on meanwhile.
 constexpr int64_t kAnswerMs = 2000;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Dialogs : public ::testing::Test {
  protected:

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "session/journal.h"
 #include "window/labelview.h"
 #include "window/statusline.h"
 #include "window/typednumber.h"
@@ -32,6 +33,12 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace kelvora::testing {
+
+// The program's name and the build's version ("Kelvora 3.2"), which the
+// title and the About box carry.
+inline QString nameAndVersion() {
+  return QStringLiteral("Kelvora ") + QString::fromUtf8(session::programVersion());
+}
 
 // Pocket colours of the history strip.
 inline const QColor kMaroon(128, 0, 0);

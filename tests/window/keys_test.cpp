@@ -312,7 +312,7 @@ TEST_F(Keys, F1ShowsTheVersionAGuideAndWhereTheReadmeIs) {
                box->accept();
              });
   ASSERT_TRUE(about.shown);
-  EXPECT_TRUE(about.text.startsWith(QStringLiteral("Kelvora 3.2"))) << about.text.toStdString();
+  EXPECT_TRUE(about.text.startsWith(nameAndVersion() + "\n")) << about.text.toStdString();
   for (const char* words :
        {"fifth spin", "BET box", "Safe Level", "Fixed Matrix", "Game Mode", "Ctrl+Z", "Ctrl+Y",
         "Ctrl+S", "type a number", "Shift+F10", "README.md"})

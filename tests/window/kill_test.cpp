@@ -21,7 +21,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "session/journal.h"
 #include "tests/replay/replay_fixture.h"
 #include "tests/session/journal_state.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/window/form_fixture.h"
 #include "tools/replay/record.h"
@@ -45,13 +45,6 @@ constexpr int kDefaultKills = 4;
 int64_t fromEnvironment(const char* name, int64_t fallback) {
   const char* value = std::getenv(name);
   return value && *value ? std::stoll(value) : fallback;
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The driver, started with its output on a pipe; killed when it goes.
@@ -181,7 +174,7 @@ TEST(Kill, EveryResumeIsWhatKelvoraReplayGivesOnTheJournalTheKillLeft) {
     ASSERT_EQ(journal.problem, "");
     {
       // What the kill interrupted, as the journal's player finds it.
-      PlayedJournal interrupted(journal);
+      session::PlayedJournal interrupted(journal);
       EXPECT_TRUE(interrupted.playAll()) << interrupted.player().problem();
       if (interrupted.engine().inputLocked()) ++seen["a lighting run under way"];
       if (!interrupted.engine().typedWaiting().empty()) ++seen["typed numbers waiting"];

@@ -46,7 +46,7 @@ Ink inkOf(const QImage& picture) {
 using Look = Form;
 
 TEST_F(Look, TheWindowOpensCutToTheMarkerWithNothingLitAndTheBadgeGreen) {
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("Kelvora 3.2"));
+  EXPECT_EQ(form.windowTitle(), nameAndVersion());
   EXPECT_EQ(form.size(), QSize(473, 259));
   EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "not resizable";
   EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -9,12 +9,12 @@
 #include <QSettings>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "session/journal_file.h"
-#include "tests/session/engine_state.h"
 #include "tests/session/journal_state.h"
+#include "tests/support/engine_state.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/window/form_fixture.h"
 #include "window/sessionchart.h"
@@ -25,13 +25,6 @@ namespace kelvora::testing {
 namespace {
 
 constexpr int64_t kStartMs = 1'700'000'000'000;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A number whose cell takes a click and is not lit.
 int aMiss(const Engine& e) {

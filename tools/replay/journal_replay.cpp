@@ -21,23 +21,21 @@ using session::printable;
 
 namespace {
 
-// The engine on virtual time, answering the save dialog from the journal.
+// The journal played on an engine of its own, the errors and scored spins
+// of each input kept for its record.
 class JournalRun : private EngineHost {
  public:
-  explicit JournalRun(const std::vector<session::JournalLine>& lines)
-      : player_(engine_, clock_, lines) {
-    engine_.setStatusRefresh(StatusRefresh::AfterEachEvent);
-  }
+  explicit JournalRun(const session::Journal& journal) : played_(journal, *this) {}
 
-  const Engine& engine() const { return engine_; }
-  VirtualScheduler& clock() { return clock_; }
-  session::JournalPlayer& player() { return player_; }
+  const Engine& engine() const { return played_.engine(); }
+  VirtualScheduler& clock() { return played_.clock(); }
+  session::JournalPlayer& player() { return played_.player(); }
   // The errors since the last call, the first one kept.
   Outcome takeOutcome() {
     Outcome outcome = std::move(outcome_);
     outcome_ = Outcome{};
     outcome.acted = true;
-    outcome.doneMs = clock_.nowMs();
+    outcome.doneMs = clock().nowMs();
     return outcome;
   }
   std::function<void(const std::string&, ErrorKind)> onError;
@@ -52,13 +50,8 @@ class JournalRun : private EngineHost {
     if (onError) onError(message, kind);
   }
   void spinScored(const ScoredSpin& spin) override { outcome_.scored = spin; }
-  std::optional<std::string> chooseSaveFile(SaveDialog&) override {
-    return player_.answerSaveDialog();
-  }
 
-  VirtualScheduler clock_;
-  Engine engine_{clock_, *this};
-  session::JournalPlayer player_;
+  session::PlayedJournal played_;
   Outcome outcome_;
 };
 
@@ -114,12 +107,10 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
   }
   // Played once to see that every line fits, before anything is written.
   {
-    JournalRun check(journal.lines);
-    while (!check.player().atEnd()) {
-      if (!check.player().playNext()) {
-        err << kProgram << printable(check.player().problem()) << '\n';
-        return kRefused;
-      }
+    session::PlayedJournal check(journal);
+    if (!check.playAll()) {
+      err << kProgram << printable(check.player().problem()) << '\n';
+      return kRefused;
     }
   }
 
@@ -132,7 +123,7 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
   if (journal.tornTail)
     err << kProgram << "the journal's last line is cut short and was left out\n";
 
-  JournalRun run(journal.lines);
+  JournalRun run(journal);
   RunOutputs outputs(options, out, fs);
   int64_t currentLine = 0;
   run.onError = [&](const std::string& message, ErrorKind kind) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/file_output.h"
+#include "engine/game_rules.h"
 #include "session/excerpt.h"
 #include "stats/counts.h"
 #include "tools/replay/record.h"
@@ -18,9 +19,6 @@ using session::Outcome;
 using session::printable;
 
 namespace {
-
-// The one game mode in which the engine debits the stakes from Balance_Amount.
-constexpr std::string_view kSequentialMode = "Sequential 3.2";
 
 // Saves the chart as the numbers log is saved: a new file, flushed to the
 // disk, takes the chart's name only once it is whole, so an old chart stays
@@ -65,8 +63,7 @@ void RunOutputs::record(const Event& event, const Outcome& outcome, const Engine
   }
   if (plot_) {
     if (event.kind == EventKind::Spin && outcome.acted)
-      plot_->add(engine.tally().netResult(), engine.Balance_Amount,
-                 engine.Game_Mode.text() == kSequentialMode);
+      plot_->add(engine.tally().netResult(), engine.Balance_Amount, gameRules(engine).debitsStakes);
     if (outcome.tableEnd) plot_->markTableEnd();
   }
   if (options_.jsonl) {

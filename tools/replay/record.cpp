@@ -107,8 +107,8 @@ void appendRecord(std::string& out, const Event& event, const Outcome& outcome,
   // A scored spin: what its bet cost and paid at the table, and the net
   // result of all the bets so far.
   if (outcome.scored) {
-    appendField(out, "cost", outcome.scored->cost());
-    appendField(out, "paid", outcome.scored->paid());
+    appendField(out, "cost", outcome.scored->cost);
+    appendField(out, "paid", outcome.scored->paid);
     appendField(out, "net", engine.tally().netResult());
   }
   out += "}\n";

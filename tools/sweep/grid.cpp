@@ -10,8 +10,6 @@ namespace kelvora::sweep {
 
 namespace {
 
-constexpr std::string_view kSequentialMode = "Sequential 3.2";
-
 [[noreturn]] void refuse(size_t axis, const std::string& reason) {
   throw SweepError(std::string(kPlayerSettings[axis].names().option) + ": " + reason);
 }
@@ -91,10 +89,6 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
                       std::to_string(range.max));
     grid.items_[k] = kPlayerSettings[k].items(engine);
   }
-  const std::vector<std::string>& modes = grid.items_[0];
-  for (size_t i = 0; i < modes.size(); ++i)
-    if (modes[i] == kSequentialMode) grid.sequentialMode_ = static_cast<int>(i);
-
   // The size first, so that a grid too big is refused before it is built.
   std::optional<uint64_t> general = 1, sequential = 1;
   for (size_t k = 1; k < kPlayerSettings.size(); ++k) {
@@ -102,7 +96,9 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
     if (part) part = product(*part, values[k].size());
   }
   const auto sequentialModes =
-      static_cast<uint64_t>(std::count(values[0].begin(), values[0].end(), grid.sequentialMode_));
+      static_cast<uint64_t>(std::count_if(values[0].begin(), values[0].end(), [](int mode) {
+        return gameRules(mode).sequentialSettings();
+      }));
   std::optional<uint64_t> modeCount =
       sequential ? product(sequentialModes, *sequential) : std::nullopt;
   if (modeCount &&
@@ -124,7 +120,7 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
       grid.settings_.push_back(current);
       return;
     }
-    if (onSequentialPanel(kPlayerSettings[k]) && current[0] != grid.sequentialMode_) {
+    if (onSequentialPanel(kPlayerSettings[k]) && !gameRules(current[0]).sequentialSettings()) {
       current[k] = grid.startValues_[k];
       self(self, k + 1);
       return;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/game_rules.h"
 #include "engine/player_settings.h"
 
 namespace kelvora {
@@ -47,7 +48,7 @@ class Grid {
   // them (the sequential ones at their start values outside that mode).
   const SettingValues& setting(size_t i) const { return settings_[i]; }
   // Whether setting i plays the sequential mode, whose own settings then count.
-  bool sequential(size_t i) const { return settings_[i][0] == sequentialMode_; }
+  bool sequential(size_t i) const { return gameRules(settings_[i][0]).sequentialSettings(); }
   // The values tried for each axis, in the order given.
   const std::array<std::vector<int>, kPlayerSettings.size()>& values() const { return values_; }
   // Whether an axis takes more than one value (the report shows its column).
@@ -60,7 +61,6 @@ class Grid {
   std::array<std::vector<int>, kPlayerSettings.size()> values_;
   std::array<int, kPlayerSettings.size()> startValues_{};
   std::array<std::vector<std::string>, kPlayerSettings.size()> items_;  // item-text settings
-  int sequentialMode_ = -1;
   std::vector<SettingValues> settings_;
 };
 
