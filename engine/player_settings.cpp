@@ -76,16 +76,17 @@ void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues&
     if (setting.value(engine) != value) setting.userSet(hand, engine, value);
   };
   const PlayerSetting& mode = playerSetting(&Engine::Game_Mode);
-  const auto leftOffByAMode = [](const PlayerSetting& setting) {
-    return someModeTurnsOff(setting.member());
+  // Those some mode turns off, last in the table first (Fixed Matrix, then
+  // the Betting System): the order a session's journal has always kept them in.
+  const auto aroundTheMode = [&] {
+    for (auto setting = kPlayerSettings.rbegin(); setting != kPlayerSettings.rend(); ++setting)
+      if (someModeTurnsOff(setting->member())) enter(*setting);
   };
-  for (const PlayerSetting& setting : kPlayerSettings)
-    if (leftOffByAMode(setting)) enter(setting);
+  aroundTheMode();
   enter(mode);
+  aroundTheMode();
   for (const PlayerSetting& setting : kPlayerSettings)
-    if (leftOffByAMode(setting)) enter(setting);
-  for (const PlayerSetting& setting : kPlayerSettings)
-    if (&setting != &mode && !leftOffByAMode(setting)) enter(setting);
+    if (&setting != &mode && !someModeTurnsOff(setting.member())) enter(setting);
 }
 
 const Engine& engineAtStart() {

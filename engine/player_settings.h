@@ -207,7 +207,8 @@ SettingValues settingValues(const Engine& engine);
 // own changes, in the order the game mode needs: first the settings some
 // game mode turns off (so that a mode about to turn one off does not refuse
 // the value wanted for it), then the game mode, then those again (one that
-// the mode left before refused its change), then the others. A setting that
+// the mode left before refused its change), then the others in the table's
+// order. A setting that
 // already holds its value is left alone: the change would do nothing, yet a
 // session's journal would keep it. A value the controls refuse is left as it
 // is.
