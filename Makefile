@@ -41,7 +41,8 @@ bench:
 	@$(MAKE) --no-print-directory build BUILD=build-release BUILD_TYPE=Release BENCHMARKS=ON
 	@build-release/bench/kelvora_bench
 
-# A Debian package of the window and kelvora-replay, in $(BUILD).
+# A Debian package of the window and both tools, with their manual pages, completions and
+# documents, in $(BUILD).
 package: build
 	@cd $(BUILD) && cpack -G DEB
 

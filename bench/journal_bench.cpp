@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "session/fair_wheel.h"
 #include "session/journal.h"
 #include "session/journal_file.h"
 #include "session/journal_player.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/replay/wheel.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string journalOf(int spins) {
   VirtualScheduler clock(kStartMs);
   Engine engine(clock, keeper, ChangeReports::On);
   engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
-  replay::FairWheel wheel(1);
+  session::FairWheel wheel(1);
   for (int i = 0; i < spins; ++i) {
     engine.userClickNumber(wheel.spin());
     while (engine.inputLocked() && clock.runNext(clock.nowMs() + 3'600'000)) {

@@ -16,7 +16,7 @@
 
 #include "bench/heap.h"
 #include "engine/random.h"
-#include "tools/replay/wheel.h"
+#include "session/fair_wheel.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ BENCHMARK(RandomSession)
 void BareSpinLoop(benchmark::State& state) {
   int64_t totalSpins = 0;
   for (auto _ : state) {
-    kelvora::replay::FairWheel wheel(0);
+    kelvora::session::FairWheel wheel(0);
     kelvora::RandomSource random;
     uint64_t lit = 0;
     int row = 0;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/heap.h"
+#include "session/fair_wheel.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/replay/wheel.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class CountingBuffer : public std::streambuf {
 };
 
 std::string soakScript() {
-  kelvora::replay::FairWheel random(20'240'601);
+  kelvora::session::FairWheel random(20'240'601);
   auto below = [&random](uint64_t n) { return random.next() % n; };
   auto between = [&below](int low, int high) {
     return std::to_string(low + static_cast<int>(below(static_cast<uint64_t>(high - low + 1))));

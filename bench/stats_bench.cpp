@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/controls.h"
+#include "session/fair_wheel.h"
 #include "stats/counts.h"
 #include "stats/figures.h"
-#include "tools/replay/wheel.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kLogSpins = 800'000;
 void StatsOfALog(benchmark::State& state) {
   kelvora::ControlRegistry registry;
   kelvora::NumberList log{registry, "NumbersList", {}, {}, false};
-  kelvora::replay::FairWheel wheel(7);
+  kelvora::session::FairWheel wheel(7);
   for (int i = 0; i < kLogSpins; ++i) log.appendNumber(wheel.spin());
   for (auto _ : state) {
     const kelvora::stats::Figures figures =
@@ -29,7 +29,7 @@ BENCHMARK(StatsOfALog)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One more spin counted on a session of `spins`, and every figure made again.
 void StatsFollowOneSpin(benchmark::State& state) {
-  kelvora::replay::FairWheel wheel(9);
+  kelvora::session::FairWheel wheel(9);
   kelvora::stats::SpinCounts counts;
   for (int64_t i = 0; i < state.range(0); ++i) counts.add(wheel.spin());
   for (auto _ : state) {

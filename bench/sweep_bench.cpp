@@ -19,8 +19,8 @@
 
 #include "bench/heap.h"
 #include "engine/file_output.h"
+#include "session/fair_wheel.h"
 #include "tools/replay/command.h"
-#include "tools/replay/wheel.h"
 #include "tools/sweep/command.h"
 
 namespace {
@@ -54,7 +54,7 @@ BENCHMARK(SweepOneSetting)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 void ReplaySameSpins(benchmark::State& state) {
   const std::vector<std::string> args = {
       "--random",     std::to_string(kOneSessionSpins),
-      "--wheel-seed", std::to_string(kelvora::replay::sessionSeed(3, 1)),
+      "--wheel-seed", std::to_string(kelvora::session::sessionSeed(3, 1)),
       "--start-time", std::to_string(kStartSeconds)};
   for (auto _ : state) {
     std::istringstream in;

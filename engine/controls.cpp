@@ -40,15 +40,11 @@ Control::Control(ControlRegistry& registry, std::string name, ControlKind kind, 
 
 namespace {
 
-// The number 0 to 36 that `text` is in plain decimal, or -1.
-int numberOf(std::string_view text) {
-  if (text.empty() || text.size() > 2 || (text.size() == 2 && text[0] == '0')) return -1;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value <= 36 ? value : -1;
+// The number 0 to 36 that `text` is in plain decimal, or -1. Inlined: the
+// number lists read every line they take through it.
+[[gnu::always_inline]] inline int numberOf(std::string_view text) {
+  const std::optional<uint64_t> number = parseWholeNumber(text, 36);
+  return number ? static_cast<int>(*number) : -1;
 }
 
 }  // namespace

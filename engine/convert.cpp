@@ -1,5 +1,6 @@
 #include "engine/convert.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace kelvora {
@@ -18,14 +19,9 @@ std::optional<T> parseStrict(std::string_view text) {
 
   // The magnitude may reach |min| = max + 1 for a negative value.
   const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
-  uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<uint64_t>(c - '0');
-    if (magnitude > (limit - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
+  const std::optional<uint64_t> digits = convert_detail::digitsValue(text.substr(i), limit);
+  if (!digits) return std::nullopt;
+  const uint64_t magnitude = *digits;
   if (!negative) return static_cast<T>(magnitude);
   return magnitude == limit ? std::numeric_limits<T>::min() : -static_cast<T>(magnitude);
 }
@@ -43,6 +39,12 @@ int64_t StrToInt64(std::string_view text) {
 std::optional<int64_t> TryStrToInt64(std::string_view text) {
   return parseStrict<int64_t>(text);
 }
+std::string decimal(double value, int places) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
+
 int64_t readTableRow(std::string_view row) {
   if (const std::optional<int64_t> value = parseStrict<int64_t>(row)) return *value;
   throw TableEndError(row);

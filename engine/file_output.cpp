@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -23,8 +26,19 @@ int FileOutput::lstat(const std::string& path, struct stat& status) {
   return ::lstat(path.c_str(), &status);
 }
 
+int FileOutput::stat(const std::string& path, struct stat& status) {
+  return ::stat(path.c_str(), &status);
+}
+
 ssize_t FileOutput::readlink(const std::string& path, char* buffer, size_t size) {
   return ::readlink(path.c_str(), buffer, size);
+}
+
+std::optional<std::string> FileOutput::realPath(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
 }
 
 int FileOutput::open(const std::string& path, int flags, mode_t mode) {
@@ -111,6 +125,170 @@ FileOutput& standardFileOutput() {
   return system;
 }
 
+int ForwardingFileOutput::lstat(const std::string& path, struct stat& status) {
+  return under_.lstat(path, status);
+}
+int ForwardingFileOutput::stat(const std::string& path, struct stat& status) {
+  return under_.stat(path, status);
+}
+ssize_t ForwardingFileOutput::readlink(const std::string& path, char* buffer, size_t size) {
+  return under_.readlink(path, buffer, size);
+}
+std::optional<std::string> ForwardingFileOutput::realPath(const std::string& path) {
+  return under_.realPath(path);
+}
+int ForwardingFileOutput::open(const std::string& path, int flags, mode_t mode) {
+  return under_.open(path, flags, mode);
+}
+int ForwardingFileOutput::fstat(int fd, struct stat& status) {
+  return under_.fstat(fd, status);
+}
+int ForwardingFileOutput::fcntl(int fd, int command, int argument) {
+  return under_.fcntl(fd, command, argument);
+}
+int ForwardingFileOutput::flock(int fd, int operation) {
+  return under_.flock(fd, operation);
+}
+int ForwardingFileOutput::fchmod(int fd, mode_t mode) {
+  return under_.fchmod(fd, mode);
+}
+int ForwardingFileOutput::ftruncate(int fd, off_t length) {
+  return under_.ftruncate(fd, length);
+}
+ssize_t ForwardingFileOutput::read(int fd, char* buffer, size_t size) {
+  return under_.read(fd, buffer, size);
+}
+ssize_t ForwardingFileOutput::write(int fd, const char* data, size_t size) {
+  return under_.write(fd, data, size);
+}
+ssize_t ForwardingFileOutput::pread(int fd, char* buffer, size_t size, off_t offset) {
+  return under_.pread(fd, buffer, size, offset);
+}
+int ForwardingFileOutput::fsync(int fd) {
+  return under_.fsync(fd);
+}
+int ForwardingFileOutput::fdatasync(int fd) {
+  return under_.fdatasync(fd);
+}
+int ForwardingFileOutput::mkdir(const std::string& path, mode_t mode) {
+  return under_.mkdir(path, mode);
+}
+int ForwardingFileOutput::link(const std::string& from, const std::string& to) {
+  return under_.link(from, to);
+}
+int ForwardingFileOutput::rename(const std::string& from, const std::string& to) {
+  return under_.rename(from, to);
+}
+int ForwardingFileOutput::unlink(const std::string& path) {
+  return under_.unlink(path);
+}
+int ForwardingFileOutput::close(int fd) {
+  return under_.close(fd);
+}
+bool ForwardingFileOutput::listFolder(const std::string& folder, std::vector<std::string>& names) {
+  return under_.listFolder(folder, names);
+}
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) fs_->close(fd_);
+}
+
+Descriptor::Descriptor(Descriptor&& other) noexcept
+    : fs_(other.fs_), fd_(std::exchange(other.fd_, -1)) {}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  std::swap(fs_, other.fs_);
+  std::swap(fd_, other.fd_);
+  return *this;
+}
+
+int Descriptor::release() {
+  return std::exchange(fd_, -1);
+}
+
+bool writeAll(FileOutput& fs, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = fs.write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;  // took nothing and said not why: the disk is full
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+bool readUpTo(FileOutput& fs, int fd, std::string& text, size_t limit) {
+  char buffer[1 << 16];
+  while (text.size() < limit) {
+    const ssize_t n = fs.read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(FileOutput& fs, const std::string& folder) {
+  const Descriptor dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (dir) fs.fsync(dir.get());
+}
+
+FileRead readFile(const std::string& path, size_t limit, FileOutput& fs) {
+  FileRead read;
+  const Descriptor fd(fs, fs.open(path, O_RDONLY | O_CLOEXEC, 0));
+  if (!fd) {
+    read.error = errno;
+    return read;
+  }
+  struct stat status {};
+  if (fs.fstat(fd.get(), status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    // A sparse file may claim any size: it is refused by it, unread.
+    if (static_cast<uint64_t>(status.st_size) > limit) {
+      read.tooLarge = true;
+      return read;
+    }
+    read.bytes.reserve(static_cast<size_t>(status.st_size));
+  }
+  // One byte past the bound tells a file that holds more.
+  const size_t most = limit < SIZE_MAX ? limit + 1 : limit;
+  if (!readUpTo(fs, fd.get(), read.bytes, most)) {
+    read.error = errno;
+  } else if (read.bytes.size() > limit) {
+    read.tooLarge = true;
+  }
+  if (!read.whole()) read.bytes.clear();
+  return read;
+}
+
+FileInput::FileInput(const std::string& path, FileOutput& fs)
+    : fs_(fs), fd_(fs, fs.open(path, O_RDONLY | O_CLOEXEC, 0)) {
+  if (!fd_) openError_ = errno;
+}
+
+FileInput::int_type FileInput::underflow() {
+  if (!fd_) return traits_type::eof();
+  buffer_.resize(size_t{1} << 16);
+  for (;;) {
+    const ssize_t n = fs_.read(fd_.get(), buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+    return traits_type::to_int_type(buffer_.front());
+  }
+}
+
 namespace {
 
 // `reason` defaults to the error of the call that just failed.
@@ -122,36 +300,8 @@ namespace {
   throw FileError("Stream write error", reason);
 }
 
-// An open file descriptor, closed when it goes. A failed close loses
-// nothing: whatever was written has been flushed to the disk before.
-class Descriptor {
- public:
-  Descriptor(FileOutput& disk, int fd) : disk_(&disk), fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) disk_->close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : disk_(other.disk_), fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(disk_, other.disk_);
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  FileOutput* disk_;
-  int fd_;
-};
-
 // As many links as the system follows in one path before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
-
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string inFolder(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -285,22 +435,6 @@ bool nameUnnamedFile(FileOutput& disk, NewFile& file, const std::string& folder,
     error = errno;
   }
   return false;
-}
-
-// Writes all of `bytes` at `fd`: a write that took only part of them goes on
-// with the rest, and one an interrupt stopped before it wrote anything is
-// made again.
-bool writeAll(FileOutput& disk, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = disk.write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;  // took nothing and said not why: the disk is full
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
 }
 
 void removeName(FileOutput& disk, const NewFile& file) {
@@ -466,8 +600,7 @@ void FileSave::commit() {
 
   // The rename reaches the disk with the folder. Should that flush fail, the
   // disk still holds the old file or the new one, whole: the save stands.
-  const Descriptor dir(disk, disk.open(s.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (dir) disk.fsync(dir.get());
+  syncFolder(disk, s.folder);
 }
 
 void saveFile(const std::string& path, std::string_view bytes, FileOutput& disk) {

@@ -1,12 +1,20 @@
-// Saving a file so that it is either whole or as it was: the bytes go to a
-// new file in the chosen one's folder, reach the disk, and only then does the
-// new file take the chosen name, in one step.
+// The program's one way to the files: every file it reads or writes (a
+// script or numbers log read, the numbers log saved, the session journal,
+// the replay's chart, the sweep's files and parts) goes through a
+// FileOutput, so that tests hand in one whose calls fail from one table of
+// faults. Beside the calls themselves: reading a whole file up to a bound,
+// writing all of a text, flushing a folder, and saving a file so that it is
+// either whole or as it was (the bytes go to a new file in the chosen one's
+// folder, reach the disk, and only then does the new file take the chosen
+// name, in one step).
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,17 +37,21 @@ class FileError : public EngineError {
   int reason_;
 };
 
-// The file system as the program sees it (the numbers log's save, the
-// session journal): each call answers as the POSIX call of its name does
-// (-1, or false, with errno set when it fails), and the defaults make those
-// calls. Tests hand in one whose calls fail in turn, that watches their
-// order, or that is slow, without touching the permissions of real files.
+// The file system as the program sees it: each call answers as the POSIX
+// call of its name does (-1, or false, with errno set when it fails), and
+// the defaults make those calls. Tests hand in one whose calls fail in turn,
+// that watches their order, or that is slow, without touching the
+// permissions of real files.
 class FileOutput {
  public:
   virtual ~FileOutput() = default;
 
   virtual int lstat(const std::string& path, struct stat& status);
+  virtual int stat(const std::string& path, struct stat& status);
   virtual ssize_t readlink(const std::string& path, char* buffer, size_t size);
+  // The path with every link on the way followed and "." and ".." resolved
+  // (realpath); nothing, with errno set, when that cannot be found.
+  virtual std::optional<std::string> realPath(const std::string& path);
   virtual int open(const std::string& path, int flags, mode_t mode);
   virtual int fstat(int fd, struct stat& status);
   virtual int fcntl(int fd, int command, int argument);
@@ -71,6 +83,119 @@ class FileOutput {
 using StandardFileOutput = FileOutput;
 // One for whoever has none of its own to hand.
 FileOutput& standardFileOutput();
+
+// A file system that hands every call to another, `under`, which must
+// outlive it; a subclass changes the calls it overrides (the replay's folder
+// of saves, the paths; a test, the call that fails).
+class ForwardingFileOutput : public FileOutput {
+ public:
+  explicit ForwardingFileOutput(FileOutput& under) : under_(under) {}
+
+  int lstat(const std::string& path, struct stat& status) override;
+  int stat(const std::string& path, struct stat& status) override;
+  ssize_t readlink(const std::string& path, char* buffer, size_t size) override;
+  std::optional<std::string> realPath(const std::string& path) override;
+  int open(const std::string& path, int flags, mode_t mode) override;
+  int fstat(int fd, struct stat& status) override;
+  int fcntl(int fd, int command, int argument) override;
+  int flock(int fd, int operation) override;
+  int fchmod(int fd, mode_t mode) override;
+  int ftruncate(int fd, off_t length) override;
+  ssize_t read(int fd, char* buffer, size_t size) override;
+  ssize_t write(int fd, const char* data, size_t size) override;
+  ssize_t pread(int fd, char* buffer, size_t size, off_t offset) override;
+  int fsync(int fd) override;
+  int fdatasync(int fd) override;
+  int mkdir(const std::string& path, mode_t mode) override;
+  int link(const std::string& from, const std::string& to) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int close(int fd) override;
+  bool listFolder(const std::string& folder, std::vector<std::string>& names) override;
+
+ protected:
+  FileOutput& under() { return under_; }
+
+ private:
+  FileOutput& under_;
+};
+
+// A descriptor opened through a file system, closed through it when it goes
+// (a failed close loses nothing: whatever had to reach the disk was flushed
+// before). Holds nothing when the open failed.
+class Descriptor {
+ public:
+  Descriptor(FileOutput& fs, int fd) : fs_(&fs), fd_(fd) {}
+  ~Descriptor();
+  Descriptor(Descriptor&& other) noexcept;
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  // Hands the descriptor over, to be closed by whoever takes it.
+  int release();
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  FileOutput* fs_;
+  int fd_;
+};
+
+// Writes all of `bytes` at `fd`: a write that took only part of them goes on
+// with the rest, and one an interrupt stopped before it wrote anything is
+// made again. False, with errno set, if a write failed (ENOSPC for one that
+// took nothing and said not why: the disk is full).
+bool writeAll(FileOutput& fs, int fd, std::string_view bytes);
+
+// Reads what the file open at `fd` holds from where it stands, appending to
+// `text`, until its end or until `text` holds `limit` bytes; a read an
+// interrupt stopped is made again. False, with errno set, if a read failed.
+bool readUpTo(FileOutput& fs, int fd, std::string& text, size_t limit);
+
+// Flushes the entries of `folder` (a name given or taken away) to the disk.
+// Should that fail, the files themselves are as they were flushed.
+void syncFolder(FileOutput& fs, const std::string& folder);
+
+// The folder that `path` names its file in: "." for a bare name, "/" for a
+// file at the root.
+std::string folderOf(const std::string& path);
+
+// What reading a whole file gave: its bytes, or why not.
+struct FileRead {
+  std::string bytes;
+  int error = 0;          // the system's reason (errno) when it could not be opened or read
+  bool tooLarge = false;  // it holds more than the bound
+  bool whole() const { return error == 0 && !tooLarge; }
+};
+
+// The whole file at `path`, links followed, so long as it holds at most
+// `limit` bytes: a regular file larger than that is refused by its size
+// before a byte is read, any other file (a FIFO, a device) once more than
+// `limit` bytes were read. A FIFO or a terminal is read until it ends.
+FileRead readFile(const std::string& path, size_t limit, FileOutput& fs);
+
+// A file read through a file system as a stream, for a reader of lines: the
+// file at `path` opened for reading, links followed; a read that fails ends
+// the stream as the file's end would.
+class FileInput : public std::streambuf {
+ public:
+  FileInput(const std::string& path, FileOutput& fs);
+  FileInput(const FileInput&) = delete;
+  FileInput& operator=(const FileInput&) = delete;
+
+  // The system's reason (errno) when the file could not be opened; 0 when it was.
+  int openError() const { return openError_; }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  FileOutput& fs_;
+  Descriptor fd_;
+  int openError_ = 0;
+  std::vector<char> buffer_;
+};
 
 // Creates the file at `path`, or replaces an existing one, with exactly `bytes`.
 //

@@ -1,5 +1,8 @@
 #include "engine/player_settings.h"
 
+#include "engine/game_rules.h"
+#include "engine/scheduler.h"
+
 namespace kelvora {
 
 namespace {
@@ -58,6 +61,44 @@ bool PlayerSetting::userSet(EngineInput& hand, const Engine& engine, int value) 
     bool operator()(SpinEdit Engine::*m) const { return hand.userSetValue(e.*m, v); }
   };
   return std::visit(Set{hand, engine, value}, member_);
+}
+
+SettingValues settingValues(const Engine& engine) {
+  SettingValues values{};
+  for (const PlayerSetting& setting : kPlayerSettings)
+    values[indexOf(setting)] = setting.value(engine);
+  return values;
+}
+
+void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues& values) {
+  const auto enter = [&](const PlayerSetting& setting) {
+    const int value = values[indexOf(setting)];
+    if (setting.value(engine) != value) setting.userSet(hand, engine, value);
+  };
+  const PlayerSetting& mode = playerSetting(&Engine::Game_Mode);
+  // Those some mode turns off, last in the table first (Fixed Matrix, then
+  // the Betting System): the order a session's journal has always kept them in.
+  const auto aroundTheMode = [&] {
+    for (auto setting = kPlayerSettings.rbegin(); setting != kPlayerSettings.rend(); ++setting)
+      if (someModeTurnsOff(setting->member())) enter(*setting);
+  };
+  aroundTheMode();
+  enter(mode);
+  aroundTheMode();
+  for (const PlayerSetting& setting : kPlayerSettings)
+    if (&setting != &mode && !someModeTurnsOff(setting.member())) enter(setting);
+}
+
+const Engine& engineAtStart() {
+  static VirtualScheduler clock{0};
+  static const Engine fresh(clock);
+  return fresh;
+}
+
+const PlayerSetting* findSetting(std::string_view name) {
+  for (const PlayerSetting& setting : kPlayerSettings)
+    if (setting.name() == name) return &setting;
+  return nullptr;
 }
 
 }  // namespace kelvora

@@ -1,12 +1,12 @@
-// The player's settings: the ten controls of the settings row and of the
-// sequential panel that the player changes. Whoever reads or writes them all
-// (the input lock, the replay's scripts and options, the window's remembered
-// settings and its Tab order) walks this table, so a new setting is one entry
-// here; what a reader keeps of its own for each setting lies beside the table
-// and is checked against it when it compiles.
+// The player's settings: the ten controls of the bet row, the settings row
+// and the sequential panel that the player changes. This table is the one
+// list of them: the input lock, the replay's scripts, journals and options,
+// the sweep's grid and its columns, the window's remembered settings and its
+// Tab order all walk it, so a new setting is one entry here.
 //
-// The table says where each setting's control is, never what it holds: the
-// ranges, the items and the start values are those of the engine's controls.
+// The table says where each setting's control is and how each reader names
+// it, never what it holds: the ranges, the items and the start values are
+// those of the engine's controls.
 #pragma once
 
 #include <array>
@@ -31,17 +31,60 @@ struct SettingRange {
   int max;
 };
 
+// How a setting's value is written in a script (a `set` line), on the
+// command lines and in a sweep's grid.
+enum class ValueForm {
+  ItemIndex,  // a drop-down list's item number
+  ItemText,   // a drop-down list's item text, exactly
+  Number,     // a track bar's position or a spin edit's value, in its range
+  Flag,       // a check box: 0 or 1
+};
+
+// Where a setting's control sits on the form.
+enum class SettingPlace {
+  BetRow,           // beside the bet: Init. Bet
+  SettingsRow,      // the row of drop-downs, the track bar and the check box
+  SequentialPanel,  // the sequential settings (Panel1), which only a mode with a sequence reads
+};
+
+// What each reader calls a setting.
+struct SettingNames {
+  std::string_view control;  // "SafeLevel": the form, a script's `set` line, the journal
+  std::string_view option;   // "--safe-level": the command lines of the replay and the sweep
+  std::string_view column;   // "safe_level": the sweep's table, CSV columns and JSONL keys
+  std::string_view key;      // "safeLevel": the window's remembered settings, under "settings/"
+};
+
+// How the tools' help tells a setting's values.
+struct SettingHelp {
+  // The value as the replay's help writes it ("K"); empty where the replay
+  // takes no option for the setting (the sequential panel).
+  std::string_view placeholder;
+  // What a list of its values is, in the sweep's help ("Safe Levels").
+  std::string_view values;
+};
+
 class PlayerSetting {
  public:
   // `last`: the end of the input lock enables it after all the others (the
   // window's change reports come in that order). Whether a game mode leaves
   // it disabled is that mode's rule (engine/game_rules.h).
   template <typename C>
-  constexpr PlayerSetting(std::string_view name, C Engine::*member, bool last = false)
-      : name_(name), member_(member), unlockedLast_(last) {}
+  constexpr PlayerSetting(C Engine::*member, SettingNames names, ValueForm form, SettingPlace place,
+                          SettingHelp help, bool last = false)
+      : member_(member),
+        names_(names),
+        form_(form),
+        place_(place),
+        help_(help),
+        unlockedLast_(last) {}
 
   // The control's name, as the form, a script and the journal write it.
-  constexpr std::string_view name() const { return name_; }
+  constexpr std::string_view name() const { return names_.control; }
+  constexpr const SettingNames& names() const { return names_; }
+  constexpr ValueForm form() const { return form_; }
+  constexpr SettingPlace place() const { return place_; }
+  constexpr const SettingHelp& help() const { return help_; }
   constexpr const SettingMember& member() const { return member_; }
   constexpr ControlKind kind() const {
     constexpr ControlKind kKinds[] = {ControlKind::ComboBox, ControlKind::TrackBar,
@@ -63,25 +106,126 @@ class PlayerSetting {
   bool userSet(EngineInput& hand, const Engine& engine, int value) const;
 
  private:
-  std::string_view name_;
   SettingMember member_;
+  SettingNames names_;
+  ValueForm form_;
+  SettingPlace place_;
+  SettingHelp help_;
   bool unlockedLast_;
 };
 
 // In the order in which the replay's scripts, its options and the sweep's
-// grid name them: the settings row, then the sequential panel.
+// grid name them: the settings row and the bet, then the sequential panel.
 inline constexpr std::array<PlayerSetting, 10> kPlayerSettings{{
-    {"Game_Mode", &Engine::Game_Mode},
-    {"Betting_System", &Engine::Betting_System},
-    {"SafeLevel", &Engine::SafeLevel},
-    {"Fixed_Matrix", &Engine::Fixed_Matrix, true},
-    {"Initial_Bet", &Engine::Initial_Bet},
-    {"Mode3_Reset", &Engine::Mode3_Reset},
-    {"Increase_Till", &Engine::Increase_Till},
-    {"Progression", &Engine::Progression},
-    {"Sequential_Losses", &Engine::Sequential_Losses},
-    {"Sequential_Wins", &Engine::Sequential_Wins},
+    {&Engine::Game_Mode,
+     {"Game_Mode", "--mode", "mode", "gameMode"},
+     ValueForm::ItemIndex,
+     SettingPlace::SettingsRow,
+     {"I", "game modes by item number"}},
+    {&Engine::Betting_System,
+     {"Betting_System", "--system", "system", "bettingSystem"},
+     ValueForm::ItemText,
+     SettingPlace::SettingsRow,
+     {"NAME", "progression systems"}},
+    {&Engine::SafeLevel,
+     {"SafeLevel", "--safe-level", "safe_level", "safeLevel"},
+     ValueForm::Number,
+     SettingPlace::SettingsRow,
+     {"K", "Safe Levels"}},
+    {&Engine::Fixed_Matrix,
+     {"Fixed_Matrix", "--fixed-matrix", "fixed_matrix", "fixedMatrix"},
+     ValueForm::Flag,
+     SettingPlace::SettingsRow,
+     {"B", "Fixed Matrix off (0) or on (1)"},
+     true},
+    {&Engine::Initial_Bet,
+     {"Initial_Bet", "--initial-bet", "initial_bet", "initialBet"},
+     ValueForm::Number,
+     SettingPlace::BetRow,
+     {"V", "initial bets"}},
+    {&Engine::Mode3_Reset,
+     {"Mode3_Reset", "--reset-on", "reset_on", "mode3Reset"},
+     ValueForm::ItemText,
+     SettingPlace::SequentialPanel,
+     {"", "Sequential 3.2: Reset on"}},
+    {&Engine::Increase_Till,
+     {"Increase_Till", "--increase-till", "increase_till", "increaseTill"},
+     ValueForm::Number,
+     SettingPlace::SequentialPanel,
+     {"", "Sequential 3.2: Increase till"}},
+    {&Engine::Progression,
+     {"Progression", "--progression", "progression", "progression"},
+     ValueForm::ItemText,
+     SettingPlace::SequentialPanel,
+     {"", "Sequential 3.2: Progression"}},
+    {&Engine::Sequential_Losses,
+     {"Sequential_Losses", "--m-count", "m_count", "sequentialLosses"},
+     ValueForm::Number,
+     SettingPlace::SequentialPanel,
+     {"", "Sequential 3.2: M. Count"}},
+    {&Engine::Sequential_Wins,
+     {"Sequential_Wins", "--w-count", "w_count", "sequentialWins"},
+     ValueForm::Number,
+     SettingPlace::SequentialPanel,
+     {"", "Sequential 3.2: W. Count"}},
 }};
+
+// Each entry's value form is one its control takes.
+consteval bool formsFitTheControls() {
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    const ValueForm form = setting.form();
+    const bool fits = setting.kind() == ControlKind::ComboBox
+                          ? form == ValueForm::ItemIndex || form == ValueForm::ItemText
+                      : setting.kind() == ControlKind::CheckBox ? form == ValueForm::Flag
+                                                                : form == ValueForm::Number;
+    if (!fits) return false;
+  }
+  return true;
+}
+static_assert(formsFitTheControls());
+
+// No two settings share a name of any reader's.
+consteval bool namesAreDistinct() {
+  for (size_t i = 0; i < kPlayerSettings.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      const SettingNames& a = kPlayerSettings[i].names();
+      const SettingNames& b = kPlayerSettings[j].names();
+      if (a.control == b.control || a.option == b.option || a.column == b.column || a.key == b.key)
+        return false;
+    }
+  return true;
+}
+static_assert(namesAreDistinct());
+
+// One value a setting, in the order of kPlayerSettings, as PlayerSetting::value gives it.
+using SettingValues = std::array<int, kPlayerSettings.size()>;
+
+// The values of the settings of `engine`.
+SettingValues settingValues(const Engine& engine);
+
+// Enters `values` into `engine` by `hand`, its user input, as the player's
+// own changes, in the order the game mode needs: first the settings some
+// game mode turns off (so that a mode about to turn one off does not refuse
+// the value wanted for it), then the game mode, then those again (one that
+// the mode left before refused its change), then the others in the table's
+// order. A setting that
+// already holds its value is left alone: the change would do nothing, yet a
+// session's journal would keep it. A value the controls refuse is left as it
+// is.
+void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues& values);
+
+// An engine as the program starts, nothing played: the start values, the
+// ranges and the items of the settings, for whoever tells or checks them
+// (the tools' help, the window's remembered settings).
+const Engine& engineAtStart();
+
+// The entry of the setting whose control is named `name`; nullptr for none.
+const PlayerSetting* findSetting(std::string_view name);
+
+// The index of a setting in kPlayerSettings (and in SettingValues).
+constexpr size_t indexOf(const PlayerSetting& setting) {
+  return static_cast<size_t>(&setting - kPlayerSettings.data());
+}
 
 // The index of the setting whose control is `member`; kPlayerSettings.size()
 // for a control that is not a player setting.
@@ -99,46 +243,29 @@ consteval const PlayerSetting& playerSetting(const SettingMember& member) {
   return kPlayerSettings[k];
 }
 
-// A reader's own order of the settings, as pointers into kPlayerSettings;
-// `order` must name every setting once, or the program does not compile.
-template <size_t N>
-consteval std::array<const PlayerSetting*, N> settingsInOrder(
-    const std::array<SettingMember, N>& order) {
-  static_assert(N == kPlayerSettings.size(), "an order names every setting");
-  std::array<const PlayerSetting*, N> settings{};
-  for (size_t i = 0; i < N; ++i) {
-    const size_t k = indexOfSetting(order[i]);
-    if (k == kPlayerSettings.size()) throw "not a player setting";
-    for (size_t j = 0; j < i; ++j)
-      if (settings[j] == &kPlayerSettings[k]) throw "a setting named twice";
-    settings[i] = &kPlayerSettings[k];
-  }
-  return settings;
-}
-
-// The settings in the order the form makes them (the settings row, then the
-// sequential panel), in which the input lock takes them and gives them back.
-inline constexpr std::array<const PlayerSetting*, kPlayerSettings.size()> kFormOrder =
-    settingsInOrder<kPlayerSettings.size()>({{
-        &Engine::Initial_Bet,
-        &Engine::Game_Mode,
-        &Engine::Betting_System,
-        &Engine::SafeLevel,
-        &Engine::Fixed_Matrix,
-        &Engine::Mode3_Reset,
-        &Engine::Increase_Till,
-        &Engine::Progression,
-        &Engine::Sequential_Losses,
-        &Engine::Sequential_Wins,
-    }});
+// The settings in the order the form makes them (the bet row, the settings
+// row, then the sequential panel), in which the input lock takes them and
+// gives them back and the window's Tab key passes over them.
+inline constexpr std::array<const PlayerSetting*, kPlayerSettings.size()> kFormOrder = [] {
+  std::array<const PlayerSetting*, kPlayerSettings.size()> order{};
+  size_t next = 0;
+  for (const SettingPlace place :
+       {SettingPlace::BetRow, SettingPlace::SettingsRow, SettingPlace::SequentialPanel})
+    for (const PlayerSetting& setting : kPlayerSettings)
+      if (setting.place() == place) order[next++] = &setting;
+  return order;
+}();
 // kFormOrder[kFirstOnPanel] and the settings after it sit on the sequential panel (Panel1).
-inline constexpr size_t kFirstOnPanel = 5;
+inline constexpr size_t kFirstOnPanel = [] {
+  size_t k = 0;
+  while (kFormOrder[k]->place() != SettingPlace::SequentialPanel) ++k;
+  return k;
+}();
 
-// Whether a setting sits on the sequential panel (and counts only in "Sequential 3.2").
+// Whether a setting sits on the sequential panel (and counts only in a mode
+// that reads the sequential settings).
 constexpr bool onSequentialPanel(const PlayerSetting& setting) {
-  for (size_t i = kFirstOnPanel; i < kFormOrder.size(); ++i)
-    if (kFormOrder[i] == &setting) return true;
-  return false;
+  return setting.place() == SettingPlace::SequentialPanel;
 }
 
 namespace settings_detail {
@@ -158,7 +285,7 @@ void forEach(Engine& engine, F& f, std::index_sequence<I...>) {
 }  // namespace settings_detail
 
 // Runs `f(setting, control)` for each setting of `order` (an array of
-// pointers into kPlayerSettings, as settingsInOrder makes it) from `First` to
+// pointers into kPlayerSettings, as kFormOrder is) from `First` to
 // before `Last`, in its order. Each control is reached as a plain member of
 // the engine, with no dispatch on its type at run time: the input lock does
 // this on every spin.

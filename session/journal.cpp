@@ -5,32 +5,20 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/convert.h"
+#include "session/checksum.h"
+#include "session/excerpt.h"
+#include "session/time_limits.h"
+
 namespace kelvora::session {
 
 namespace {
-
-// The end of the year 9999 UTC in ms: no journal time comes later.
-constexpr int64_t kLatestMs = 253'402'300'799'999;
 
 constexpr std::array<std::string_view, 10> kWords{
     "click", "select", "position", "check", "value", "typed", "tick", "chose", "save-error", "end"};
 
 constexpr std::string_view kCheckMark = " #";
 constexpr size_t kCheckLength = kCheckMark.size() + 8;
-
-uint32_t fnv1a(std::string_view text) {
-  uint32_t hash = 2166136261u;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
-
-void appendHex(std::string& out, uint32_t value) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
-}
 
 void appendInt(std::string& out, int64_t value) {
   char buffer[24];
@@ -44,10 +32,7 @@ void appendEscaped(std::string& out, std::string_view text) {
     if (c == '\\') {
       out += "\\\\";
     } else if (u < 0x20 || u == 0x7F) {
-      out += "\\x";
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
+      appendHexEscape(out, u);
     } else {
       out += c;
     }
@@ -85,9 +70,9 @@ std::optional<std::string> unescaped(std::string_view text) {
 }
 
 std::string withCheck(std::string body) {
-  const uint32_t check = fnv1a(body);
+  const uint32_t check = fnv1a<uint32_t>(body);
   body += kCheckMark;
-  appendHex(body, check);
+  appendHex(body, check, 8);
   body += '\n';
   return body;
 }
@@ -104,7 +89,7 @@ std::optional<std::string_view> checkedBody(std::string_view line) {
     if (digit < 0) return std::nullopt;
     value = value << 4 | static_cast<uint32_t>(digit);
   }
-  if (value != fnv1a(body)) return std::nullopt;
+  if (value != fnv1a<uint32_t>(body)) return std::nullopt;
   return body;
 }
 
@@ -113,19 +98,6 @@ std::string_view nextWord(std::string_view& rest) {
   const std::string_view word = rest.substr(0, space);
   rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
   return word;
-}
-
-template <typename T>
-std::optional<T> wholeNumber(std::string_view text, T lowest, T highest) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  if (text.size() > 1 && (text[0] == '0' || (text[0] == '-' && text[1] == '0')))
-    return std::nullopt;
-  int64_t value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  if (value < static_cast<int64_t>(lowest) || value > static_cast<int64_t>(highest))
-    return std::nullopt;
-  return static_cast<T>(value);
 }
 
 bool isName(std::string_view name) {
@@ -140,7 +112,7 @@ bool isName(std::string_view name) {
 std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
   JournalLine line;
   std::string_view rest = body;
-  const std::optional<int64_t> ms = wholeNumber<int64_t>(nextWord(rest), 0, kLatestMs);
+  const std::optional<int64_t> ms = parseWholeNumber<int64_t>(nextWord(rest), 0, kLatestMs);
   if (!ms) {
     why = "no time (milliseconds since 1970) at its start";
     return std::nullopt;
@@ -168,8 +140,8 @@ std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
     case LineKind::Check:
     case LineKind::Value: {
       line.name = std::string(nextWord(rest));
-      const std::optional<int> value =
-          wholeNumber<int>(rest, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      const std::optional<int> value = parseWholeNumber<int>(rest, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max());
       if (!isName(line.name) || !value) {
         why = "a control and a whole number are wanted";
         return std::nullopt;
@@ -178,7 +150,7 @@ std::optional<JournalLine> parseBody(std::string_view body, std::string& why) {
       return line;
     }
     case LineKind::Typed: {
-      const std::optional<int> number = wholeNumber<int>(rest, 0, 36);
+      const std::optional<int> number = parseWholeNumber<int>(rest, 0, 36);
       if (!number) {
         why = "a number of the wheel (0 to 36) is wanted";
         return std::nullopt;
@@ -233,7 +205,8 @@ std::string_view programVersion() {
 int JournalLine::spunNumber() const {
   constexpr std::string_view kCell = "FlatButton";
   if (kind != LineKind::Click || !name.starts_with(kCell)) return -1;
-  const std::optional<int> n = wholeNumber<int>(std::string_view(name).substr(kCell.size()), 0, 36);
+  const std::optional<int> n =
+      parseWholeNumber<int>(std::string_view(name).substr(kCell.size()), 0, 36);
   return n.value_or(-1);
 }
 
@@ -341,9 +314,9 @@ Journal readJournal(std::string_view text) {
         journal.problem = lineNumbered(1, "not a Kelvora session journal");
         break;
       }
-      const std::optional<int> format = wholeNumber<int>(nextWord(rest), 1, 1'000'000);
+      const std::optional<int> format = parseWholeNumber<int>(nextWord(rest), 1, 1'000'000);
       const std::string_view program = nextWord(rest);
-      const std::optional<int64_t> start = wholeNumber<int64_t>(rest, 0, kLatestMs);
+      const std::optional<int64_t> start = parseWholeNumber<int64_t>(rest, 0, kLatestMs);
       if (!format || program.empty() || !start) {
         journal.problem = lineNumbered(1, "not a Kelvora session journal");
         break;

@@ -57,28 +57,10 @@ std::string notRegular(mode_t mode) {
   return std::string("it is ") + what + ", not a journal";
 }
 
-// A descriptor of `fs`, closed when it goes.
-class Opened {
- public:
-  Opened(FileOutput& fs, int fd) : fs_(fs), fd_(fd) {}
-  ~Opened() {
-    if (fd_ >= 0) fs_.close(fd_);
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  FileOutput& fs_;
-  int fd_;
-};
-
 // A journal's folder takes no one else's look: rights looser than 0700 are
 // tightened. What the player should know if they cannot be; empty if all is well.
 std::string keepPrivate(const std::string& folder, FileOutput& fs) {
-  const Opened dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const Descriptor dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   struct stat status {};
   if (!dir || fs.fstat(dir.get(), status) != 0 || (status.st_mode & 077) == 0) return {};
   if (fs.fchmod(dir.get(), 0700) == 0) return {};
@@ -96,16 +78,10 @@ void makeFolders(const std::string& folder, FileOutput& fs) {
     if (fs.mkdir(part, 0700) != 0 && errno != EEXIST)
       throw std::runtime_error(reason("cannot create the folder", part, errno));
   }
-  const Opened dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const Descriptor dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!dir)
     throw std::runtime_error(reason(
         errno == ENOTDIR ? "cannot use the folder" : "cannot open the folder", folder, errno));
-}
-
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string stampOf(int64_t ms) {
@@ -119,32 +95,10 @@ std::string stampOf(int64_t ms) {
   return std::string(text) + millis;
 }
 
-void syncFolder(const std::string& folder, FileOutput& fs) {
-  const Opened dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (dir) fs.fsync(dir.get());
-}
-
-// Up to `size` bytes from the start of the regular file open at `fd`.
-bool readUpTo(FileOutput& fs, int fd, std::string& text, size_t size, std::string& why) {
-  char buffer[1 << 16];
-  while (text.size() < size) {
-    const ssize_t n = fs.read(fd, buffer, std::min(sizeof buffer, size - text.size()));
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      why = std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
 // The entry at `path` opened for reading, only if it is a regular file;
 // otherwise closed, with the reason in `why`.
 int openJournalFile(const std::string& path, std::string& why, FileOutput& fs) {
-  Opened fd(fs, fs.open(path, kReadFlags, 0));
+  Descriptor fd(fs, fs.open(path, kReadFlags, 0));
   if (!fd) {
     why = errno == ELOOP ? std::string(kLinkWords) : std::strerror(errno);
     return -1;
@@ -188,18 +142,21 @@ std::optional<std::string> notAJournalFile(const std::string& path, FileOutput& 
 
 bool journalInUse(const std::string& path, FileOutput& fs) {
   std::string why;
-  const Opened fd(fs, openJournalFile(path, why, fs));
+  const Descriptor fd(fs, openJournalFile(path, why, fs));
   return fd && fs.flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why,
                                          FileOutput& fs) {
-  const Opened fd(fs, openJournalFile(path, why, fs));
+  const Descriptor fd(fs, openJournalFile(path, why, fs));
   if (!fd) return std::nullopt;
   struct stat status {};
   std::string text;
   if (fs.fstat(fd.get(), status) == 0) text.reserve(static_cast<size_t>(status.st_size));
-  if (!readUpTo(fs, fd.get(), text, SIZE_MAX, why)) return std::nullopt;
+  if (!readUpTo(fs, fd.get(), text, SIZE_MAX)) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
   return text;
 }
 
@@ -217,8 +174,8 @@ void pruneJournals(const std::string& folder, size_t keep, const std::string& cu
     // program's, and is the user's to keep.
     std::string head, why;
     {
-      const Opened fd(fs, openJournalFile(path, why, fs));
-      if (!fd || !readUpTo(fs, fd.get(), head, 128, why)) continue;
+      const Descriptor fd(fs, openJournalFile(path, why, fs));
+      if (!fd || !readUpTo(fs, fd.get(), head, 128)) continue;
     }
     const size_t end = head.find('\n');
     if (end == std::string::npos) continue;
@@ -229,9 +186,7 @@ void pruneJournals(const std::string& folder, size_t keep, const std::string& cu
   }
 }
 
-JournalWriter::~JournalWriter() {
-  if (fd_ >= 0) fs_.close(fd_);
-}
+JournalWriter::~JournalWriter() = default;
 
 std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, int64_t startMs,
                                                      Flush flush, FileOutput& fs) {
@@ -264,8 +219,8 @@ std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, 
 
 std::unique_ptr<JournalWriter> JournalWriter::reopen(const std::string& path, size_t wholeBytes,
                                                      FileOutput& fs) {
-  Opened fd(fs,
-            fs.open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
+  Descriptor fd(
+      fs, fs.open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
   if (!fd) {
     if (errno == ELOOP)
       throw std::runtime_error("cannot open " + path + ": " + std::string(kLinkWords));
@@ -294,15 +249,9 @@ bool JournalWriter::append(std::string_view formatted, Flush flush) {
   // The whole line, a write that takes part of it going on with the rest: a
   // kill leaves the line whole, or cut short with no line end, the torn tail
   // that the reader leaves out.
-  size_t done = 0;
-  while (done < formatted.size()) {
-    const ssize_t n = fs_.write(fd_, formatted.data() + done, formatted.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = reason("cannot write", path_, n < 0 ? errno : ENOSPC);
-      return false;
-    }
-    done += static_cast<size_t>(n);
+  if (!writeAll(fs_, fd_.get(), formatted)) {
+    error_ = reason("cannot write", path_, errno);
+    return false;
   }
   waiting_ = true;
   return flush == Flush::Later || this->flush();
@@ -311,13 +260,13 @@ bool JournalWriter::append(std::string_view formatted, Flush flush) {
 bool JournalWriter::flush() {
   if (failed()) return false;
   if (!waiting_) return true;
-  if (fs_.fdatasync(fd_) != 0) {
+  if (fs_.fdatasync(fd_.get()) != 0) {
     error_ = reason("cannot flush", path_, errno);
     return false;
   }
   waiting_ = false;
   if (!unsyncedFolder_.empty()) {
-    syncFolder(unsyncedFolder_, fs_);
+    syncFolder(fs_, unsyncedFolder_);
     unsyncedFolder_.clear();
   }
   return true;

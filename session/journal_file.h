@@ -102,9 +102,9 @@ class JournalWriter {
 
  private:
   JournalWriter(FileOutput& fs, int fd, std::string path)
-      : fs_(fs), fd_(fd), path_(std::move(path)) {}
+      : fs_(fs), fd_(fs, fd), path_(std::move(path)) {}
   FileOutput& fs_;
-  int fd_;
+  Descriptor fd_;
   std::string path_;
   std::string error_;
   std::string warning_;

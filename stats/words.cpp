@@ -26,12 +26,6 @@ std::string grouped(int64_t count) {
   return text;
 }
 
-std::string decimal(double value, int places) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", places, value);
-  return text;
-}
-
 std::string zValue(double z) {
   if (std::isnan(z)) return "-";
   char text[32];

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/convert.h"
 #include "stats/figures.h"
 
 namespace kelvora::stats {
@@ -15,7 +16,7 @@ namespace kelvora::stats {
 // "1,461".
 std::string grouped(int64_t count);
 // `value` with `places` decimals: "39.5".
-std::string decimal(double value, int places);
+using kelvora::decimal;
 // A z with its sign and two decimals: "+1.24", "-0.50"; "-" while there is no spin.
 std::string zValue(double z);
 // A p-value to two significant digits: "0.032", "1", "< 0.0001".

@@ -26,8 +26,9 @@ class PlayerSettings {
   void set(const kelvora::SettingMember& setting, int value);
 
   static PlayerSettings of(const kelvora::Engine& engine);
-  // Entered into `engine` by `hand`, its user input; a value the engine's
-  // controls refuse is left as it is.
+  // Entered into `engine` by `hand`, its user input, in the order the game
+  // mode needs (kelvora::enterSettings); a value the engine's controls
+  // refuse is left as it is.
   void applyTo(kelvora::EngineInput& hand, const kelvora::Engine& engine) const;
 
   // Kept under "settings/" in `store`. What is missing there, is no whole
@@ -43,5 +44,5 @@ class PlayerSettings {
   struct Blank {};
   explicit PlayerSettings(Blank) : values_{} {}
 
-  std::array<int, kelvora::kPlayerSettings.size()> values_;
+  kelvora::SettingValues values_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_rules.h"
 #include "engine/player_settings.h"
 
 namespace kelvora::testing {
@@ -37,6 +38,62 @@ TEST(PlayerSettings, EachIsTheControlOfItsNameAndTakesExactlyItsRange) {
       setting.userSet(engine, engine, outside);
       EXPECT_GE(setting.value(engine), range.min) << name << " set to " << outside;
       EXPECT_LE(setting.value(engine), range.max) << name << " set to " << outside;
+    }
+  }
+}
+
+// A host that keeps the names of the controls the player's inputs went to.
+class InputReports : public EngineHost {
+ public:
+  void inputTaken(const UserInput& input, int64_t) override {
+    names.push_back(input.control ? input.control->name() : "");
+  }
+  std::vector<std::string> names;
+};
+
+// Whatever mode the engine is in and whatever mode is wanted, every setting
+// ends at the value wanted: one that the mode in force leaves off is entered
+// after the mode, one that the wanted mode leaves off before it, so that
+// neither refuses its change (only a mode kept keeps refusing what it leaves
+// off). Only the settings that differ are entered.
+TEST(EnterSettings, PutsEveryValueInPlaceFromAnyModeToAny) {
+  for (int from = 0; from < 4; ++from) {
+    for (int to = 0; to < 4; ++to) {
+      VirtualScheduler clock{0};
+      InputReports host;
+      Engine engine(clock, host, ChangeReports::On);
+      const SettingValues start = settingValues(engine);
+      SettingValues before = start;
+      before[indexOf(*findSetting("Game_Mode"))] = from;
+      enterSettings(engine, engine, before);
+      ASSERT_EQ(settingValues(engine), before) << "mode " << from;
+
+      // Every setting other than it was, within its range.
+      SettingValues wanted{};
+      for (const PlayerSetting& setting : kPlayerSettings) {
+        const SettingRange range = setting.range(engine);
+        const int was = before[indexOf(setting)];
+        wanted[indexOf(setting)] = was == range.max ? range.min : was + 1;
+      }
+      wanted[indexOf(*findSetting("Game_Mode"))] = to;
+      // Staying in a mode, a setting it leaves off takes no change.
+      SettingValues after = wanted;
+      size_t entered = kPlayerSettings.size() - (from == to ? 1 : 0);
+      for (const PlayerSetting& setting : kPlayerSettings) {
+        if (from != to || !gameRules(from).turnsOff(setting.member())) continue;
+        after[indexOf(setting)] = before[indexOf(setting)];
+        --entered;
+      }
+      host.names.clear();
+      enterSettings(engine, engine, wanted);
+      EXPECT_EQ(settingValues(engine), after) << "mode " << from << " to " << to;
+      EXPECT_EQ(host.names.size(), entered) << "mode " << from << " to " << to;
+      wanted = after;
+
+      // Entered again, nothing differs and nothing is entered.
+      host.names.clear();
+      enterSettings(engine, engine, wanted);
+      EXPECT_EQ(host.names, std::vector<std::string>{}) << "mode " << from << " to " << to;
     }
   }
 }

@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "engine/file_output.h"
+#include "session/excerpt.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/replay/excerpt.h"
 #include "tools/sweep/command.h"
 #include "tools/sweep/part.h"
 
@@ -46,8 +46,8 @@ void checkRefusal(const std::string& message, std::string_view path, size_t line
   const uint64_t line = std::stoull(message.substr(start.size(), digits - start.size()));
   check(line >= 1 && line <= std::max<size_t>(lines, 1), "a refusal's line is one of the part's",
         message);
-  check(message.size() < 8 * replay::kExcerptLength + 400, "a refusal is short", message);
-  check(replay::validText(message), "a refusal is UTF-8 without NUL", message);
+  check(message.size() < 8 * session::kExcerptLength + 400, "a refusal is short", message);
+  check(session::validText(message), "a refusal is UTF-8 without NUL", message);
   for (const char c : message)
     check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a refusal holds no control byte",
           message);
@@ -111,7 +111,7 @@ void mergeWhole(std::string_view input) {
                                      int64_t{1'700'000'000}, false, disk);
   const std::string errors = err.str();
   check(status == 0 || status == 2, "a merge exits 0 or 2", errors);
-  check(replay::validText(errors), "standard error is UTF-8 without NUL", errors);
+  check(session::validText(errors), "standard error is UTF-8 without NUL", errors);
   if (status == 2) {
     check(out.str().empty(), "a refusal prints no report", out.str());
     check(!std::filesystem::exists(csv), "a refusal writes no file", errors);

@@ -29,14 +29,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/convert.h"
 #include "engine/play_check.h"
+#include "session/excerpt.h"
+#include "session/script.h"
+#include "session/session.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/script.h"
-#include "tools/replay/session.h"
-#include "tools/replay/whole_number.h"
 
 namespace kelvora::fuzz {
 namespace {
@@ -89,7 +89,7 @@ bool takeArguments(std::string_view line, std::vector<std::string>& args, bool& 
       const std::optional<uint64_t> spins =
           eq == std::string::npos
               ? std::nullopt
-              : replay::parseWholeNumber(std::string_view(arg).substr(eq + 1), UINT64_MAX);
+              : parseWholeNumber(std::string_view(arg).substr(eq + 1), UINT64_MAX);
       if (spins && *spins > kMaxRandomSpins) return false;
     }
     args.push_back(std::move(arg));
@@ -120,7 +120,7 @@ std::string safeScript(std::string_view text, bool& escapes) {
     }
     std::string_view path = line.substr(word + 5);
     while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.remove_suffix(1);
-    if (!replay::validText(path)) {
+    if (!session::validText(path)) {
       out.append(line);
       continue;
     }
@@ -244,17 +244,17 @@ class Json {
 void checkPlay(const std::string& text) {
   constexpr int64_t kStartMs = 1'700'000'000'000;
   constexpr int64_t kPauseMs = 1000;
-  replay::Session session(kStartMs, kPauseMs);
-  replay::Script script;
+  session::Session session(kStartMs, kPauseMs);
+  session::Script script;
   try {
-    script = replay::parseScript(text, session.engine());
-    replay::checkTimeline(script, kStartMs, kPauseMs);
-  } catch (const replay::ScriptError&) {
+    script = session::parseScript(text, session.engine());
+    session::checkTimeline(script, kStartMs, kPauseMs);
+  } catch (const session::ScriptError&) {
     return;
   }
   PlayCheck rules;
-  for (const replay::Event& event : script) {
-    if (event.kind == replay::EventKind::Save) continue;
+  for (const session::Event& event : script) {
+    if (event.kind == session::EventKind::Save) continue;
     session.run(event);
     if (const std::optional<std::string> broken = rules.afterEvent(session.engine()))
       check(false, "what is lit is what is scored",
@@ -296,8 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // (--random reads no script.)
   if (escapes && !help && !random)
     check(status == 2, "a save to an absolute path or through \"..\" is refused", errors);
-  check(kelvora::replay::validText(output), "standard output is UTF-8 without NUL", output);
-  check(kelvora::replay::validText(errors), "standard error is UTF-8 without NUL", errors);
+  check(kelvora::session::validText(output), "standard output is UTF-8 without NUL", output);
+  check(kelvora::session::validText(errors), "standard error is UTF-8 without NUL", errors);
   if (jsonl && status != 2 && !help) {
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
@@ -310,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (name != "chart.svg") continue;
     const std::string bytes = readFile(entry.path());
     check(bytes.rfind("<?xml", 0) == 0 && bytes.ends_with("</svg>\n"), "a chart is whole", bytes);
-    check(kelvora::replay::validText(bytes), "a chart is UTF-8", bytes);
+    check(kelvora::session::validText(bytes), "a chart is UTF-8", bytes);
   }
   for (const auto& entry : fs::directory_iterator(saves())) {
     const std::string bytes = readFile(entry.path());

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "session/excerpt.h"
+#include "session/script.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/script.h"
 
 namespace kelvora::fuzz {
 namespace {
 
-using replay::Event;
-using replay::EventKind;
-using replay::ScriptError;
+using session::Event;
+using session::EventKind;
+using session::ScriptError;
 
 const Engine& engine() {
   static VirtualScheduler clock;
@@ -31,8 +31,8 @@ const Engine& engine() {
 void checkRefusal(const std::string& message) {
   check(message.rfind("line ", 0) == 0, "a refusal starts with \"line K: \"", message);
   check(message.find(": ") != std::string::npos, "a refusal says why after its line", message);
-  check(message.size() < 8 * replay::kExcerptLength + 300, "a refusal is short", message);
-  check(replay::validText(message), "a refusal is UTF-8 without NUL", message);
+  check(message.size() < 8 * session::kExcerptLength + 300, "a refusal is short", message);
+  check(session::validText(message), "a refusal is UTF-8 without NUL", message);
   for (const char c : message)
     check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a refusal holds no control byte",
           message);
@@ -54,15 +54,15 @@ void checkEvent(const Event& event, const Event* previous) {
       check(event.value >= 0 && event.value <= 36, "a spin is a number 0 to 36");
       break;
     case EventKind::Wait:
-      check(event.ms >= 0 && event.ms <= replay::kMaxWaitMs, "a wait is within its bounds");
+      check(event.ms >= 0 && event.ms <= session::kMaxWaitMs, "a wait is within its bounds");
       break;
     case EventKind::Save:
-      check(!event.path.empty() && replay::validText(event.path), "a save's path is UTF-8");
+      check(!event.path.empty() && session::validText(event.path), "a save's path is UTF-8");
       break;
     case EventKind::Set: {
       check(event.setting != nullptr, "a set names its setting");
-      const replay::SettingBounds bounds = replay::settingBounds(*event.setting, engine());
-      check(event.value >= bounds.min && event.value <= bounds.max, "a set's value is in range");
+      const SettingRange range = event.setting->range(engine());
+      check(event.value >= range.min && event.value <= range.max, "a set's value is in range");
       break;
     }
     case EventKind::Undo:
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvora;
   using namespace kelvora::fuzz;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  replay::Script script;
+  session::Script script;
   try {
-    script = replay::parseScript(text, engine());
+    script = session::parseScript(text, engine());
   } catch (const ScriptError& e) {
     checkRefusal(e.what());
     return 0;
@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(events == script.size(), "the events played are the events checked");
   // From the first and from the last moment a session may start.
-  for (const int64_t startMs : {int64_t{0}, replay::kLatestMs - 999}) {
+  for (const int64_t startMs : {int64_t{0}, session::kLatestMs - 999}) {
     for (const int64_t pauseMs : {int64_t{0}, int64_t{2'147'483'647}}) {
       try {
-        replay::checkTimeline(script, startMs, pauseMs);
+        session::checkTimeline(script, startMs, pauseMs);
       } catch (const ScriptError& e) {
         checkRefusal(e.what());
       }

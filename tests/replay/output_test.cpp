@@ -13,15 +13,19 @@
 #include <set>
 
 #include "engine/file_output.h"
+#include "session/fair_wheel.h"
 #include "tests/engine/engine_setup.h"
 #include "tests/replay/replay_fixture.h"
+#include "tests/support/faulty_disk.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/summary.h"
-#include "tools/replay/wheel.h"
 
 namespace kelvora::replay::testing {
 namespace {
+
+using kelvora::testing::Fault;
+using kelvora::testing::FaultyDisk;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -391,7 +395,7 @@ TEST(Summary, ARefusedSpinIsCountedApartFromTheSpinsEntered) {
   EXPECT_EQ(tally.spinsEntered(), engine.Spin_Count);
   EXPECT_EQ(tally.spinsEntered(), engine.NumbersList.count());
   std::ostringstream summary;
-  tally.write(summary, engine);
+  writeSummary(summary, tally, engine, "line");
   EXPECT_NE(summary.str().find("\nSpins entered             6\n"
                                "Spins refused             2  (not entered; the errors below say "
                                "why)\n"),
@@ -573,14 +577,6 @@ TEST_F(Output, TheChartReplacesTheOldOneOnlyWhenWhole) {
 
 // The chart's messages name the system's reason, which the safe write
 // carries beside its own message.
-class FullDisk : public FileOutput {
- public:
-  ssize_t write(int, const char*, size_t) override {
-    errno = ENOSPC;
-    return -1;
-  }
-};
-
 TEST_F(Output, AFailedSaveCarriesTheSystemsReason) {
   std::filesystem::create_directory(path("folder"));
   std::filesystem::create_symlink(path("loop"), path("loop"));
@@ -598,7 +594,7 @@ TEST_F(Output, AFailedSaveCarriesTheSystemsReason) {
       {"FIFO", path("fifo"), false, 0},
   };
   for (const Case& c : cases) {
-    FullDisk full;
+    FaultyDisk full({{"write", ENOSPC}});
     StandardFileOutput standard;
     try {
       saveFile(c.path, "<svg/>", c.fullDisk ? static_cast<FileOutput&>(full) : standard);
@@ -608,6 +604,84 @@ TEST_F(Output, AFailedSaveCarriesTheSystemsReason) {
     }
   }
   EXPECT_FALSE(exists("chart.svg"));
+}
+
+// Every file a replay reads or writes goes through the file system it is
+// given: a script that cannot be read is refused with the system's reason, a
+// save or a chart that fails is told and gives status 1, and a call the
+// system makes again (an interrupt) changes nothing.
+TEST_F(Output, EachFileGoesThroughTheFileSystemsFaults) {
+  const std::string script = path("script.txt"), chart = path("chart.svg");
+  std::ofstream(script) << "7\n17\nsave log.txt\n";
+  struct Case {
+    const char* name;
+    std::vector<Fault> faults;
+    bool plot;
+    int status;
+    std::string err;
+    std::string log;  // what log.txt holds afterwards
+  };
+  const std::string saved = "7\r\n17\r\n";
+  const Case cases[] = {
+      {"no fault", {}, true, 0, "", saved},
+      {"a script the user may not read",
+       {{"open to read", EACCES}},
+       false,
+       2,
+       "cannot read " + script + ": Permission denied",
+       ""},
+      {"a script on a failing disk",
+       {{"read", EIO}},
+       false,
+       2,
+       "cannot read " + script + ": Input/output error",
+       ""},
+      {"a read interrupted", {{"read", EINTR}}, false, 0, "", saved},
+      {"a folder of saves that cannot be examined",
+       {{"stat", EACCES}},
+       false,
+       2,
+       "--save-dir: cannot use " + dir_.string() + ": Permission denied",
+       ""},
+      {"a folder of saves that cannot be found",
+       {{"realpath", ENOENT}},
+       false,
+       1,
+       "the save at line 3 failed: Cannot create file log.txt",
+       ""},
+      {"a full disk for the save",
+       {{"write", ENOSPC}},
+       false,
+       1,
+       "the save at line 3 failed: Stream write error",
+       ""},
+      {"a full disk for the chart",
+       {{"write", ENOSPC, 2}},
+       true,
+       1,
+       "cannot write " + chart + ": No space left on device",
+       saved},
+      {"a chart's name taken meanwhile",
+       {{"rename", EXDEV}},
+       true,
+       1,
+       "cannot write " + chart + ": Invalid cross-device link",
+       saved},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path("log.txt"));
+    std::ofstream(chart) << "old chart";
+    FaultyDisk disk(c.faults);
+    std::vector<std::string> args = {"--start-time", "1700000000", "--save-dir", dir_.string()};
+    if (c.plot) args.insert(args.end(), {"--plot", chart});
+    args.push_back(script);
+    const RunResult r = runReplay(args, "", disk);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "kelvora-replay: " + c.err + "\n") << c.name;
+    EXPECT_EQ(exists("log.txt") ? readFile(path("log.txt")) : "", c.log) << c.name;
+    EXPECT_EQ(readFile(chart) == "old chart", c.status != 0 || !c.plot) << c.name;
+    EXPECT_EQ(disk.unfired(), std::vector<std::string>{}) << c.name << ": never failed";
+  }
 }
 
 TEST(Wheel, FollowsItsDefinition) {

@@ -5,14 +5,12 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <system_error>
 #include <utility>
 
+#include "session/excerpt.h"
+#include "session/script_text.h"
 #include "tests/replay/replay_fixture.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/script_text.h"
-#include "tools/replay/whole_number.h"
 
 namespace kelvora::replay::testing {
 namespace {
@@ -123,6 +121,20 @@ TEST_F(Refusal, BadOptionsAreRefusedBeforeAnyEvent) {
        {"--random", "100000001"},
        "--random takes a whole number of spins from 0 to 100000000, not \"100000001\""},
       {"two scripts", {"other.txt"}, "one script at a time"},
+      // The first wrong argument, left to right, is the one refused.
+      {"an unknown option before a bad value", {"--fast", "--pause", "x"}, "unknown option --fast"},
+      {"a bad value before an unknown option", {"--pause", "x", "--fast"}, "--pause takes a"},
+      // A value is the next argument, whatever it looks like.
+      {"a value that looks like an option",
+       {"--pause", "--stats"},
+       "--pause takes a whole number from 0 to 2147483647, not \"--stats\""},
+      // An empty value after "=" is the value, not a wish for the next argument.
+      {"an empty value",
+       {"--pause=", "5"},
+       "--pause takes a whole number from 0 to 2147483647, not \"\""},
+      {"a flag given a value", {"--stats=true"}, "--stats takes no value"},
+      {"a flag given an empty value", {"--stats="}, "--stats takes no value"},
+      {"short options run together", {"-hx"}, "unknown option -hx"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--jsonl",    "--plot",      path("chart.svg"),
@@ -164,31 +176,6 @@ TEST(StartOptions, NameTheItemByNumberOrText) {
       EXPECT_NE(named, plain);
     }
   }
-}
-
-TEST(WholeNumber, IsPlainDecimalWithinItsBound) {
-  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-  struct Case {
-    const char* text;
-    uint64_t max;
-    std::optional<uint64_t> value;
-  } cases[] = {
-      {"0", 0, 0},
-      {"36", 36, 36},
-      {"37", 36, std::nullopt},  // one past the bound
-      {"4", 3, std::nullopt},    // a single digit above a small bound
-      {"9", 9, 9},
-      {"10", 9, std::nullopt},
-      {"", 9, std::nullopt},
-      {"07", 9, std::nullopt},
-      {"+1", 9, std::nullopt},
-      {"-1", 9, std::nullopt},
-      {"1 ", 9, std::nullopt},
-      {"18446744073709551615", kMax, kMax},
-      {"18446744073709551616", kMax, std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(parseWholeNumber(c.text, c.max), c.value) << '"' << c.text << "\" up to " << c.max;
 }
 
 // The clock must not run past the end of the year 9999, whatever the start
@@ -301,7 +288,7 @@ TEST(ScriptText, IsRefusedPastItsBound) {
     std::function<std::string()> read;
     std::string says;
   } cases[] = {
-      {"/dev/zero", [] { return readScriptFile("/dev/zero", kLimit); },
+      {"/dev/zero", [] { return readScriptFile("/dev/zero", standardFileOutput(), kLimit); },
        "cannot read /dev/zero: it holds more than 1048576 bytes, the most a script may hold"},
       {"standard input",
        [] {

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 
 namespace kelvora::replay::testing {
+
+// The play these tests drive is the session library's.
+using namespace kelvora::session;
 
 inline constexpr int64_t kStartSeconds = 1'700'000'000;
 inline constexpr int64_t kStartMs = kStartSeconds * 1000;
@@ -26,12 +30,14 @@ struct RunResult {
   std::string err;
 };
 
-// The script goes in on standard input when `args` name "-" as the script.
-inline RunResult runReplay(const std::vector<std::string>& args, const std::string& script = "") {
+// The script goes in on standard input when `args` name "-" as the script;
+// every file is read and written through `fs`.
+inline RunResult runReplay(const std::vector<std::string>& args, const std::string& script = "",
+                           FileOutput& fs = standardFileOutput()) {
   std::istringstream in(script);
   std::ostringstream out, err;
   RunResult result;
-  result.status = runCommandLine(args, in, out, err, kStartSeconds + 12345);
+  result.status = runCommandLine(args, in, out, err, kStartSeconds + 12345, fs);
   result.out = out.str();
   result.err = err.str();
   return result;

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "engine/engine.h"
+#include "session/script.h"
+#include "session/session.h"
 #include "tests/replay/replay_fixture.h"
 #include "tools/replay/record.h"
-#include "tools/replay/script.h"
-#include "tools/replay/session.h"
 
 namespace kelvora::replay::testing {
 namespace {

@@ -145,7 +145,7 @@ class Records : public EngineHost {
   int64_t lastMs_ = kStartMs;
   std::optional<JournalLine> pending_;
   std::string pendingPath_;
-  replay::Outcome outcome_;
+  session::Outcome outcome_;
 };
 
 // The window's keeping of a session, on `clock`: the recorder between the

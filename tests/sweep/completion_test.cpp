@@ -10,9 +10,9 @@
 #include <set>
 
 #include "engine/engine.h"
+#include "session/session.h"
 #include "tests/sweep/sweep_fixture.h"
 #include "tools/replay/options.h"
-#include "tools/replay/session.h"
 #include "tools/sweep/grid.h"
 #include "tools/sweep/report.h"
 
@@ -149,30 +149,27 @@ std::set<std::string> optionsInHelp(const std::string& help) {
   return names;
 }
 
-std::set<std::string> namesOf(const std::vector<replay::CompletedOption>& options) {
+std::set<std::string> namesOf(const std::vector<cli::CompletedOption>& options) {
   std::set<std::string> names;
-  for (const replay::CompletedOption& option : options) names.insert(option.name);
+  for (const cli::CompletedOption& option : options) names.insert(option.name);
   return names;
 }
 
 TEST_F(Completion, CompletesEveryOptionTheHelpLists) {
-  const replay::Session probe(0, 0);
-  EXPECT_EQ(namesOf(replay::completedOptions(probe.engine())),
-            optionsInHelp(runReplayArgs({"--help"}).out));
+  EXPECT_EQ(namesOf(replay::completedOptions()), optionsInHelp(runReplayArgs({"--help"}).out));
   EXPECT_EQ(namesOf(completedOptions()), optionsInHelp(runSweepArgs({"--help"}).out));
 }
 
 // Every value offered is one the tool takes, and the replay's words name the
 // items of a drop-down one each.
 TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
-  const replay::Session probe(0, 0);
-  const Engine& engine = probe.engine();
-  for (const replay::CompletedOption& option : replay::completedOptions(engine)) {
+  const Engine& engine = engineAtStart();
+  for (const cli::CompletedOption& option : replay::completedOptions()) {
     if (option.choices.empty()) continue;
-    const auto setting =
-        std::find_if(replay::kSettingOptions.begin(), replay::kSettingOptions.end(),
-                     [&](const replay::SettingOption& s) { return s.option == option.name; });
-    ASSERT_NE(setting, replay::kSettingOptions.end()) << option.name;
+    const PlayerSetting* setting = nullptr;
+    for (const PlayerSetting& s : kPlayerSettings)
+      if (s.names().option == option.name) setting = &s;
+    ASSERT_NE(setting, nullptr) << option.name;
     std::set<int> named;
     size_t words = 0;
     for (const std::string& choice : option.choices) {
@@ -183,23 +180,22 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
       ++words;
       named.insert(value);
     }
-    const Control& control = *engine.find(setting->control);
-    if (control.kind() != ControlKind::ComboBox) continue;
-    const size_t items = static_cast<const ComboBox&>(control).items().size();
+    if (setting->kind() != ControlKind::ComboBox) continue;
+    const size_t items = setting->items(engine).size();
     EXPECT_EQ(words, items) << option.name;
     EXPECT_EQ(named.size(), items) << option.name;
   }
-  for (const replay::CompletedOption& option : completedOptions()) {
-    const auto axis = std::find_if(kAxes.begin(), kAxes.end(),
-                                   [&](const Axis& a) { return a.option == option.name; });
+  for (const cli::CompletedOption& option : completedOptions()) {
+    const PlayerSetting* axis = nullptr;
+    for (const PlayerSetting& setting : kPlayerSettings)
+      if (setting.names().option == option.name) axis = &setting;
     for (const std::string& choice : option.choices) {
       if (option.name == "--sort") {
         EXPECT_TRUE(isField(choice)) << choice;
         continue;
       }
-      ASSERT_NE(axis, kAxes.end()) << option.name;
-      EXPECT_NO_THROW(parseAxis(static_cast<size_t>(axis - kAxes.begin()), choice, engine))
-          << option.name << " " << choice;
+      ASSERT_NE(axis, nullptr) << option.name;
+      EXPECT_NO_THROW(parseAxis(indexOf(*axis), choice, engine)) << option.name << " " << choice;
     }
   }
 }

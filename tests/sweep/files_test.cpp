@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/faulty_disk.h"
 #include "tests/sweep/sweep_fixture.h"
 #include "tools/sweep/run.h"
 
@@ -70,15 +71,6 @@ class StoppingDisk : public StandardFileOutput {
   bool named_;
 };
 
-// A disk that is full.
-class FullDisk : public StandardFileOutput {
- public:
-  ssize_t write(int, const char*, size_t) override {
-    errno = ENOSPC;
-    return -1;
-  }
-};
-
 class SweepFiles : public ScratchTest {
  protected:
   void writeOld(const std::string& name) { writeText(path(name), "old " + name + "\n"); }
@@ -128,7 +120,7 @@ TEST_F(SweepFiles, AFullDiskLeavesTheOldFileAsItWasAndNothingBeside) {
       const std::string target = path("figures");
       if (old) writeOld("figures");
       const std::vector<std::string> before = files();
-      FullDisk full;
+      kelvora::testing::FaultyDisk full({{"write", ENOSPC, 1, kelvora::testing::kEvery}});
       const RunResult r = runSweepArgs(sweepArgs(file, target), &full);
       EXPECT_EQ(r.status, 1) << name;
       EXPECT_EQ(r.err, "kelvora-sweep: cannot write " + target + ": No space left on device\n")
@@ -139,6 +131,59 @@ TEST_F(SweepFiles, AFullDiskLeavesTheOldFileAsItWasAndNothingBeside) {
       }
       fs::remove(target);
     }
+  }
+}
+
+// The inputs are read through the same file system as the outputs are
+// written: a script or a part that cannot be read is refused with the
+// system's reason, before anything is written.
+TEST_F(SweepFiles, AnInputThatFailsToBeReadIsRefusedWithTheReason) {
+  const std::string script = path("log.txt"), part = path("p.jsonl");
+  writeText(script, "1\n2\n3\n4\n5\n6\n");
+  ASSERT_EQ(runSweepArgs({"--sessions", "2", "--spins", "10", "--start-time", "0", "--shard", "1/1",
+                          "--part", part})
+                .status,
+            0);
+  const std::vector<std::string> play = {"--start-time", "0", "--csv", path("s.csv"), script};
+  const std::vector<std::string> merge = {"--merge", part, "--csv", path("s.csv")};
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<kelvora::testing::Fault> faults;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"a script", play, {}, 0, ""},
+      {"a script the user may not read",
+       play,
+       {{"open to read", EACCES}},
+       2,
+       "cannot read " + script + ": Permission denied"},
+      {"a script on a failing disk",
+       play,
+       {{"read", EIO}},
+       2,
+       "cannot read " + script + ": Input/output error"},
+      {"a part", merge, {}, 0, ""},
+      {"a part the user may not read",
+       merge,
+       {{"open to read", EACCES}},
+       2,
+       "cannot read " + part + ": Permission denied"},
+      {"a part on a failing disk",
+       merge,
+       {{"read", EIO}},
+       2,
+       part + ": line 1: not a part written by kelvora-sweep --shard"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path("s.csv"));
+    kelvora::testing::FaultyDisk disk(c.faults);
+    const RunResult r = runSweepArgs(c.args, &disk);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "kelvora-sweep: " + c.err + "\n") << c.name;
+    EXPECT_EQ(fs::exists(path("s.csv")), c.status == 0) << c.name;
+    EXPECT_EQ(disk.unfired(), std::vector<std::string>{}) << c.name << ": never failed";
   }
 }
 

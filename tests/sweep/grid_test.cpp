@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "tools/replay/session.h"
+#include "session/session.h"
 
 namespace kelvora::sweep {
 namespace {
 
-using Given = std::array<std::optional<std::string>, kSettings.size()>;
+using Given = std::array<std::optional<std::string>, kPlayerSettings.size()>;
 
 Given given(std::initializer_list<std::pair<size_t, std::string>> values) {
   Given g;
@@ -18,7 +18,7 @@ Given given(std::initializer_list<std::pair<size_t, std::string>> values) {
 
 class GridTest : public ::testing::Test {
  protected:
-  replay::Session session_{0, 0};
+  session::Session session_{0, 0};
   const Engine& engine_ = session_.engine();
 };
 
@@ -55,18 +55,17 @@ TEST_F(GridTest, SettingsInTheOrderGivenAndTheirTexts) {
   EXPECT_FALSE(grid.varies(0));
 }
 
-TEST_F(GridTest, SequentialSettingsAreChangedAfterTheModeThatShowsThem) {
+// The sequential settings multiply the sequential mode only: elsewhere they
+// keep their start values, which entering a setting's values leaves alone.
+TEST_F(GridTest, SequentialSettingsTakeTheirValuesUnderTheModeThatShowsThem) {
   const Grid grid = Grid::parse(given({{0, "0,2"}, {8, "3"}}), engine_);
   ASSERT_EQ(grid.size(), 2u);
   EXPECT_FALSE(grid.sequential(0));
   ASSERT_TRUE(grid.sequential(1));
-  const std::vector<replay::Event> plain = grid.changes(0);
-  const std::vector<replay::Event> sequential = grid.changes(1);
-  EXPECT_EQ(plain.size(), 5u);
-  ASSERT_EQ(sequential.size(), kSettings.size());
-  EXPECT_EQ(sequential.front().setting->name, "Game_Mode");
-  EXPECT_EQ(sequential[8].setting->name, "Sequential_Losses");
-  EXPECT_EQ(sequential[8].value, 3);
+  const size_t losses = indexOf(*findSetting("Sequential_Losses"));
+  EXPECT_EQ(grid.setting(0)[losses], engine_.Sequential_Losses.value());
+  EXPECT_EQ(grid.setting(1)[losses], 3);
+  EXPECT_EQ(grid.setting(1)[0], 2);
 }
 
 }  // namespace

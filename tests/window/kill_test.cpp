@@ -118,7 +118,7 @@ class Driver {
 // kelvora-replay's record of the state of `engine`, its fields by name.
 replay::testing::Record recordOf(const Engine& engine) {
   std::string out;
-  replay::appendRecord(out, replay::Event{}, replay::Outcome{}, engine);
+  replay::appendRecord(out, session::Event{}, session::Outcome{}, engine);
   return replay::testing::Record(out);
 }
 

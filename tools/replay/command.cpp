@@ -10,23 +10,36 @@
 
 #include "engine/file_output.h"
 
+#include "session/excerpt.h"
+#include "session/fair_wheel.h"
 #include "session/journal.h"
+#include "session/script.h"
+#include "session/script_text.h"
+#include "session/session.h"
 #include "session/version.h"
-#include "tools/replay/completion.h"
-#include "tools/replay/excerpt.h"
+#include "tools/cli/completion.h"
 #include "tools/replay/journal_replay.h"
 #include "tools/replay/options.h"
 #include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
 #include "tools/replay/save_folder.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_text.h"
-#include "tools/replay/session.h"
-#include "tools/replay/summary.h"
-#include "tools/replay/wheel.h"
 
 namespace kelvora::replay {
+
+using cli::bashCompletion;
+using session::CannotRead;
+using session::checkRandomTimeline;
+using session::checkTimeline;
+using session::Event;
+using session::excerpt;
+using session::parseScript;
+using session::playRandomSpins;
+using session::readScriptFile;
+using session::readScriptStream;
+using session::Script;
+using session::ScriptError;
+using session::Session;
 
 namespace {
 
@@ -38,8 +51,8 @@ struct Refused {
 // Feeds the events to the session and the outcomes to the outputs.
 class Replay {
  public:
-  Replay(Session& session, const Options& options, std::ostream& out)
-      : session_(session), outputs_(options, out) {
+  Replay(Session& session, const Options& options, std::ostream& out, FileOutput& fs)
+      : session_(session), outputs_(options, out, fs) {
     session_.setErrorListener([this](const std::string& message, ErrorKind kind, int64_t line) {
       outputs_.error(message, kind, line);
     });
@@ -54,29 +67,28 @@ class Replay {
   RunOutputs outputs_;
 };
 
-// The settings given as options, as events made at the start time.
-std::vector<Event> readStartChanges(const Options& options, const Engine& engine) {
-  std::vector<Event> changes;
-  for (const auto& change : options.startChanges) {
-    if (!change) continue;
-    Event event;
-    event.kind = EventKind::Set;
-    event.setting = findSetting(change->option->control);
+// The settings given as options over those of `engine`, as they stand at
+// the start time.
+SettingValues readStartChanges(const Options& options, const Engine& engine) {
+  SettingValues values = settingValues(engine);
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    const std::optional<std::string>& given = options.startChanges[indexOf(setting)];
+    if (!given) continue;
     try {
-      event.value = parseStartValue(*change->option, change->value, engine);
+      values[indexOf(setting)] = parseStartValue(setting, *given, engine);
     } catch (const ScriptError& e) {
-      throw Refused{std::string(change->option->option) + ": " + e.what()};
+      throw Refused{std::string(setting.names().option) + ": " + e.what()};
     }
-    changes.push_back(event);
   }
-  return changes;
+  return values;
 }
 
 // The script's text, from its file or standard input; refused when it cannot be read.
-std::string readScriptText(const Options& options, std::istream& in) {
+std::string readScriptText(const Options& options, std::istream& in, FileOutput& fs) {
   std::string text;
   try {
-    text = options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath);
+    text =
+        options.scriptPath == "-" ? readScriptStream(in) : readScriptFile(options.scriptPath, fs);
   } catch (const CannotRead& e) {
     throw Refused{e.what()};
   }
@@ -92,37 +104,25 @@ Script readScript(std::string text, const Engine& engine) {
 }
 
 // The folder of --save-dir must be one.
-void checkSaveFolder(const std::string& folder) {
+void checkSaveFolder(const std::string& folder, FileOutput& fs) {
   struct stat status {};
-  const int error = ::stat(folder.c_str(), &status) != 0 ? errno
-                    : S_ISDIR(status.st_mode)            ? 0
-                                                         : ENOTDIR;
+  const int error = fs.stat(folder, status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
   if (error != 0)
     throw Refused{"--save-dir: cannot use " + excerpt(folder) + ": " + std::strerror(error)};
 }
 
 void playRandom(Replay& replay, const Options& options) {
-  static const auto kNumberTexts = [] {
-    std::array<std::string, kNumbers> texts;
-    for (int n = 0; n < kNumbers; ++n) texts[static_cast<size_t>(n)] = std::to_string(n);
-    return texts;
-  }();
   replay.setPositionWord("spin");
-  FairWheel wheel(options.wheelSeed.value_or(0));
-  Event event;
-  event.kind = EventKind::Spin;
-  for (uint64_t i = 1; i <= *options.randomSpins; ++i) {
-    event.line = static_cast<int64_t>(i);
-    event.value = wheel.spin();
-    event.input = kNumberTexts[static_cast<size_t>(event.value)];
+  playRandomSpins(*options.randomSpins, options.wheelSeed.value_or(0), [&](const Event& event) {
     replay.play(event);
-  }
+    return true;
+  });
 }
 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, int64_t nowSeconds) {
+                   std::ostream& err, int64_t nowSeconds, FileOutput& fs) {
   Options options;
   try {
     options = parseOptions(args);
@@ -137,28 +137,29 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 
   const int64_t startMs = options.startSeconds.value_or(nowSeconds) * 1000;
   Session session(startMs, options.pauseMs,
-                  std::make_unique<SaveFolder>(options.saveDir.value_or(".")));
+                  std::make_unique<SaveFolder>(options.saveDir.value_or("."), fs));
   if (options.help) {
-    out << helpText(session.engine());
+    out << helpText();
     return kDone;
   }
   if (options.bashCompletion) {
-    out << bashCompletion("kelvora-replay", completedOptions(session.engine()));
+    out << bashCompletion("kelvora-replay", completedOptions());
     return kDone;
   }
 
   // Everything is read and checked before any event runs or any file is written.
-  std::vector<Event> startChanges;
+  SettingValues startChanges{};
   Script script;
   try {
     startChanges = readStartChanges(options, session.engine());
-    if (options.saveDir) checkSaveFolder(*options.saveDir);
+    if (options.saveDir) checkSaveFolder(*options.saveDir, fs);
     if (options.randomSpins) {
       checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs, "--random");
     } else {
-      std::string text = readScriptText(options, in);
+      std::string text = readScriptText(options, in, fs);
       // A session journal, told by its first line, replays with its own times.
-      if (kelvora::session::looksLikeJournal(text)) return replayJournal(text, options, out, err);
+      if (kelvora::session::looksLikeJournal(text))
+        return replayJournal(text, options, out, err, fs);
       script = readScript(std::move(text), session.engine());
       checkTimeline(script, startMs, options.pauseMs);
       checkSavePaths(script);
@@ -176,13 +177,13 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 
   // A chart that plainly cannot be written stops the run before it starts.
   if (options.plotPath) {
-    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath)) {
+    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath, fs)) {
       err << kProgram << "cannot write " << excerpt(*options.plotPath) << ": " << *reason << '\n';
       return kWriteFailed;
     }
   }
 
-  Replay replay(session, options, out);
+  Replay replay(session, options, out, fs);
   session.applyAtStart(startChanges);
   if (options.randomSpins)
     playRandom(replay, options);

@@ -5,14 +5,19 @@
 #include <memory>
 #include <vector>
 
+#include "session/excerpt.h"
 #include "session/journal_player.h"
-#include "tools/replay/excerpt.h"
 #include "tools/replay/outputs.h"
 #include "tools/replay/plot.h"
 #include "tools/replay/record.h"
-#include "tools/replay/summary.h"
 
 namespace kelvora::replay {
+
+using session::Event;
+using session::EventKind;
+using session::excerpt;
+using session::Outcome;
+using session::printable;
 
 namespace {
 
@@ -74,7 +79,7 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
   } else if (line.kind == session::LineKind::Click && line.name == "SpeedButton2") {
     event.kind = EventKind::Save;
     event.path = savedPath;
-  } else if (const Setting* setting = findSetting(line.name);
+  } else if (const PlayerSetting* setting = findSetting(line.name);
              setting && line.kind != session::LineKind::Click) {
     event.kind = EventKind::Set;
     event.setting = setting;
@@ -84,10 +89,10 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
 }
 
 int replayJournal(const std::string& text, const Options& options, std::ostream& out,
-                  std::ostream& err) {
-  for (const auto& change : options.startChanges) {
-    if (!change) continue;
-    err << kProgram << change->option->option
+                  std::ostream& err, FileOutput& fs) {
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    if (!options.startChanges[indexOf(setting)]) continue;
+    err << kProgram << setting.names().option
         << ": a journal holds its own settings; it is replayed as it was\n";
     return kRefused;
   }
@@ -110,7 +115,7 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
   }
 
   if (options.plotPath) {
-    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath)) {
+    if (const std::optional<std::string> reason = chartCannotGo(*options.plotPath, fs)) {
       err << kProgram << "cannot write " << excerpt(*options.plotPath) << ": " << *reason << '\n';
       return kWriteFailed;
     }
@@ -119,7 +124,7 @@ int replayJournal(const std::string& text, const Options& options, std::ostream&
     err << kProgram << "the journal's last line is cut short and was left out\n";
 
   JournalRun run(journal);
-  RunOutputs outputs(options, out);
+  RunOutputs outputs(options, out, fs);
   int64_t currentLine = 0;
   run.onError = [&](const std::string& message, ErrorKind kind) {
     outputs.error(message, kind, currentLine);

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "session/journal.h"
+#include "session/session.h"
 #include "tools/replay/options.h"
-#include "tools/replay/session.h"
 
 namespace kelvora::replay {
 
@@ -19,14 +19,15 @@ namespace kelvora::replay {
 // count it: a click on a cell is a spin, on Undo an undo, on "Reset" a reset,
 // on Save a save of `savedPath`, a change of a setting a `set`; any other
 // input a wait of nothing. `input` is the text the record quotes.
-Event journalEvent(const session::JournalLine& line, std::string_view input,
-                   std::string_view savedPath);
+session::Event journalEvent(const session::JournalLine& line, std::string_view input,
+                            std::string_view savedPath);
 
 // Replays the journal `text` (whose first line says it is one); returns the
 // exit status as runCommandLine does: 2, with nothing written, for a journal
 // that does not read or does not fit the engine ("line K: …"), or for an
-// option that a journal's own times and settings leave no room for.
+// option that a journal's own times and settings leave no room for. The
+// chart is written through `fs`.
 int replayJournal(const std::string& text, const Options& options, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, FileOutput& fs);
 
 }  // namespace kelvora::replay

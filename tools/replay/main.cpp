@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/cli/standard_streams.h"
 #include "tools/replay/command.h"
 #include "tools/replay/outputs.h"
-#include "tools/replay/standard_streams.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class ClosedInput : public std::streambuf {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const kelvora::replay::ClosedDescriptors closed = kelvora::replay::openClosedDescriptors();
+  const kelvora::cli::ClosedDescriptors closed = kelvora::cli::openClosedDescriptors();
   std::ios::sync_with_stdio(false);
   static ClosedInput closedInput;
   if (closed.in) std::cin.rdbuf(&closedInput);
@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = kelvora::replay::runCommandLine(args, std::cin, std::cout, std::cerr,
                                                        static_cast<int64_t>(std::time(nullptr)));
-    return kelvora::replay::statusOfClosedOutput(closed, status, kelvora::replay::kProgram,
-                                                 std::cerr);
+    return kelvora::cli::statusOfClosedOutput(closed, status, kelvora::replay::kProgram, std::cerr);
   } catch (const std::bad_alloc&) {
     std::cerr << "kelvora-replay: not enough memory; the run stopped part way\n";
   } catch (const std::exception& e) {

@@ -1,17 +1,36 @@
 #include "tools/replay/options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <limits>
+#include <memory>
 
+#include "engine/convert.h"
 #include "engine/engine.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/script.h"
-#include "tools/replay/script_text.h"
-#include "tools/replay/whole_number.h"
+#include "session/excerpt.h"
+#include "session/fair_wheel.h"
+#include "session/script.h"
+#include "session/script_text.h"
 
 namespace kelvora::replay {
 
+using cli::CompletedOption;
+using session::excerpt;
+using session::kMaxPauseMs;
+using session::kMaxRandomSpins;
+using session::kMaxScriptBytes;
+using session::kMaxStartSeconds;
+using session::parseSettingValue;
+using session::ScriptError;
+
 namespace {
+
+// The groups of the help: the options, and the settings at the start.
+constexpr const char* kOptionsGroup = "Options";
+constexpr const char* kSettingsGroup =
+    "Settings, changed at the start time, before the first line, in this order";
 
 uint64_t wholeNumber(std::string_view option, std::string_view text, uint64_t max) {
   if (const std::optional<uint64_t> value = parseWholeNumber(text, max)) return *value;
@@ -23,141 +42,27 @@ int64_t wholeNumber(std::string_view option, std::string_view text, int64_t max)
   return static_cast<int64_t>(wholeNumber(option, text, static_cast<uint64_t>(max)));
 }
 
-// An option of the command line other than the settings: its name, its value
-// as the help writes it (empty: it takes none), and what it does to the options.
-struct OptionSpec {
-  std::string_view name;
-  std::string_view placeholder;
-  void (*apply)(Options& options, std::string_view name, const std::string& value);
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"--help", "", [](Options& o, std::string_view, const std::string&) { o.help = true; }},
-    {"-h", "", [](Options& o, std::string_view, const std::string&) { o.help = true; }},
-    {"--version", "", [](Options& o, std::string_view, const std::string&) { o.version = true; }},
-    {"--bash-completion", "",
-     [](Options& o, std::string_view, const std::string&) { o.bashCompletion = true; }},
-    {"--jsonl", "", [](Options& o, std::string_view, const std::string&) { o.jsonl = true; }},
-    {"--stats", "", [](Options& o, std::string_view, const std::string&) { o.stats = true; }},
-    {"--plot", "FILE.svg",
-     [](Options& o, std::string_view, const std::string& v) {
-       if (v.empty()) throw UsageError("--plot needs the path of the SVG file");
-       o.plotPath = v;
-     }},
-    {"--save-dir", "DIR",
-     [](Options& o, std::string_view, const std::string& v) {
-       if (v.empty()) throw UsageError("--save-dir needs the path of a folder");
-       o.saveDir = v;
-     }},
-    {"--random", "N",
-     [](Options& o, std::string_view, const std::string& v) {
-       o.randomSpins = parseWholeNumber(v, kMaxRandomSpins);
-       if (!o.randomSpins)
-         throw UsageError("--random takes a whole number of spins from 0 to " +
-                          std::to_string(kMaxRandomSpins) + ", not \"" + excerpt(v) +
-                          "\" (every spin stays in memory, in the numbers log)");
-     }},
-    {"--wheel-seed", "S",
-     [](Options& o, std::string_view n, const std::string& v) {
-       o.wheelSeed = wholeNumber(n, v, std::numeric_limits<uint64_t>::max());
-     }},
-    {"--start-time", "T",
-     [](Options& o, std::string_view n, const std::string& v) {
-       o.startSeconds = wholeNumber(n, v, kMaxStartSeconds);
-     }},
-    {"--pause", "MS",
-     [](Options& o, std::string_view n, const std::string& v) {
-       o.pauseMs = wholeNumber(n, v, kMaxPauseMs);
-     }},
-};
-
-// "--name=value" or "--name" (the value, if any, follows as the next argument).
-struct Argument {
-  std::string_view name;
-  std::optional<std::string> inlineValue;
-};
-
-Argument splitArgument(std::string_view arg) {
-  const size_t eq = arg.find('=');
-  if (eq == std::string_view::npos) return {arg, std::nullopt};
-  return {arg.substr(0, eq), std::string(arg.substr(eq + 1))};
+std::string rangeOf(const PlayerSetting& setting, const Engine& engine) {
+  const SettingRange range = setting.range(engine);
+  return std::to_string(range.min) + " to " + std::to_string(range.max);
 }
 
-// The value of an option that takes one, from "=value" or the next argument.
-std::string takeValue(const Argument& argument, const std::vector<std::string>& args, size_t& i) {
-  if (argument.inlineValue) return *argument.inlineValue;
-  if (i + 1 >= args.size()) throw UsageError(std::string(argument.name) + " needs a value");
-  return args[++i];
-}
-
-// Applies the option at args[i], moving i past a value it takes.
-void applyOption(Options& options, const std::vector<std::string>& args, size_t& i) {
-  const Argument argument = splitArgument(args[i]);
-  for (const OptionSpec& known : kOptions) {
-    if (argument.name != known.name) continue;
-    const bool takesValue = !known.placeholder.empty();
-    if (!takesValue && argument.inlineValue)
-      throw UsageError(std::string(argument.name) + " takes no value");
-    known.apply(options, known.name, takesValue ? takeValue(argument, args, i) : "");
-    return;
-  }
-  for (size_t k = 0; k < kSettingOptions.size(); ++k) {
-    if (argument.name != kSettingOptions[k].option) continue;
-    options.startChanges[k] = StartChange{&kSettingOptions[k], takeValue(argument, args, i)};
-    return;
-  }
-  throw UsageError("unknown option " + excerpt(argument.name));
-}
-
-// The script, or --random: exactly one of them.
-void checkInput(Options& options, const std::vector<std::string>& positional) {
-  if (options.wheelSeed && !options.randomSpins)
-    throw UsageError("--wheel-seed goes with --random");
-  if (options.randomSpins) {
-    if (!positional.empty()) throw UsageError("--random takes no script");
-    return;
-  }
-  if (positional.empty()) throw UsageError("no script given (a file, - for standard input)");
-  if (positional.size() > 1) throw UsageError("one script at a time");
-  options.scriptPath = positional.front();
-}
-
-std::string rangeOf(std::string_view control, const Engine& engine) {
-  const SettingBounds bounds = settingBounds(*findSetting(control), engine);
-  return std::to_string(bounds.min) + " to " + std::to_string(bounds.max);
-}
-
-std::string itemsOf(std::string_view control, const Engine& engine) {
+std::string itemsOf(const PlayerSetting& setting, const Engine& engine) {
   std::string out;
-  for (const std::string& item : static_cast<const ComboBox*>(engine.find(control))->items())
-    out += (out.empty() ? "" : "|") + item;
+  for (const std::string& item : setting.items(engine)) out += (out.empty() ? "" : "|") + item;
   return out;
 }
 
-std::string padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-// The help's lines for the setting options, one a setting.
-std::string settingOptionLines(const Engine& engine) {
-  std::string out;
-  for (const SettingOption& option : kSettingOptions) {
-    const Setting& setting = *findSetting(option.control);
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of + in Release.
-    std::string values(option.control);
-    if (setting.form == ValueForm::ItemIndex)
-      values.append(" item ").append(rangeOf(option.control, engine));
-    if (setting.form == ValueForm::ItemText)
-      values.append(" ").append(itemsOf(option.control, engine));
-    if (setting.form == ValueForm::Number)
-      values.append(" ").append(rangeOf(option.control, engine));
-    if (setting.form == ValueForm::Flag) values.append(" 0 or 1");
-    std::string name(option.option);
-    name.append(" ").append(option.placeholder);
-    out.append("  ").append(padded(std::move(name), 19)).append(values).append("\n");
-  }
-  return out;
+// A setting option's line in the help: the control and the values it takes.
+std::string settingDescription(const PlayerSetting& setting, const Engine& engine) {
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of + in Release.
+  std::string values(setting.name());
+  if (setting.form() == ValueForm::ItemIndex)
+    values.append(" item ").append(rangeOf(setting, engine));
+  if (setting.form() == ValueForm::ItemText) values.append(" ").append(itemsOf(setting, engine));
+  if (setting.form() == ValueForm::Number) values.append(" ").append(rangeOf(setting, engine));
+  if (setting.form() == ValueForm::Flag) values.append(" 0 or 1");
+  return values;
 }
 
 char lower(char c) {
@@ -185,63 +90,7 @@ int itemNamed(const std::vector<std::string>& items, std::string_view value) {
   return found < 0 ? -1 : found;
 }
 
-// The game modes by number and name, under the setting options.
-std::string modeLines(const Engine& engine) {
-  std::string out =
-      "They make no record and take no time. --mode and --system take an item's\n"
-      "text too, in any letter case, or its first letters. The game modes:\n";
-  const auto& modes = engine.Game_Mode.items();
-  for (size_t i = 0; i < modes.size(); ++i)
-    out.append("  ").append(std::to_string(i)).append("  ").append(modes[i]).append("\n");
-  return out;
-}
-
-}  // namespace
-
-int parseStartValue(const SettingOption& option, std::string_view value, const Engine& engine) {
-  const Setting& setting = *findSetting(option.control);
-  const Control& control = *engine.find(option.control);
-  if (control.kind() == ControlKind::ComboBox) {
-    const std::vector<std::string>& items = static_cast<const ComboBox&>(control).items();
-    const int item = itemNamed(items, value);
-    if (item >= 0) {
-      const std::string canonical = setting.form == ValueForm::ItemIndex
-                                        ? std::to_string(item)
-                                        : items[static_cast<size_t>(item)];
-      return parseSettingValue(setting, canonical, engine);
-    }
-    if (setting.form == ValueForm::ItemIndex && !parseWholeNumber(value, items.size() - 1)) {
-      std::string names;
-      for (size_t i = 0; i < items.size(); ++i)
-        names.append(i == 0 ? "" : ", ").append(std::to_string(i) + " \"" + items[i] + "\"");
-      throw ScriptError(std::string(option.control) + " takes 0 to " +
-                        std::to_string(items.size() - 1) + " or an item's text (" + names +
-                        "), not \"" + excerpt(value) + "\"");
-    }
-  }
-  return parseSettingValue(setting, value, engine);
-}
-
-Options parseOptions(const std::vector<std::string>& args) {
-  Options options;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "-" || !arg.starts_with("-")) {
-      positional.emplace_back(arg);
-    } else if (arg == "--") {
-      positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                        args.end());
-      break;
-    } else {
-      applyOption(options, args, i);
-    }
-  }
-  if (!options.help && !options.version && !options.bashCompletion) checkInput(options, positional);
-  return options;
-}
-
-std::string helpText(const Engine& engine) {
+std::string description(const Engine& engine) {
   return R"(Usage: kelvora-replay [OPTION]... SCRIPT
   or:  kelvora-replay [OPTION]... --random N [--wheel-seed S]
 Replays a session on the Kelvora engine with no window, on virtual time, and
@@ -265,15 +114,16 @@ script may hold at most )" +
                      symbolic link that leads out of that folder
   set CONTROL VALUE  the user changes a setting:
                        Game_Mode )" +
-         rangeOf("Game_Mode", engine) + ", Betting_System " + itemsOf("Betting_System", engine) +
-         ",\n                       SafeLevel " + rangeOf("SafeLevel", engine) +
-         ", Fixed_Matrix 0|1, Initial_Bet " + rangeOf("Initial_Bet", engine) +
+         rangeOf(*findSetting("Game_Mode"), engine) + ", Betting_System " +
+         itemsOf(*findSetting("Betting_System"), engine) + ",\n                       SafeLevel " +
+         rangeOf(*findSetting("SafeLevel"), engine) + ", Fixed_Matrix 0|1, Initial_Bet " +
+         rangeOf(*findSetting("Initial_Bet"), engine) +
          R"(,
                        Mode3_Reset and Progression an item text,
                        Increase_Till )" +
-         rangeOf("Increase_Till", engine) +
+         rangeOf(*findSetting("Increase_Till"), engine) +
          ",\n                       Sequential_Losses and Sequential_Wins " +
-         rangeOf("Sequential_Wins", engine) + R"(
+         rangeOf(*findSetting("Sequential_Wins"), engine) + R"(
   wait MS            MS milliseconds of virtual time pass
 Events act as the user's hand: a click on a hidden or disabled control, a
 change of a disabled control, or a set to the value already held does
@@ -289,42 +139,17 @@ time, the pauses and the waits) is refused like a bad line.
 A session journal (a file whose first line starts "kelvora-journal", kept by
 the window in $XDG_STATE_HOME/kelvora/sessions) is replayed with the times and
 settings it holds: one record for each input, as the window's engine had it.
+)";
+}
 
-Options:
-  --jsonl            one JSON object per event instead of the summary, keys in
-                     this order: line, input, time, Spin_Count, Loss_Streak,
-                     Last_Spin_Won, Bet_Active, Progression_Step, Stake,
-                     Balance_Amount, Balance_Peak, Square_Table,
-                     Sequence_Length, Bet, Prediction_List, Lit, Error
-                     and, for a spin that was scored, cost and paid (what
-                     its bet cost and paid at the table) and net (the net
-                     result of the bets so far)
-  --stats            then the wheel's statistics of the spins entered (a spin
-                     taken back is not counted), the verdict first: the tests
-                     of a fair wheel, the spins a test needs, each number's
-                     hits and sleep, the groups and sectors, the runs; with
-                     --jsonl one more record, {"stats":{...}}, at the end
-  --plot FILE.svg    chart the net result, with every end of a progression
-                     table marked, and Balance_Amount over the spins; the
-                     file is replaced only once the new chart is whole
-  --save-dir DIR     the folder the script's save lines write in (default:
-                     the folder the replay is started in)
-  --random N         N spins of a fair single-zero wheel instead of a script,
-                     N at most )" +
-         std::to_string(kMaxRandomSpins) + R"(
-                     (in the records, "line" is the spin's ordinal)
-  --wheel-seed S     seed of the wheel, 0 to 2^64-1 (default 0)
-  --start-time T     start at T whole seconds since 1970-01-01 UTC
-                     (default: the current time)
-  --pause MS         ms from one event's end to the next event (default 1000)
-  --version          print the version and the licence
-  --bash-completion  print the script that completes these options in bash
-  -h, --help         show this help
-
-Settings, changed at the start time, before the first line, in this order:
-)" + settingOptionLines(engine) +
-         modeLines(engine) +
-         R"(
+std::string footer(const Engine& engine) {
+  std::string out =
+      "They make no record and take no time. --mode and --system take an item's\n"
+      "text too, in any letter case, or its first letters. The game modes:\n";
+  const auto& modes = engine.Game_Mode.items();
+  for (size_t i = 0; i < modes.size(); ++i)
+    out.append("  ").append(std::to_string(i)).append("  ").append(modes[i]).append("\n");
+  return out + R"(
 The wheel: SplitMix64 over a 64-bit state s that starts at the seed; each
 value is  s := s + 0x9E3779B97F4A7C15;  z := s;
           z := (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
@@ -345,29 +170,310 @@ Exit status: 0 done; 1 a file could not be written: the chart, or a save
 )";
 }
 
-std::vector<CompletedOption> completedOptions(const Engine& engine) {
-  std::vector<CompletedOption> out;
-  for (const OptionSpec& option : kOptions)
-    out.push_back({std::string(option.name), std::string(option.placeholder), {}});
-  for (const SettingOption& option : kSettingOptions) {
-    CompletedOption completed{std::string(option.option), std::string(option.placeholder), {}};
-    const Setting& setting = *findSetting(option.control);
-    if (setting.form == ValueForm::Flag) completed.choices = {"0", "1"};
-    const Control& control = *engine.find(option.control);
-    if (control.kind() == ControlKind::ComboBox) {
-      const std::vector<std::string>& items = static_cast<const ComboBox&>(control).items();
-      if (setting.form == ValueForm::ItemIndex)
-        for (size_t i = 0; i < items.size(); ++i) completed.choices.push_back(std::to_string(i));
-      // An item by its first word, in small letters, where that word names it alone.
-      for (size_t i = 0; i < items.size(); ++i) {
-        std::string word = items[i].substr(0, items[i].find(' '));
-        for (char& c : word) c = lower(c);
-        if (itemNamed(items, word) == static_cast<int>(i)) completed.choices.push_back(word);
-      }
-    }
-    out.push_back(std::move(completed));
+// The help's layout: the description, the options and the settings, each
+// option's text beside its name at column 21, then the footer.
+class HelpLayout : public CLI::Formatter {
+ public:
+  HelpLayout() { column_width(21); }
+
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+    const auto inGroup = [app](const char* group) {
+      return app->get_options([group](const CLI::Option* o) { return o->get_group() == group; });
+    };
+    return app->get_description() + make_group(kOptionsGroup, false, inGroup(kOptionsGroup)) +
+           make_group(kSettingsGroup, false, inGroup(kSettingsGroup)) + app->get_footer();
   }
-  return out;
+  // "-h, --help".
+  std::string make_option_name(const CLI::Option* option, bool) const override {
+    std::string names;
+    for (const std::string& name : option->get_snames())
+      names += (names.empty() ? "-" : ", -") + name;
+    for (const std::string& name : option->get_lnames())
+      names += (names.empty() ? "--" : ", --") + name;
+    return names;
+  }
+};
+
+// The options of the command line on CLI11, as a parse fills them in. The
+// arguments are read left to right and the first that is wrong is refused:
+// each option checks its value as it is read (a value from the next
+// argument is taken whatever it looks like, as "--pause -1"), after
+// refusing any unknown option met before it. Each option also sees the
+// argument it was given by, which CLI11 reads otherwise in two cases:
+// "--pause=" gives an empty value (not the next argument), and "-hx" is an
+// unknown option (not -h, then -x).
+class CommandLine {
+ public:
+  explicit CommandLine(const Engine& engine);
+
+  Options parse(const std::vector<std::string>& args);
+  std::string help() const { return app_.help(); }
+  std::vector<CompletedOption> completedOptions() const;
+
+ private:
+  // The app, with the arguments it took for no option in sight.
+  class App : public CLI::App {
+   public:
+    using CLI::App::App;
+    const missing_t& unclaimed() const { return missing_; }
+  };
+
+  void addFlag(const std::string& names, std::string description, bool Options::*flag);
+  // An option that takes a value, and what that value does to the options.
+  void addOption(const std::string& name, const char* group, std::string placeholder,
+                 std::string description, std::function<void(const std::string&)> apply);
+  // The argument CLI11 took last, as given, or the one `back` before it
+  // (none before the first).
+  const std::string& taken(size_t back = 0) const {
+    static const std::string kNone;
+    const size_t read = args_.size() - left_.size();
+    return read > back ? args_[read - 1 - back] : kNone;
+  }
+  // Refuses the first unknown option met so far, before any "--".
+  void refuseUnknown() const;
+  // The arguments that name no option: the script, or anything after "--".
+  std::vector<std::string> positionals() const;
+
+  const Engine& engine_;
+  App app_;
+  Options options_;
+  std::vector<std::pair<std::string, std::function<void(const std::string&)>>> valued_;
+  std::vector<std::string> args_;
+  std::vector<std::string> left_;  // the arguments CLI11 has still to read, the next one last
+};
+
+CommandLine::CommandLine(const Engine& engine) : engine_(engine), app_("", "kelvora-replay") {
+  app_.set_help_flag("");
+  app_.allow_extras(true);
+  app_.formatter(std::make_shared<HelpLayout>());
+  app_.description(description(engine));
+  app_.footer(footer(engine));
+  addFlag("--jsonl",
+          "one JSON object per event instead of the summary, keys in\n"
+          "this order: line, input, time, Spin_Count, Loss_Streak,\n"
+          "Last_Spin_Won, Bet_Active, Progression_Step, Stake,\n"
+          "Balance_Amount, Balance_Peak, Square_Table,\n"
+          "Sequence_Length, Bet, Prediction_List, Lit, Error\n"
+          "and, for a spin that was scored, cost and paid (what\n"
+          "its bet cost and paid at the table) and net (the net\n"
+          "result of the bets so far)",
+          &Options::jsonl);
+  addFlag("--stats",
+          "then the wheel's statistics of the spins entered (a spin\n"
+          "taken back is not counted), the verdict first: the tests\n"
+          "of a fair wheel, the spins a test needs, each number's\n"
+          "hits and sleep, the groups and sectors, the runs; with\n"
+          "--jsonl one more record, {\"stats\":{...}}, at the end",
+          &Options::stats);
+  Options& o = options_;
+  addOption("--plot", kOptionsGroup, "FILE.svg",
+            "chart the net result, with every end of a progression\n"
+            "table marked, and Balance_Amount over the spins; the\n"
+            "file is replaced only once the new chart is whole",
+            [&o](const std::string& v) {
+              if (v.empty()) throw UsageError("--plot needs the path of the SVG file");
+              o.plotPath = v;
+            });
+  addOption("--save-dir", kOptionsGroup, "DIR",
+            "the folder the script's save lines write in (default:\n"
+            "the folder the replay is started in)",
+            [&o](const std::string& v) {
+              if (v.empty()) throw UsageError("--save-dir needs the path of a folder");
+              o.saveDir = v;
+            });
+  addOption("--random", kOptionsGroup, "N",
+            "N spins of a fair single-zero wheel instead of a script,\n"
+            "N at most " +
+                std::to_string(kMaxRandomSpins) +
+                "\n"
+                "(in the records, \"line\" is the spin's ordinal)",
+            [&o](const std::string& v) {
+              o.randomSpins = parseWholeNumber(v, kMaxRandomSpins);
+              if (!o.randomSpins)
+                throw UsageError("--random takes a whole number of spins from 0 to " +
+                                 std::to_string(kMaxRandomSpins) + ", not \"" + excerpt(v) +
+                                 "\" (every spin stays in memory, in the numbers log)");
+            });
+  addOption("--wheel-seed", kOptionsGroup, "S", "seed of the wheel, 0 to 2^64-1 (default 0)",
+            [&o](const std::string& v) {
+              o.wheelSeed = wholeNumber("--wheel-seed", v, std::numeric_limits<uint64_t>::max());
+            });
+  addOption("--start-time", kOptionsGroup, "T",
+            "start at T whole seconds since 1970-01-01 UTC\n"
+            "(default: the current time)",
+            [&o](const std::string& v) {
+              o.startSeconds = wholeNumber("--start-time", v, kMaxStartSeconds);
+            });
+  addOption("--pause", kOptionsGroup, "MS",
+            "ms from one event's end to the next event (default 1000)",
+            [&o](const std::string& v) { o.pauseMs = wholeNumber("--pause", v, kMaxPauseMs); });
+  addFlag("--version", "print the version and the licence", &Options::version);
+  addFlag("--bash-completion", "print the script that completes these options in bash",
+          &Options::bashCompletion);
+  addFlag("-h,--help", "show this help", &Options::help);
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    if (!isStartOption(setting)) continue;
+    const size_t k = indexOf(setting);
+    addOption(std::string(setting.names().option), kSettingsGroup,
+              std::string(setting.help().placeholder), settingDescription(setting, engine),
+              [&o, k](const std::string& v) { o.startChanges[k] = v; });
+  }
+}
+
+void CommandLine::addFlag(const std::string& names, std::string description, bool Options::*flag) {
+  app_.add_option_function<std::string>(
+          names,
+          [this, names, flag](const std::string&) {
+            refuseUnknown();
+            const std::string& given = taken();
+            const std::string name = given.substr(0, given.find('='));
+            // A bundle of short options ("-hx") is no option of ours.
+            if (("," + names + ",").find("," + name + ",") == std::string::npos)
+              throw UsageError("unknown option " + excerpt(name));
+            if (name != given) throw UsageError(name + " takes no value");
+            options_.*flag = true;
+          },
+          std::move(description))
+      ->type_size(0)
+      ->expected(0)
+      ->trigger_on_parse()
+      ->group(kOptionsGroup);
+}
+
+void CommandLine::addOption(const std::string& name, const char* group, std::string placeholder,
+                            std::string description,
+                            std::function<void(const std::string&)> apply) {
+  valued_.emplace_back(name, apply);
+  app_.add_option_function<std::string>(
+          name,
+          [this, name, apply](const std::string& value) {
+            refuseUnknown();
+            // "--name=" and then another argument: CLI11 took that one as
+            // the value; it is an argument of its own, and the value empty.
+            if (taken(1) == name + "=" && taken() == value) {
+              left_.push_back(value);
+              apply("");
+              return;
+            }
+            apply(value);
+          },
+          std::move(description))
+      ->type_name(std::move(placeholder))
+      ->trigger_on_parse()
+      ->group(group);
+}
+
+void CommandLine::refuseUnknown() const {
+  for (const auto& [kind, text] : app_.unclaimed()) {
+    if (kind == CLI::detail::Classifier::POSITIONAL_MARK) return;
+    const bool option =
+        kind != CLI::detail::Classifier::NONE || (text.size() > 1 && text.front() == '-');
+    if (option) throw UsageError("unknown option " + excerpt(text.substr(0, text.find('='))));
+  }
+}
+
+std::vector<std::string> CommandLine::positionals() const {
+  std::vector<std::string> found;
+  bool afterMark = false;
+  for (const auto& [kind, text] : app_.unclaimed()) {
+    if (kind == CLI::detail::Classifier::POSITIONAL_MARK && !afterMark) {
+      afterMark = true;
+      continue;
+    }
+    found.push_back(text);
+  }
+  return found;
+}
+
+Options CommandLine::parse(const std::vector<std::string>& args) {
+  args_ = args;
+  left_.assign(args.rbegin(), args.rend());
+  try {
+    app_.parse(left_);
+  } catch (const CLI::ArgumentMismatch&) {
+    // The last argument is an option that wants a value and has none.
+    refuseUnknown();
+    const std::string& last = args.back();
+    const size_t equals = last.find('=');
+    if (equals == std::string::npos) throw UsageError(last + " needs a value");
+    // "--pause=": the value given is empty.
+    const std::string name = last.substr(0, equals);
+    for (const auto& [names, apply] : valued_)
+      if (names == name) apply("");
+  }
+  refuseUnknown();
+  Options options = options_;
+  if (options.help || options.version || options.bashCompletion) return options;
+  // The script, or --random: exactly one of them.
+  const std::vector<std::string> scripts = positionals();
+  if (options.wheelSeed && !options.randomSpins)
+    throw UsageError("--wheel-seed goes with --random");
+  if (options.randomSpins) {
+    if (!scripts.empty()) throw UsageError("--random takes no script");
+    return options;
+  }
+  if (scripts.empty()) throw UsageError("no script given (a file, - for standard input)");
+  if (scripts.size() > 1) throw UsageError("one script at a time");
+  options.scriptPath = scripts.front();
+  return options;
+}
+
+std::vector<CompletedOption> CommandLine::completedOptions() const {
+  return cli::completedOptions(app_, [this](std::string_view name) {
+    std::vector<std::string> choices;
+    const PlayerSetting* setting = nullptr;
+    for (const PlayerSetting& s : kPlayerSettings)
+      if (isStartOption(s) && s.names().option == name) setting = &s;
+    if (!setting) return choices;
+    if (setting->form() == ValueForm::Flag) choices = {"0", "1"};
+    if (setting->kind() != ControlKind::ComboBox) return choices;
+    const std::vector<std::string>& items = setting->items(engine_);
+    if (setting->form() == ValueForm::ItemIndex)
+      for (size_t i = 0; i < items.size(); ++i) choices.push_back(std::to_string(i));
+    // An item by its first word, in small letters, where that word names it alone.
+    for (size_t i = 0; i < items.size(); ++i) {
+      std::string word = items[i].substr(0, items[i].find(' '));
+      for (char& c : word) c = lower(c);
+      if (itemNamed(items, word) == static_cast<int>(i)) choices.push_back(word);
+    }
+    return choices;
+  });
+}
+
+}  // namespace
+
+int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine) {
+  if (setting.kind() == ControlKind::ComboBox) {
+    const std::vector<std::string>& items = setting.items(engine);
+    const int item = itemNamed(items, value);
+    if (item >= 0) {
+      const std::string canonical = setting.form() == ValueForm::ItemIndex
+                                        ? std::to_string(item)
+                                        : items[static_cast<size_t>(item)];
+      return parseSettingValue(setting, canonical, engine);
+    }
+    if (setting.form() == ValueForm::ItemIndex && !parseWholeNumber(value, items.size() - 1)) {
+      std::string names;
+      for (size_t i = 0; i < items.size(); ++i)
+        names.append(i == 0 ? "" : ", ").append(std::to_string(i) + " \"" + items[i] + "\"");
+      throw ScriptError(std::string(setting.name()) + " takes 0 to " +
+                        std::to_string(items.size() - 1) + " or an item's text (" + names +
+                        "), not \"" + excerpt(value) + "\"");
+    }
+  }
+  return parseSettingValue(setting, value, engine);
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+  return CommandLine(engineAtStart()).parse(args);
+}
+
+std::string helpText() {
+  return CommandLine(engineAtStart()).help();
+}
+
+std::vector<CompletedOption> completedOptions() {
+  return CommandLine(engineAtStart()).completedOptions();
 }
 
 }  // namespace kelvora::replay

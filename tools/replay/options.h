@@ -1,4 +1,6 @@
-// The command line of kelvora-replay.
+// The command line of kelvora-replay, read by CLI11. Its help and its bash
+// completion are made from the options it parses; the options that set a
+// control at the start come from the table of settings.
 #pragma once
 
 #include <array>
@@ -9,12 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/replay/completion.h"
-#include "tools/replay/script.h"
-
-namespace kelvora {
-class Engine;
-}
+#include "engine/player_settings.h"
+#include "tools/cli/completion.h"
 
 namespace kelvora::replay {
 
@@ -24,26 +22,12 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// An option that sets a control at the start time, before the first line.
-struct SettingOption {
-  std::string_view option;       // "--mode"
-  std::string_view control;      // "Game_Mode"
-  std::string_view placeholder;  // "I", as the help writes the value
-};
-// In the order in which they are applied.
-inline constexpr std::array<SettingOption, 5> kSettingOptions{{
-    {"--mode", "Game_Mode", "I"},
-    {"--system", "Betting_System", "NAME"},
-    {"--safe-level", "SafeLevel", "K"},
-    {"--fixed-matrix", "Fixed_Matrix", "B"},
-    {"--initial-bet", "Initial_Bet", "V"},
-}};
-
-// A setting given on the command line, applied at the start time.
-struct StartChange {
-  const SettingOption* option;
-  std::string value;  // as given; checked against the control later
-};
+// Whether the replay takes an option that sets `setting` at the start time,
+// before the first line: the settings outside the sequential panel, which
+// scripts set with `set` lines.
+constexpr bool isStartOption(const PlayerSetting& setting) {
+  return !onSequentialPanel(setting);
+}
 
 struct Options {
   bool help = false;
@@ -57,32 +41,30 @@ struct Options {
   std::optional<uint64_t> wheelSeed;
   std::optional<int64_t> startSeconds;  // default: the current time
   int64_t pauseMs = 1000;
-  // One slot per entry of kSettingOptions, in its order.
-  std::array<std::optional<StartChange>, kSettingOptions.size()> startChanges;
+  // The values given for the start options, one slot a setting of
+  // kPlayerSettings, as given: checked against the control later.
+  std::array<std::optional<std::string>, kPlayerSettings.size()> startChanges;
   std::string scriptPath;  // "-" for standard input; empty with --random
 };
 
-inline constexpr int64_t kMaxStartSeconds = kLatestMs / 1000;  // 9999-12-31 23:59:59 UTC
-inline constexpr int64_t kMaxPauseMs = 2'147'483'647;
-// Every spin of --random stays in the numbers log (a byte each) while the
-// session runs; this many keep the whole run within about 300 MB.
-inline constexpr uint64_t kMaxRandomSpins = 100'000'000;
-
-// Throws UsageError.
+// Reads the command line, left to right: the first argument that is wrong
+// throws UsageError with its reason ("unknown option --fast", "--pause needs
+// a value", "--random takes a whole number of spins from 0 to ...").
 Options parseOptions(const std::vector<std::string>& args);
 
 // The value of a setting option, read as a script's `set` line reads it; a
 // drop-down list's option also takes an item's text in any letter case, or
 // the first letters of one item ("--mode tessarin-3", "--mode seq",
 // "--system donald"). Throws ScriptError with the bare reason.
-int parseStartValue(const SettingOption& option, std::string_view value, const Engine& engine);
+int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
 
-// The help, with the ranges of the settings as the engine's controls have them.
-std::string helpText(const Engine& engine);
+// The help, with the ranges and items of the settings as the engine's
+// controls have them.
+std::string helpText();
 
 // Every option, for the shell's completion: the drop-downs' options offer
 // their items' numbers and first words (as parseStartValue takes them), the
 // check box's 0 and 1.
-std::vector<CompletedOption> completedOptions(const Engine& engine);
+std::vector<cli::CompletedOption> completedOptions();
 
 }  // namespace kelvora::replay

@@ -4,24 +4,30 @@
 
 #include "engine/file_output.h"
 #include "engine/game_rules.h"
+#include "session/excerpt.h"
 #include "stats/counts.h"
-#include "tools/replay/excerpt.h"
 #include "tools/replay/record.h"
 #include "tools/replay/stats_report.h"
+#include "tools/replay/summary.h"
 
 namespace kelvora::replay {
+
+using session::Event;
+using session::EventKind;
+using session::excerpt;
+using session::Outcome;
+using session::printable;
 
 namespace {
 
 // Saves the chart as the numbers log is saved: a new file, flushed to the
 // disk, takes the chart's name only once it is whole, so an old chart stays
 // as it was until then. False, with the reason told, if it failed.
-bool writeChart(const Plot& plot, const std::string& path, std::ostream& err) {
+bool writeChart(const Plot& plot, const std::string& path, std::ostream& err, FileOutput& fs) {
   std::ostringstream svg;
   plot.writeSvg(svg);
   try {
-    StandardFileOutput output;
-    saveFile(path, svg.view(), output);
+    saveFile(path, svg.view(), fs);
     return true;
   } catch (const FileError& e) {
     err << kProgram << "cannot write " << excerpt(path) << ": " << e.cause() << '\n';
@@ -31,17 +37,17 @@ bool writeChart(const Plot& plot, const std::string& path, std::ostream& err) {
 
 }  // namespace
 
-std::optional<std::string> chartCannotGo(const std::string& path) {
+std::optional<std::string> chartCannotGo(const std::string& path, FileOutput& fs) {
   try {
-    StandardFileOutput output;
-    findSaveTarget(path, output);
+    findSaveTarget(path, fs);
     return std::nullopt;
   } catch (const FileError& e) {
     return e.cause();
   }
 }
 
-RunOutputs::RunOutputs(const Options& options, std::ostream& out) : options_(options), out_(out) {
+RunOutputs::RunOutputs(const Options& options, std::ostream& out, FileOutput& fs)
+    : options_(options), out_(out), fs_(fs) {
   if (options.plotPath) plot_ = std::make_unique<Plot>();
 }
 
@@ -78,11 +84,11 @@ int RunOutputs::finish(const Engine& engine, std::ostream& err) {
   if (options_.jsonl && figures) appendStatsRecord(buffer_, *figures);
   flush();
   if (!options_.jsonl) {
-    tally_.write(out_, engine);
+    writeSummary(out_, tally_, engine, positionWord_);
     if (figures) writeStats(out_, *figures);
   }
   out_.flush();
-  if (plot_ && !writeChart(*plot_, *options_.plotPath, err)) return kWriteFailed;
+  if (plot_ && !writeChart(*plot_, *options_.plotPath, err, fs_)) return kWriteFailed;
   if (!out_) {
     err << kProgram << "cannot write the output\n";
     return kWriteFailed;

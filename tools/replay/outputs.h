@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "session/session.h"
+#include "session/tally.h"
 #include "tools/replay/options.h"
 #include "tools/replay/plot.h"
-#include "tools/replay/session.h"
-#include "tools/replay/summary.h"
 
 namespace kelvora::replay {
 
@@ -23,21 +23,22 @@ inline constexpr int kDone = 0;
 inline constexpr int kWriteFailed = 1;
 inline constexpr int kRefused = 2;
 
-// Why the chart could not be saved at `path` at all, if so: its folder is
-// missing, or a folder, a FIFO or a device has its name (findSaveTarget).
-// Anything else is found when it is saved.
-std::optional<std::string> chartCannotGo(const std::string& path);
+// Why the chart could not be saved at `path` through `fs` at all, if so: its
+// folder is missing, or a folder, a FIFO or a device has its name
+// (findSaveTarget). Anything else is found when it is saved.
+std::optional<std::string> chartCannotGo(const std::string& path, FileOutput& fs);
 
 class RunOutputs {
  public:
-  RunOutputs(const Options& options, std::ostream& out);
+  // The chart is saved through `fs`, which must outlive the outputs.
+  RunOutputs(const Options& options, std::ostream& out, FileOutput& fs);
 
   // An error the engine raised while the event on `line` was under way.
   void error(const std::string& message, ErrorKind kind, int64_t line);
   // One event done, with what it did and the engine's state after it.
-  void record(const Event& event, const Outcome& outcome, const Engine& engine);
+  void record(const session::Event& event, const session::Outcome& outcome, const Engine& engine);
   // How an event's place is named in the summary: "line" or "spin".
-  void setPositionWord(std::string word) { tally_.setPositionWord(std::move(word)); }
+  void setPositionWord(std::string word) { positionWord_ = std::move(word); }
 
   // Ends the run: the records' last buffer or the summary, then the chart.
   // Returns the exit status, with the reason on `err` if it is not kDone.
@@ -48,7 +49,9 @@ class RunOutputs {
 
   const Options& options_;
   std::ostream& out_;
-  Tally tally_;
+  FileOutput& fs_;
+  session::Tally tally_;
+  std::string positionWord_ = "line";
   std::unique_ptr<Plot> plot_;
   std::string buffer_;
   int64_t failedSaves_ = 0;

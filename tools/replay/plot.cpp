@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "engine/convert.h"
 #include "session/axis_ticks.h"
 
 namespace kelvora::replay {
@@ -90,10 +90,9 @@ constexpr double kBalanceTop = 470, kBalanceHeight = 110;
 constexpr const char* kGrey = "#888888";
 constexpr const char* kTableEndColor = "#d62728";
 
+// A coordinate or a size, to a tenth of a pixel.
 std::string fixed(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
+  return decimal(v, 1);
 }
 
 // Maps spins and values onto one panel.

@@ -2,9 +2,15 @@
 
 #include <charconv>
 
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
 namespace kelvora::replay {
+
+using session::Event;
+using session::excerpt;
+using session::kExcerptLength;
+using session::Outcome;
+using session::shortened;
 
 namespace {
 
@@ -36,7 +42,6 @@ void appendLineValue(std::string& out, const std::string& line) {
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
@@ -44,9 +49,8 @@ void appendJsonString(std::string& out, std::string_view text) {
       out += '\\';
       out += c;
     } else if (u < 0x20) {
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
+      out += "\\u";
+      session::appendHex(out, u, 4);
     } else {
       out += c;
     }

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "tools/replay/session.h"
+#include "session/session.h"
 
 namespace kelvora::replay {
 
 // Appends the record and its line end to `out`.
-void appendRecord(std::string& out, const Event& event, const Outcome& outcome,
+void appendRecord(std::string& out, const session::Event& event, const session::Outcome& outcome,
                   const Engine& engine);
 
 // Appends `text` as a JSON string, quotes included.

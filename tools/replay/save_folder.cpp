@@ -1,21 +1,15 @@
 #include "tools/replay/save_folder.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <memory>
 
 namespace kelvora::replay {
 
-namespace {
+using session::Event;
+using session::EventKind;
+using session::Script;
+using session::ScriptError;
 
-// The folder with every link on the way to it followed, or nothing.
-std::optional<std::string> realFolder(const std::string& folder) {
-  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr),
-                                                         &std::free);
-  if (!real) return std::nullopt;
-  return std::string(real.get());
-}
+namespace {
 
 bool isBelow(const std::string& path, const std::string& folder) {
   if (path == folder) return true;
@@ -52,31 +46,39 @@ std::string SaveFolder::inFolder(const std::string& path) const {
 }
 
 int SaveFolder::lstat(const std::string& path, struct stat& status) {
-  return FileOutput::lstat(inFolder(path), status);
+  return ForwardingFileOutput::lstat(inFolder(path), status);
+}
+
+int SaveFolder::stat(const std::string& path, struct stat& status) {
+  return ForwardingFileOutput::stat(inFolder(path), status);
+}
+
+std::optional<std::string> SaveFolder::realPath(const std::string& path) {
+  return ForwardingFileOutput::realPath(inFolder(path));
 }
 
 ssize_t SaveFolder::readlink(const std::string& path, char* buffer, size_t size) {
-  return FileOutput::readlink(inFolder(path), buffer, size);
+  return ForwardingFileOutput::readlink(inFolder(path), buffer, size);
 }
 
 int SaveFolder::open(const std::string& path, int flags, mode_t mode) {
-  return FileOutput::open(inFolder(path), flags, mode);
+  return ForwardingFileOutput::open(inFolder(path), flags, mode);
 }
 
 int SaveFolder::link(const std::string& from, const std::string& to) {
-  return FileOutput::link(inFolder(from), inFolder(to));
+  return ForwardingFileOutput::link(inFolder(from), inFolder(to));
 }
 
 int SaveFolder::rename(const std::string& from, const std::string& to) {
-  return FileOutput::rename(inFolder(from), inFolder(to));
+  return ForwardingFileOutput::rename(inFolder(from), inFolder(to));
 }
 
 int SaveFolder::unlink(const std::string& path) {
-  return FileOutput::unlink(inFolder(path));
+  return ForwardingFileOutput::unlink(inFolder(path));
 }
 
 bool SaveFolder::listFolder(const std::string& folder, std::vector<std::string>& names) {
-  return FileOutput::listFolder(inFolder(folder), names);
+  return ForwardingFileOutput::listFolder(inFolder(folder), names);
 }
 
 void SaveFolder::save(const std::string& path, std::string_view bytes) {
@@ -85,9 +87,9 @@ void SaveFolder::save(const std::string& path, std::string_view bytes) {
   // Where the file is or will be, every link on the way followed: below the
   // folder, or no save at all.
   const SaveTarget target = findSaveTarget(path, *this);
-  const std::optional<std::string> root = realFolder(folder_);
+  const std::optional<std::string> root = under().realPath(folder_);
   if (!root) throw FileError(cannotCreate, errno);
-  const std::optional<std::string> real = realFolder(inFolder(target.folder));
+  const std::optional<std::string> real = under().realPath(inFolder(target.folder));
   if (real && !isBelow(*real, *root))
     throw FileError(
         cannotCreate + ": a symbolic link on the way leads out of the folder saves go to", EACCES);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/file_output.h"
-#include "tools/replay/script.h"
+#include "session/script.h"
 
 namespace kelvora::replay {
 
@@ -22,18 +22,21 @@ std::optional<std::string> savePathRefusal(std::string_view path);
 
 // Refuses a script that saves to such a path: ScriptError("line K: ...") for
 // the first one.
-void checkSavePaths(const Script& script);
+void checkSavePaths(const session::Script& script);
 
-// The file system of a session's saves: every path a save names is taken
-// relative to the folder, and a save whose file (at the end of its links)
-// would not be below the folder fails.
-class SaveFolder : public FileOutput {
+// The file system of a session's saves, over `under`: every path a save
+// names is taken relative to the folder, and a save whose file (at the end
+// of its links) would not be below the folder fails.
+class SaveFolder : public ForwardingFileOutput {
  public:
   // "." is the folder the program runs in, whose paths stay as they are.
-  explicit SaveFolder(std::string folder) : folder_(std::move(folder)) {}
+  SaveFolder(std::string folder, FileOutput& under)
+      : ForwardingFileOutput(under), folder_(std::move(folder)) {}
 
   int lstat(const std::string& path, struct stat& status) override;
+  int stat(const std::string& path, struct stat& status) override;
   ssize_t readlink(const std::string& path, char* buffer, size_t size) override;
+  std::optional<std::string> realPath(const std::string& path) override;
   int open(const std::string& path, int flags, mode_t mode) override;
   int link(const std::string& from, const std::string& to) override;
   int rename(const std::string& from, const std::string& to) override;

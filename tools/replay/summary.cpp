@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/replay/excerpt.h"
+#include "engine/convert.h"
+#include "session/excerpt.h"
 
 namespace kelvora::replay {
 
+using session::excerpt;
+using session::printable;
+
 namespace {
 
-// The bet shown, or 0 while the caption holds no number.
-int64_t readBet(const Engine& engine) {
-  return engine.Bet.number().value_or(0);
-}
-
 std::string percent(int64_t part, int64_t whole) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f%%",
-                100.0 * static_cast<double>(part) / static_cast<double>(whole));
-  return text;
+  return decimal(100.0 * static_cast<double>(part) / static_cast<double>(whole), 2) + "%";
 }
 
 // The longest run of missed live bets, in words.
@@ -34,58 +30,28 @@ std::string times(int64_t count) {
   return std::to_string(count) + " times";
 }
 
-}  // namespace
-
-void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine) {
-  ++events_;
-  if (!outcome.acted) ++ignored_;
-  // The numbers log counts the spins that stand: a spin taken back never
-  // happened at the table, and a spin the engine refused was not entered.
-  const int64_t logged = engine.loggedSpins();
-  if (event.kind == EventKind::Spin && outcome.acted && logged == spinsEntered_) ++spinsRefused_;
-  spinsEntered_ = logged;
-  highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
-  highestRow_ = std::max(highestRow_, engine.Progression_Step);
-  highestBet_ = std::max(highestBet_, readBet(engine));
-}
-
-void Tally::error(const std::string& message, ErrorKind kind, int64_t line) {
-  if (kind == ErrorKind::TableEnd) {
-    if (tableEnds_++ == 0) firstTableEndLine_ = line;
-    return;
-  }
-  ++errorsMet_;
-  for (ErrorCount& counted : errorKinds_) {
-    if (counted.message == message) {
-      ++counted.count;
-      return;
-    }
-  }
-  if (errorKinds_.size() < kErrorKindsKept) errorKinds_.push_back({message, 1, line});
-}
-
-std::string Tally::place(int64_t line) const {
+// Where the event on `line` was: "line 7", "spin 7", or the settings at the start.
+std::string place(int64_t line, std::string_view positionWord) {
   if (line == 0) return "in the settings given at the start";
-  return positionWord_ + ' ' + std::to_string(line);
+  return std::string(positionWord) + ' ' + std::to_string(line);
 }
 
-// The numbers lit on each live bet, out of 37, on average.
-std::string Tally::fairHitRate(const BetTally& bets) {
+// The hit rate a fair wheel gives the live bets that stand: the numbers lit
+// on each live bet, out of 37, on average.
+std::string fairHitRate(const BetTally& bets) {
   if (bets.liveBets() == 0 || (bets.fewestLit() == 18 && bets.mostLit() == 18))
     return "18/37 = 48.65%";
   const std::string rate = percent(bets.numbersLit(), 37 * bets.liveBets());
   if (bets.fewestLit() == bets.mostLit()) return std::to_string(bets.fewestLit()) + "/37 = " + rate;
-  char mean[32];
-  std::snprintf(mean, sizeof mean, "%.2f",
-                static_cast<double>(bets.numbersLit()) / static_cast<double>(bets.liveBets()));
-  return "on average " + std::string(mean) + " of 37 numbers lit = " + rate;
+  const std::string mean =
+      decimal(static_cast<double>(bets.numbersLit()) / static_cast<double>(bets.liveBets()), 2);
+  return "on average " + mean + " of 37 numbers lit = " + rate;
 }
 
-int64_t Tally::highestBetShown(const Engine& engine) const {
-  return std::max(highestBet_, readBet(engine));
-}
+}  // namespace
 
-void Tally::write(std::ostream& out, const Engine& engine) const {
+void writeSummary(std::ostream& out, const session::Tally& tally, const Engine& engine,
+                  std::string_view positionWord) {
   // A label padded to one column, then the figure.
   auto row = [&out](const char* label) -> std::ostream& {
     char head[40];
@@ -93,15 +59,15 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
     return out << head;
   };
 
-  row("Events") << events_;
-  if (ignored_ > 0)
-    out << "  (" << ignored_
+  row("Events") << tally.events();
+  if (tally.ignored() > 0)
+    out << "  (" << tally.ignored()
         << " did nothing: a hidden or disabled control, or a setting already at that value)";
   out << '\n';
   const BetTally& bets = engine.tally();
-  row("Spins entered") << spinsEntered_ << '\n';
-  if (spinsRefused_ > 0)
-    row("Spins refused") << spinsRefused_ << "  (not entered; the errors below say why)\n";
+  row("Spins entered") << tally.spinsEntered() << '\n';
+  if (tally.spinsRefused() > 0)
+    row("Spins refused") << tally.spinsRefused() << "  (not entered; the errors below say why)\n";
   row("Spins scored") << bets.spinsScored() << '\n';
   row("Live bets") << bets.liveBets() << '\n';
   row("Hits on live bets") << bets.hits();
@@ -109,28 +75,29 @@ void Tally::write(std::ostream& out, const Engine& engine) const {
   out << "  (a fair wheel: " << fairHitRate(bets) << ")\n";
   row("Longest run of misses") << missRun(bets.longestMissRun());
   // Loss_Streak starts at -1 and counts from the first spin scored.
-  const int32_t lossStreak = std::max(highestLossStreak_, engine.Loss_Streak);
+  const int32_t lossStreak = std::max(tally.highestLossStreak(), engine.Loss_Streak);
   if (lossStreak >= 0) out << " (Loss_Streak reached " << lossStreak << ")";
   out << '\n';
-  row("Highest progression row") << highestRow_ << '\n';
-  row("Highest bet shown") << highestBetShown(engine) << '\n';
+  row("Highest progression row") << tally.highestRow() << '\n';
+  row("Highest bet shown") << tally.highestBetShown(engine) << '\n';
   row("Final Balance_Amount") << engine.Balance_Amount << '\n';
   row("Final Balance_Peak") << engine.Balance_Peak << '\n';
-  if (tableEnds_ == 0)
+  const int64_t tableEnds = tally.tableEnds();
+  if (tableEnds == 0)
     out << "End of table never reached";
   else
-    out << "End of table reached " << times(tableEnds_);
-  if (tableEnds_ == 1)
-    out << "  (at " << place(firstTableEndLine_)
+    out << "End of table reached " << times(tableEnds);
+  if (tableEnds == 1)
+    out << "  (at " << place(tally.firstTableEndLine(), positionWord)
         << "; the bets then started over from their first row)";
-  if (tableEnds_ > 1)
-    out << "  (first at " << place(firstTableEndLine_)
+  if (tableEnds > 1)
+    out << "  (first at " << place(tally.firstTableEndLine(), positionWord)
         << "; each time the bets started over from their first row)";
   out << '\n';
-  row("Errors met") << errorsMet_ << '\n';
-  for (const ErrorCount& kind : errorKinds_) {
+  row("Errors met") << tally.errorsMet() << '\n';
+  for (const session::Tally::ErrorCount& kind : tally.errorKinds()) {
     out << "  " << kind.count << " x " << printable(kind.message) << "  (";
-    out << (kind.firstLine > 0 ? "first at " : "") << place(kind.firstLine) << ")\n";
+    out << (kind.firstLine > 0 ? "first at " : "") << place(kind.firstLine, positionWord) << ")\n";
   }
   row("Staked on live bets") << bets.staked() << '\n';
   row("Net result") << (bets.netResult() > 0 ? "+" : "") << bets.netResult() << '\n';

@@ -7,22 +7,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <istream>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "engine/convert.h"
 #include "engine/file_output.h"
+#include "session/checksum.h"
+#include "session/excerpt.h"
+#include "session/fair_wheel.h"
+#include "session/script_text.h"
+#include "session/session.h"
 #include "session/version.h"
-#include "tools/replay/completion.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/options.h"
-#include "tools/replay/script_text.h"
-#include "tools/replay/session.h"
-#include "tools/replay/wheel.h"
-#include "tools/replay/whole_number.h"
+#include "tools/cli/completion.h"
 #include "tools/sweep/grid.h"
 #include "tools/sweep/part.h"
 #include "tools/sweep/report.h"
@@ -56,7 +56,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool bashCompletion = false;
-  std::array<std::optional<std::string>, kSettings.size()> axes;
+  std::array<std::optional<std::string>, kPlayerSettings.size()> axes;
   std::vector<std::string> files;
   std::optional<uint64_t> sessions, spins, wheelSeed, seedOf;
   std::optional<int64_t> startSeconds;
@@ -133,33 +133,23 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_option("FILE", o.files,
                   "a script or saved numbers log, played in full for every setting")
       ->type_name("");
-  auto axisOption = [&](size_t k, std::string description) {
-    const replay::Setting& setting = kSettings[k];
-    if (setting.form == replay::ValueForm::ItemText) {
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    std::string description(setting.help().values);
+    if (setting.form() == ValueForm::ItemText) {
       std::string items;
-      for (const std::string& item :
-           static_cast<const ComboBox&>(*engine.find(setting.name)).items())
+      for (const std::string& item : setting.items(engine))
         items += (items.empty() ? "" : "|") + item;
       description += " (" + items + ")";
     } else {
-      const replay::SettingBounds bounds = replay::settingBounds(setting, engine);
-      description += " (" + std::to_string(bounds.min) + "-" + std::to_string(bounds.max) + ")";
+      const SettingRange range = setting.range(engine);
+      description += " (" + std::to_string(range.min) + "-" + std::to_string(range.max) + ")";
     }
+    const size_t k = indexOf(setting);
     app->add_option_function<std::string>(
-           std::string(kAxes[k].option), [&o, k](const std::string& v) { o.axes[k] = v; },
-           description + ", " + std::string(setting.name))
+           std::string(setting.names().option), [&o, k](const std::string& v) { o.axes[k] = v; },
+           description + ", " + std::string(setting.name()))
         ->type_name("LIST");
-  };
-  axisOption(0, "game modes by item number");
-  axisOption(1, "progression systems");
-  axisOption(2, "Safe Levels");
-  axisOption(3, "Fixed Matrix off (0) or on (1)");
-  axisOption(4, "initial bets");
-  axisOption(5, "Sequential 3.2: Reset on");
-  axisOption(6, "Sequential 3.2: Increase till");
-  axisOption(7, "Sequential 3.2: Progression");
-  axisOption(8, "Sequential 3.2: M. Count");
-  axisOption(9, "Sequential 3.2: W. Count");
+  }
   app->add_option_function<uint64_t>(
          "--sessions", [&o](uint64_t v) { o.sessions = v; },
          "K random sessions of the fair wheel instead of files")
@@ -168,7 +158,7 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_option_function<uint64_t>(
          "--spins", [&o](uint64_t v) { o.spins = v; }, "M spins in each random session")
       ->type_name("M")
-      ->check(CLI::Range(uint64_t{0}, replay::kMaxRandomSpins));
+      ->check(CLI::Range(uint64_t{0}, session::kMaxRandomSpins));
   app->add_option_function<uint64_t>(
          "--wheel-seed", [&o](uint64_t v) { o.wheelSeed = v; },
          "S, the seed the sessions' seeds are drawn from (default 0)")
@@ -182,10 +172,10 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
          "--start-time", [&o](int64_t v) { o.startSeconds = v; },
          "start every session at T seconds since 1970 (default: now)")
       ->type_name("T")
-      ->check(CLI::Range(int64_t{0}, replay::kMaxStartSeconds));
+      ->check(CLI::Range(int64_t{0}, session::kMaxStartSeconds));
   app->add_option("--pause", o.pauseMs, "ms from one event's end to the next (default 1000)")
       ->type_name("MS")
-      ->check(CLI::Range(int64_t{0}, replay::kMaxPauseMs));
+      ->check(CLI::Range(int64_t{0}, session::kMaxPauseMs));
   app->add_option("--sort", o.sort, "sort the table by FIELD (default net_per_unit_staked)")
       ->type_name("FIELD");
   app->add_option_function<std::string>(
@@ -222,31 +212,23 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
 // of a drop-down's or a check box's axis, the fields of --sort.
 std::vector<std::string> choicesOf(std::string_view option, const Engine& engine) {
   if (option == "--sort") return fieldNames();
-  for (size_t k = 0; k < kAxes.size(); ++k) {
-    if (option != kAxes[k].option) continue;
-    const replay::Setting& setting = kSettings[k];
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    if (option != kPlayerSettings[k].names().option) continue;
+    const PlayerSetting& setting = kPlayerSettings[k];
     std::vector<std::string> choices{"all"};
-    if (setting.form == replay::ValueForm::Flag) choices.insert(choices.end(), {"0", "1"});
-    const std::vector<std::string>& items = kPlayerSettings[k].items(engine);
+    if (setting.form() == ValueForm::Flag) choices.insert(choices.end(), {"0", "1"});
+    const std::vector<std::string>& items = setting.items(engine);
     for (size_t i = 0; i < items.size(); ++i)
-      choices.push_back(setting.form == replay::ValueForm::ItemIndex ? std::to_string(i)
-                                                                     : items[i]);
+      choices.push_back(setting.form() == ValueForm::ItemIndex ? std::to_string(i) : items[i]);
     return choices.size() > 1 ? choices : std::vector<std::string>{};
   }
   return {};
 }
 
 // Every option the command line takes, for the shell's completion.
-std::vector<replay::CompletedOption> completedOptions(const CLI::App& app, const Engine& engine) {
-  std::vector<replay::CompletedOption> out;
-  for (const CLI::Option* option : app.get_options()) {
-    std::vector<std::string> names;
-    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
-    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
-    const std::string placeholder = option->get_type_size_max() > 0 ? option->get_type_name() : "";
-    for (std::string& name : names) out.push_back({name, placeholder, choicesOf(name, engine)});
-  }
-  return out;
+std::vector<cli::CompletedOption> completedOptions(const CLI::App& app, const Engine& engine) {
+  return cli::completedOptions(
+      app, [&engine](std::string_view name) { return choicesOf(name, engine); });
 }
 
 // Throws SweepError for options that do not go together.
@@ -256,9 +238,10 @@ void checkCombination(const Options& o) {
     if (o.sessions || o.spins || o.wheelSeed || o.startSeconds || o.shard || o.part || o.seedOf)
       refuse(
           "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort)");
-    for (size_t k = 0; k < kAxes.size(); ++k)
+    for (size_t k = 0; k < kPlayerSettings.size(); ++k)
       if (o.axes[k])
-        refuse("--merge takes the grid from the parts, not " + std::string(kAxes[k].option));
+        refuse("--merge takes the grid from the parts, not " +
+               std::string(kPlayerSettings[k].names().option));
     if (o.files.empty()) refuse("--merge needs the part files");
     return;
   }
@@ -283,22 +266,13 @@ std::pair<uint64_t, uint64_t> parseShard(const std::string& text) {
   const size_t slash = text.find('/');
   std::optional<uint64_t> i, n;
   if (slash != std::string::npos) {
-    i = replay::parseWholeNumber(std::string_view(text).substr(0, slash), 1'000'000);
-    n = replay::parseWholeNumber(std::string_view(text).substr(slash + 1), 1'000'000);
+    i = parseWholeNumber(std::string_view(text).substr(0, slash), 1'000'000);
+    n = parseWholeNumber(std::string_view(text).substr(slash + 1), 1'000'000);
   }
   if (!i || !n || *i < 1 || *i > *n)
     throw SweepError("--shard takes I/N with 1 <= I <= N <= 1000000, not \"" +
-                     replay::excerpt(text) + "\"");
+                     session::excerpt(text) + "\"");
   return {*i, *n};
-}
-
-uint64_t fnv1a(std::string_view text) {
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3u;
-  }
-  return hash;
 }
 
 // Runs a step of the save of `path`; its failure is WriteFailed.
@@ -307,7 +281,7 @@ auto guarded(const std::string& path, Step step) {
   try {
     return step();
   } catch (const FileError& e) {
-    throw WriteFailed{"cannot write " + replay::excerpt(path) + ": " + e.cause()};
+    throw WriteFailed{"cannot write " + session::excerpt(path) + ": " + e.cause()};
   }
 }
 
@@ -333,10 +307,10 @@ class RunFiles {
       for (const auto& [other, seen] : targets)
         if (seen == target)
           throw SweepError(std::string(other) + " and " + std::string(option) +
-                           " name the same file, " + replay::excerpt(path));
+                           " name the same file, " + session::excerpt(path));
       for (const std::string& input : inputs)
         if (sameFile(input, target))
-          throw SweepError(std::string(option) + " names an input, " + replay::excerpt(path));
+          throw SweepError(std::string(option) + " names an input, " + session::excerpt(path));
       targets.emplace_back(option, target);
     }
     for (const auto& [option, path] : named) {
@@ -459,38 +433,41 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
           FileOutput& disk) {
   struct Part {
     std::string path;
-    std::unique_ptr<std::ifstream> in;
+    std::unique_ptr<FileInput> file;
+    std::unique_ptr<std::istream> in;
     PartHeader header;
   };
   std::vector<Part> parts;
   for (const std::string& path : o.files) {
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*in)
-      throw SweepError("cannot read " + replay::excerpt(path) + ": " + std::strerror(errno));
+    auto file = std::make_unique<FileInput>(path, disk);
+    if (file->openError() != 0)
+      throw SweepError("cannot read " + session::excerpt(path) + ": " +
+                       std::strerror(file->openError()));
+    auto in = std::make_unique<std::istream>(file.get());
     PartHeader header = readPartHeader(*in, path);
-    parts.push_back({path, std::move(in), std::move(header)});
+    parts.push_back({path, std::move(file), std::move(in), std::move(header)});
   }
   const Part& first = parts.front();
   const std::string run = first.header.run.dump();
   std::map<uint64_t, const Part*> byShard;
   for (const Part& part : parts) {
     const Slice& slice = part.header.slice;
-    const std::string place = replay::excerpt(part.path) + ": shard " +
+    const std::string place = session::excerpt(part.path) + ": shard " +
                               std::to_string(slice.shard) + "/" + std::to_string(slice.shards);
     if (part.header.version != first.header.version)
       throw SweepError(place + " was written by kelvora-sweep " +
-                       replay::excerpt(part.header.version) + ", " + replay::excerpt(first.path) +
-                       " by " + replay::excerpt(first.header.version) +
+                       session::excerpt(part.header.version) + ", " + session::excerpt(first.path) +
+                       " by " + session::excerpt(first.header.version) +
                        ": the parts of a run come from one version");
     if (part.header.run.dump() != run)
-      throw SweepError(place + " is of another run than " + replay::excerpt(first.path));
+      throw SweepError(place + " is of another run than " + session::excerpt(first.path));
     if (slice.shards != first.header.slice.shards)
       throw SweepError(place + " is one of " + std::to_string(slice.shards) + " shards, " +
-                       replay::excerpt(first.path) + " one of " +
+                       session::excerpt(first.path) + " one of " +
                        std::to_string(first.header.slice.shards));
     if (!byShard.emplace(slice.shard, &part).second)
       throw SweepError(place + " is given twice (also " +
-                       replay::excerpt(byShard[slice.shard]->path) + ")");
+                       session::excerpt(byShard[slice.shard]->path) + ")");
   }
   const uint64_t shards = first.header.slice.shards;
   for (uint64_t i = 1; i <= shards; ++i)
@@ -503,11 +480,11 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
   try {
     grid = Grid::fromValues(description.grid, engine);
   } catch (const SweepError& e) {
-    throw SweepError(replay::excerpt(first.path) + ": line 1: \"run.grid\": " + e.what());
+    throw SweepError(session::excerpt(first.path) + ": line 1: \"run.grid\": " + e.what());
   }
   const uint64_t sessions = description.sessions();
   if (grid->size() * sessions > kMaxSessionsInAll)
-    throw SweepError(replay::excerpt(first.path) + ": line 1: a run of " +
+    throw SweepError(session::excerpt(first.path) + ": line 1: a run of " +
                      std::to_string(grid->size() * sessions) +
                      " sessions in all; a sweep plays at most " +
                      std::to_string(kMaxSessionsInAll));
@@ -518,12 +495,12 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
     const Slice expected = sliceOf(shard, shards, tasks);
     const Slice& slice = part->header.slice;
     if (slice.first != expected.first || slice.end != expected.end)
-      throw SweepError(replay::excerpt(part->path) +
+      throw SweepError(session::excerpt(part->path) +
                        ": line 1: a slice that is not its shard's part of the run");
     readPartRecords(*part->in, part->path, slice,
                     [&](uint64_t task, const SessionFigures& f, uint64_t line) {
                       if (!settings[static_cast<size_t>(task / sessions)].add(f))
-                        throw SweepError(replay::excerpt(part->path) + ": line " +
+                        throw SweepError(session::excerpt(part->path) + ": line " +
                                          std::to_string(line) + ": " + kSumsOverflow);
                     });
   }
@@ -537,17 +514,15 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
 
 }  // namespace
 
-std::vector<replay::CompletedOption> completedOptions() {
-  replay::Session probe(0, 0);
+std::vector<cli::CompletedOption> completedOptions() {
   Options o;
-  const std::unique_ptr<CLI::App> app = makeApp(o, probe.engine());
-  return completedOptions(*app, probe.engine());
+  const std::unique_ptr<CLI::App> app = makeApp(o, engineAtStart());
+  return completedOptions(*app, engineAtStart());
 }
 
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              int64_t nowSeconds, bool progress, FileOutput& disk) {
-  replay::Session probe(0, 0);
-  const Engine& engine = probe.engine();
+  const Engine& engine = engineAtStart();
   Options o;
   o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   const std::unique_ptr<CLI::App> app = makeApp(o, engine);
@@ -563,12 +538,12 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return kDone;
     }
     if (o.bashCompletion) {
-      out << replay::bashCompletion("kelvora-sweep", completedOptions(*app, engine));
+      out << cli::bashCompletion("kelvora-sweep", completedOptions(*app, engine));
       return kDone;
     }
     if (!isField(o.sort))
       throw SweepError("--sort takes a figure's or a setting's name, not \"" +
-                       replay::excerpt(o.sort) + "\"");
+                       session::excerpt(o.sort) + "\"");
     checkCombination(o);
   } catch (const CLI::ParseError& e) {
     err << kProgram << e.what() << "\nTry 'kelvora-sweep --help'.\n";
@@ -581,11 +556,11 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
   try {
     if (o.seedOf) {
       out << "kelvora-replay --random " << (o.spins ? std::to_string(*o.spins) : "M")
-          << " --wheel-seed " << replay::sessionSeed(o.wheelSeed.value_or(0), *o.seedOf);
+          << " --wheel-seed " << session::sessionSeed(o.wheelSeed.value_or(0), *o.seedOf);
       if (o.startSeconds) out << " --start-time " << *o.startSeconds;
       if (o.pauseMs != 1000) out << " --pause " << o.pauseMs;
       for (size_t k = 0; k < 5; ++k)
-        if (o.axes[k]) out << ' ' << kAxes[k].option << ' ' << *o.axes[k];
+        if (o.axes[k]) out << ' ' << kPlayerSettings[k].names().option << ' ' << *o.axes[k];
       out << '\n';
       return kDone;
     }
@@ -601,23 +576,23 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       inputs.randomSessions = *o.sessions;
       inputs.spins = *o.spins;
       inputs.wheelSeed = o.wheelSeed.value_or(0);
-      replay::checkRandomTimeline(inputs.spins, startMs, o.pauseMs, "--spins");
+      session::checkRandomTimeline(inputs.spins, startMs, o.pauseMs, "--spins");
       run.random = RunDescription::Random{inputs.randomSessions, inputs.spins, inputs.wheelSeed};
     } else {
       for (const std::string& path : o.files) {
         std::string text;
         try {
-          text = replay::readScriptFile(path);
-        } catch (const replay::CannotRead& e) {
+          text = session::readScriptFile(path, disk);
+        } catch (const session::CannotRead& e) {
           throw SweepError(e.what());
         }
-        const uint64_t hash = fnv1a(text);
+        const uint64_t hash = session::fnv1a<uint64_t>(text);
         const size_t size = text.size();
         try {
-          inputs.scripts.push_back(replay::parseScript(std::move(text), engine));
-          replay::checkTimeline(inputs.scripts.back(), startMs, o.pauseMs);
-        } catch (const replay::ScriptError& e) {
-          throw SweepError(replay::excerpt(path) + ": " + e.what());
+          inputs.scripts.push_back(session::parseScript(std::move(text), engine));
+          session::checkTimeline(inputs.scripts.back(), startMs, o.pauseMs);
+        } catch (const session::ScriptError& e) {
+          throw SweepError(session::excerpt(path) + ": " + e.what());
         }
         inputs.paths.push_back(path);
         run.files.push_back({path, size, hash});
@@ -671,7 +646,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } catch (const SweepError& e) {
     err << kProgram << e.what() << '\n';
     return kRefused;
-  } catch (const replay::ScriptError& e) {
+  } catch (const session::ScriptError& e) {
     err << kProgram << e.what() << '\n';
     return kRefused;
   } catch (const WriteFailed& e) {

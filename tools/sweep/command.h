@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/replay/completion.h"
+#include "tools/cli/completion.h"
 
 namespace kelvora {
 class FileOutput;
@@ -26,6 +26,6 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
              int64_t nowSeconds, bool progress, FileOutput& disk);
 
 // The options runSweep takes, as `--bash-completion` completes them.
-std::vector<replay::CompletedOption> completedOptions();
+std::vector<cli::CompletedOption> completedOptions();
 
 }  // namespace kelvora::sweep

@@ -3,23 +3,21 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
+#include "session/script.h"
 
 namespace kelvora::sweep {
 
 namespace {
 
-using replay::Setting;
-using replay::ValueForm;
-
 [[noreturn]] void refuse(size_t axis, const std::string& reason) {
-  throw SweepError(std::string(kAxes[axis].option) + ": " + reason);
+  throw SweepError(std::string(kPlayerSettings[axis].names().option) + ": " + reason);
 }
 
 int parseValue(size_t axis, std::string_view text, const Engine& engine) {
   try {
-    return replay::parseSettingValue(kSettings[axis], text, engine);
-  } catch (const replay::ScriptError& e) {
+    return session::parseSettingValue(kPlayerSettings[axis], text, engine);
+  } catch (const session::ScriptError& e) {
     refuse(axis, e.what());
   }
 }
@@ -34,11 +32,11 @@ std::optional<uint64_t> product(uint64_t a, uint64_t b) {
 }  // namespace
 
 std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& engine) {
-  const Setting& setting = kSettings[axis];
+  const PlayerSetting& setting = kPlayerSettings[axis];
   std::vector<int> values;
   auto addValue = [&](int value, std::string_view item) {
     if (std::find(values.begin(), values.end(), value) != values.end())
-      refuse(axis, "\"" + replay::excerpt(item) + "\" is given twice");
+      refuse(axis, "\"" + session::excerpt(item) + "\" is given twice");
     values.push_back(value);
   };
   size_t from = 0;
@@ -46,16 +44,15 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
     const size_t comma = text.find(',', from);
     const std::string_view item =
         text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
-    if (item.empty()) refuse(axis, "an empty value in \"" + replay::excerpt(text) + "\"");
+    if (item.empty()) refuse(axis, "an empty value in \"" + session::excerpt(text) + "\"");
     const size_t dash = item.find('-', 1);
     if (item == "all") {
-      const replay::SettingBounds bounds = replay::settingBounds(setting, engine);
-      for (int64_t v = bounds.min; v <= bounds.max; ++v)
-        addValue(static_cast<int>(v), std::to_string(v));
-    } else if (setting.form != ValueForm::ItemText && dash != std::string_view::npos) {
+      const SettingRange range = setting.range(engine);
+      for (int v = range.min; v <= range.max; ++v) addValue(v, std::to_string(v));
+    } else if (setting.form() != ValueForm::ItemText && dash != std::string_view::npos) {
       const int low = parseValue(axis, item.substr(0, dash), engine);
       const int high = parseValue(axis, item.substr(dash + 1), engine);
-      if (low > high) refuse(axis, "the range \"" + replay::excerpt(item) + "\" runs backwards");
+      if (low > high) refuse(axis, "the range \"" + session::excerpt(item) + "\" runs backwards");
       for (int v = low; v <= high; ++v) addValue(v, std::to_string(v));
     } else {
       addValue(parseValue(axis, item, engine), item);
@@ -66,10 +63,10 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
   return values;
 }
 
-Grid Grid::parse(const std::array<std::optional<std::string>, kSettings.size()>& given,
+Grid Grid::parse(const std::array<std::optional<std::string>, kPlayerSettings.size()>& given,
                  const Engine& engine) {
-  std::array<std::vector<int>, kSettings.size()> values;
-  for (size_t k = 0; k < kSettings.size(); ++k) {
+  std::array<std::vector<int>, kPlayerSettings.size()> values;
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
     if (given[k])
       values[k] = parseAxis(k, *given[k], engine);
     else
@@ -78,24 +75,24 @@ Grid Grid::parse(const std::array<std::optional<std::string>, kSettings.size()>&
   return fromValues(values, engine);
 }
 
-Grid Grid::fromValues(const std::array<std::vector<int>, kSettings.size()>& values,
+Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>& values,
                       const Engine& engine) {
   Grid grid;
   grid.values_ = values;
-  for (size_t k = 0; k < kSettings.size(); ++k) {
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
     grid.startValues_[k] = kPlayerSettings[k].value(engine);
-    const replay::SettingBounds bounds = replay::settingBounds(kSettings[k], engine);
+    const SettingRange range = kPlayerSettings[k].range(engine);
     if (values[k].empty()) refuse(k, "no value given");
     for (int v : values[k])
-      if (v < bounds.min || v > bounds.max)
-        refuse(k, std::to_string(v) + " is out of its range " + std::to_string(bounds.min) +
-                      " to " + std::to_string(bounds.max));
+      if (v < range.min || v > range.max)
+        refuse(k, std::to_string(v) + " is out of its range " + std::to_string(range.min) + " to " +
+                      std::to_string(range.max));
     grid.items_[k] = kPlayerSettings[k].items(engine);
   }
   // The size first, so that a grid too big is refused before it is built.
   std::optional<uint64_t> general = 1, sequential = 1;
-  for (size_t k = 1; k < kSettings.size(); ++k) {
-    std::optional<uint64_t>& part = kAxes[k].sequential ? sequential : general;
+  for (size_t k = 1; k < kPlayerSettings.size(); ++k) {
+    std::optional<uint64_t>& part = onSequentialPanel(kPlayerSettings[k]) ? sequential : general;
     if (part) part = product(*part, values[k].size());
   }
   const auto sequentialModes =
@@ -119,11 +116,11 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kSettings.size()>& valu
   // Every combination, the last axis moving fastest; the sequential axes
   // only under the sequential mode, at their start values elsewhere.
   auto walk = [&](auto& self, size_t k) -> void {
-    if (k == kSettings.size()) {
+    if (k == kPlayerSettings.size()) {
       grid.settings_.push_back(current);
       return;
     }
-    if (kAxes[k].sequential && !gameRules(current[0]).sequentialSettings()) {
+    if (onSequentialPanel(kPlayerSettings[k]) && !gameRules(current[0]).sequentialSettings()) {
       current[k] = grid.startValues_[k];
       self(self, k + 1);
       return;
@@ -138,21 +135,9 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kSettings.size()>& valu
 }
 
 std::string Grid::text(size_t axis, int value) const {
-  if (kSettings[axis].form == ValueForm::ItemText) return items_[axis][static_cast<size_t>(value)];
+  if (kPlayerSettings[axis].form() == ValueForm::ItemText)
+    return items_[axis][static_cast<size_t>(value)];
   return std::to_string(value);
-}
-
-std::vector<replay::Event> Grid::changes(size_t i) const {
-  std::vector<replay::Event> events;
-  for (size_t k = 0; k < kSettings.size(); ++k) {
-    if (kAxes[k].sequential && !sequential(i)) continue;
-    replay::Event event;
-    event.kind = replay::EventKind::Set;
-    event.setting = &kSettings[k];
-    event.value = settings_[i][k];
-    events.push_back(event);
-  }
-  return events;
 }
 
 }  // namespace kelvora::sweep

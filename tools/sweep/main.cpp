@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/file_output.h"
-#include "tools/replay/standard_streams.h"
+#include "tools/cli/standard_streams.h"
 #include "tools/sweep/command.h"
 #include "tools/sweep/run.h"
 
@@ -30,7 +30,7 @@ void stopOnInterrupt() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const kelvora::replay::ClosedDescriptors closed = kelvora::replay::openClosedDescriptors();
+  const kelvora::cli::ClosedDescriptors closed = kelvora::cli::openClosedDescriptors();
   std::ios::sync_with_stdio(false);
   stopOnInterrupt();
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
   }
-  return kelvora::replay::statusOfClosedOutput(closed, status, "kelvora-sweep: ", std::cerr);
+  return kelvora::cli::statusOfClosedOutput(closed, status, "kelvora-sweep: ", std::cerr);
 }

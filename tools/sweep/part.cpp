@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "session/excerpt.h"
+#include "session/fair_wheel.h"
 #include "session/journal.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/options.h"
 #include "tools/sweep/run.h"
 
 namespace kelvora::sweep {
@@ -23,7 +23,7 @@ class LineReader {
   LineReader(const std::string& path, uint64_t line) : path_(path), line_(line) {}
 
   [[noreturn]] void refuse(const std::string& reason) const {
-    throw SweepError(replay::excerpt(path_) + ": line " + std::to_string(line_) + ": " + reason);
+    throw SweepError(session::excerpt(path_) + ": line " + std::to_string(line_) + ": " + reason);
   }
 
   // The member `key` of `object` (known as `name` in messages).
@@ -86,7 +86,7 @@ class LineReader {
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
   }
-  static std::string shown(const Json& value) { return replay::excerpt(value.dump()); }
+  static std::string shown(const Json& value) { return session::excerpt(value.dump()); }
 
   const std::string& path_;
   uint64_t line_;
@@ -124,7 +124,7 @@ std::string RunDescription::heading(size_t settings) const {
     text += ", each on " + std::to_string(files.size()) + (files.size() == 1 ? " file" : " files");
     std::string names;
     for (size_t i = 0; i < files.size() && i < 3; ++i)
-      names += (i ? ", " : "") + replay::excerpt(files[i].path);
+      names += (i ? ", " : "") + session::excerpt(files[i].path);
     if (files.size() > 3) names += ", ...";
     text += " (" + names + ")";
   }
@@ -141,7 +141,7 @@ RunDescription readRun(const Json& run, const std::string& path) {
     read.refuse("\"run.grid\" holds " + std::to_string(grid.size()) + " lists, not " +
                 std::to_string(d.grid.size()));
   for (size_t k = 0; k < d.grid.size(); ++k) {
-    const std::string name = "run.grid." + std::string(kAxes[k].column);
+    const std::string name = "run.grid." + std::string(kPlayerSettings[k].names().column);
     for (const Json& value : read.array(grid[k], name))
       d.grid[k].push_back(static_cast<int>(read.signedWhole(
           value, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
@@ -153,7 +153,7 @@ RunDescription readRun(const Json& run, const std::string& path) {
     r.sessions = read.whole(read.member(random, "sessions", "run.inputs.random.sessions"),
                             "run.inputs.random.sessions", 1, kMaxSessionsInAll);
     r.spins = read.whole(read.member(random, "spins", "run.inputs.random.spins"),
-                         "run.inputs.random.spins", 0, replay::kMaxRandomSpins);
+                         "run.inputs.random.spins", 0, session::kMaxRandomSpins);
     r.wheelSeed =
         read.whole(read.member(random, "wheel_seed", "run.inputs.random.wheel_seed"),
                    "run.inputs.random.wheel_seed", 0, std::numeric_limits<uint64_t>::max());
@@ -176,9 +176,9 @@ RunDescription readRun(const Json& run, const std::string& path) {
     }
   }
   d.startSeconds = read.signedWhole(read.member(run, "start_time", "run.start_time"),
-                                    "run.start_time", 0, replay::kMaxStartSeconds);
-  d.pauseMs =
-      read.signedWhole(read.member(run, "pause", "run.pause"), "run.pause", 0, replay::kMaxPauseMs);
+                                    "run.start_time", 0, session::kMaxStartSeconds);
+  d.pauseMs = read.signedWhole(read.member(run, "pause", "run.pause"), "run.pause", 0,
+                               session::kMaxPauseMs);
   return d;
 }
 
@@ -217,7 +217,7 @@ PartHeader readPartHeader(std::istream& in, const std::string& path) {
       !format->is_string() || !format->get<std::string>().starts_with("kelvora-sweep part"))
     read.refuse("not a part written by kelvora-sweep --shard");
   if (*format != kPartFormat)
-    read.refuse("a part of the format \"" + replay::excerpt(format->get<std::string>()) +
+    read.refuse("a part of the format \"" + session::excerpt(format->get<std::string>()) +
                 "\"; this kelvora-sweep reads \"" + std::string(kPartFormat) +
                 "\" (play the shards again with this version)");
   PartHeader part;
@@ -265,7 +265,7 @@ void readPartRecords(
     sink(task, f, lineNumber);
     ++expected;
   }
-  if (in.bad()) throw SweepError("cannot read " + replay::excerpt(path));
+  if (in.bad()) throw SweepError("cannot read " + session::excerpt(path));
   if (expected != slice.end)
     LineReader(path, lineNumber)
         .refuse("ends after " + std::to_string(expected - slice.first) + " of its " +

@@ -32,7 +32,7 @@ inline constexpr std::string_view kPartFormat = "kelvora-sweep part 2";
 // What a run plays: its grid, its inputs and its clock. A part carries it so
 // that a merge takes only the parts of one run.
 struct RunDescription {
-  std::array<std::vector<int>, kSettings.size()> grid;
+  std::array<std::vector<int>, kPlayerSettings.size()> grid;
   struct Random {
     uint64_t sessions = 0;
     uint64_t spins = 0;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "engine/convert.h"
 
 namespace kelvora::sweep {
 
@@ -47,11 +48,11 @@ constexpr std::string_view kLowestFirst[] = {"deepest_drawdown", "highest_bet",
 Json rowObject(const Grid& grid, const Row& row) {
   Json object;
   const SettingValues& values = grid.setting(row.setting);
-  for (size_t k = 0; k < kAxes.size(); ++k) {
-    const std::string key(kAxes[k].column);
-    if (kAxes[k].sequential && !grid.sequential(row.setting))
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    const std::string key(kPlayerSettings[k].names().column);
+    if (onSequentialPanel(kPlayerSettings[k]) && !grid.sequential(row.setting))
       object[key] = nullptr;
-    else if (kSettings[k].form == replay::ValueForm::ItemText)
+    else if (kPlayerSettings[k].form() == ValueForm::ItemText)
       object[key] = grid.text(k, values[k]);
     else
       object[key] = values[k];
@@ -79,15 +80,9 @@ Json rowObject(const Grid& grid, const Row& row) {
   return object;
 }
 
-std::string fixed(double value, int places) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", places, value);
-  return text;
-}
-
 std::string percent(double share) {
   if (std::isnan(share)) return "-";
-  return fixed(100 * share, 2) + "%";
+  return decimal(100 * share, 2) + "%";
 }
 
 // A table's cell: its text and which side it keeps to.
@@ -98,10 +93,13 @@ struct Cell {
 
 std::string settingLabel(const Grid& grid, size_t setting) {
   std::string label;
-  for (size_t k = 0; k < kAxes.size(); ++k) {
-    if (!grid.varies(k) || (kAxes[k].sequential && !grid.sequential(setting))) continue;
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    if (!grid.varies(k) || (onSequentialPanel(kPlayerSettings[k]) && !grid.sequential(setting)))
+      continue;
     if (!label.empty()) label += "  ";
-    label.append(kAxes[k].column).append(" ").append(grid.text(k, grid.setting(setting)[k]));
+    label.append(kPlayerSettings[k].names().column)
+        .append(" ")
+        .append(grid.text(k, grid.setting(setting)[k]));
   }
   return label.empty() ? "the setting" : label;
 }
@@ -143,7 +141,7 @@ std::string csvCell(const Json& value) {
 
 std::vector<std::string> fieldNames() {
   std::vector<std::string> names;
-  for (const Axis& axis : kAxes) names.emplace_back(axis.column);
+  for (const PlayerSetting& setting : kPlayerSettings) names.emplace_back(setting.names().column);
   for (std::string_view name : kFigureNames) names.emplace_back(name);
   return names;
 }
@@ -154,10 +152,11 @@ bool isField(std::string_view name) {
 }
 
 void sortRows(std::vector<Row>& rows, const Grid& grid, std::string_view field) {
-  const auto axis = std::find_if(kAxes.begin(), kAxes.end(),
-                                 [field](const Axis& a) { return a.column == field; });
-  if (axis != kAxes.end()) {
-    const auto k = static_cast<size_t>(axis - kAxes.begin());
+  const auto axis =
+      std::find_if(kPlayerSettings.begin(), kPlayerSettings.end(),
+                   [field](const PlayerSetting& s) { return s.names().column == field; });
+  if (axis != kPlayerSettings.end()) {
+    const size_t k = indexOf(*axis);
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
       return grid.setting(a.setting)[k] < grid.setting(b.setting)[k];
     });
@@ -191,14 +190,15 @@ void sortRows(std::vector<Row>& rows, const Grid& grid, std::string_view field) 
 std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::string_view field,
                       const std::string& heading) {
   std::vector<size_t> axes;
-  for (size_t k = 0; k < kAxes.size(); ++k)
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
     if (grid.varies(k)) axes.push_back(k);
   if (axes.empty())
-    for (size_t k = 0; k < kAxes.size() && !kAxes[k].sequential; ++k) axes.push_back(k);
+    for (size_t k = 0; k < kPlayerSettings.size() && !onSequentialPanel(kPlayerSettings[k]); ++k)
+      axes.push_back(k);
 
   std::vector<std::vector<Cell>> lines;
   std::vector<Cell> head;
-  for (size_t k : axes) head.push_back({std::string(kAxes[k].column), true});
+  for (size_t k : axes) head.push_back({std::string(kPlayerSettings[k].names().column), true});
   for (const char* title : {"net/staked", "95% interval", "", "mean net", "median", "p5", "p95",
                             "ahead", "drawdown", "top bet", "table ends", "live bets", "staked"})
     head.push_back({title, false});
@@ -219,7 +219,7 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
     const SettingFigures& f = row.figures;
     std::vector<Cell> cells;
     for (size_t k : axes) {
-      const bool applies = !kAxes[k].sequential || grid.sequential(row.setting);
+      const bool applies = !onSequentialPanel(kPlayerSettings[k]) || grid.sequential(row.setting);
       cells.push_back({applies ? grid.text(k, grid.setting(row.setting)[k]) : "-", true});
     }
     cells.push_back({percent(f.perUnit)});
@@ -229,7 +229,7 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
                      true});
     cells.push_back({f.containsEdge ? "" : "*", true});
     if (!f.containsEdge) ++marked;
-    cells.push_back({fixed(f.netMean, 2)});
+    cells.push_back({decimal(f.netMean, 2)});
     cells.push_back({std::to_string(f.netMedian)});
     cells.push_back({std::to_string(f.netP5)});
     cells.push_back({std::to_string(f.netP95)});
@@ -336,7 +336,7 @@ std::string svgText(const Grid& grid, const std::vector<Row>& rows, const std::s
   auto netX = [&](double v) {
     return kNetLeft + (v - netLow) / (netHigh - netLow) * (kNetRight - kNetLeft);
   };
-  auto num = [](double v) { return fixed(v, 1); };
+  auto num = [](double v) { return decimal(v, 1); };
 
   const double height = kTop + kRowHeight * static_cast<double>(shown) + 40;
   std::string out;
@@ -390,8 +390,8 @@ std::string svgText(const Grid& grid, const std::vector<Row>& rows, const std::s
   std::string note = shown < rows.size() ? "The first " + std::to_string(shown) + " of " +
                                                std::to_string(rows.size()) + " settings as sorted. "
                                          : "";
-  note += "* the interval does not contain the wheel's edge. Net results from " + fixed(netLow, 0) +
-          " to " + fixed(netHigh, 0) +
+  note += "* the interval does not contain the wheel's edge. Net results from " +
+          decimal(netLow, 0) + " to " + decimal(netHigh, 0) +
           "; the grey line is 0, a red tick the wheel's edge times the mean stake.";
   out += "<text x=\"8\" y=\"" + num(bottom + 24) + "\">" + escapeXml(note) + "</text>\n";
   out += "</svg>\n";

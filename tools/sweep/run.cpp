@@ -3,19 +3,18 @@
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
 
-#include <array>
 #include <atomic>
 #include <utility>
 
-#include "tools/replay/session.h"
-#include "tools/replay/summary.h"
-#include "tools/replay/wheel.h"
+#include "session/fair_wheel.h"
+#include "session/session.h"
+#include "session/tally.h"
 
 namespace kelvora::sweep {
 
 namespace {
 
-using replay::Event;
+using session::Event;
 
 std::atomic<int> stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal's handler");
@@ -26,14 +25,14 @@ constexpr uint64_t kStopCheck = 4096;
 // Plays the events `each` hands out on a session of setting `setting`.
 template <typename ForEachEvent>
 SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
-  replay::Session session(plan.startMs, plan.pauseMs);
+  session::Session session(plan.startMs, plan.pauseMs);
   SessionFigures figures;
   session.setErrorListener([&figures](const std::string&, ErrorKind kind, int64_t) {
     if (kind == ErrorKind::TableEnd) ++figures.tableEnds;
   });
-  session.applyAtStart(plan.grid.changes(setting));
+  session.applyAtStart(plan.grid.setting(setting));
 
-  replay::Tally tally;
+  session::Tally tally;
   const Engine& engine = session.engine();
   const BetTally& bets = engine.tally();
   int64_t liveBets = bets.liveBets(), staked = bets.staked(), net = bets.netResult();
@@ -64,28 +63,15 @@ SessionFigures playTask(const Plan& plan, uint64_t task) {
   const auto setting = static_cast<size_t>(task / sessions);
   const uint64_t k = task % sessions;
   if (!plan.inputs.random()) {
-    const replay::Script& script = plan.inputs.scripts[k];
+    const session::Script& script = plan.inputs.scripts[k];
     return play(plan, setting, [&script](auto&& playEvent) {
       for (const Event& event : script)
         if (!playEvent(event)) return;
     });
   }
-  static const auto kNumberTexts = [] {
-    std::array<std::string, kNumbers> texts;
-    for (int n = 0; n < kNumbers; ++n) texts[static_cast<size_t>(n)] = std::to_string(n);
-    return texts;
-  }();
-  const uint64_t spins = plan.inputs.spins;
-  replay::FairWheel wheel(replay::sessionSeed(plan.inputs.wheelSeed, k + 1));
+  const uint64_t seed = session::sessionSeed(plan.inputs.wheelSeed, k + 1);
   return play(plan, setting, [&](auto&& playEvent) {
-    Event event;
-    event.kind = replay::EventKind::Spin;
-    for (uint64_t i = 1; i <= spins; ++i) {
-      event.line = static_cast<int64_t>(i);
-      event.value = wheel.spin();
-      event.input = kNumberTexts[static_cast<size_t>(event.value)];
-      if (!playEvent(event)) return;
-    }
+    session::playRandomSpins(plan.inputs.spins, seed, playEvent);
   });
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/replay/script.h"
+#include "session/script.h"
 #include "tools/sweep/figures.h"
 #include "tools/sweep/grid.h"
 
@@ -19,10 +19,10 @@ inline constexpr uint64_t kMaxSessionsInAll = 50'000'000;
 
 // The sessions each setting plays: the scripts given (one session each), or
 // random sessions of the fair wheel, session k seeded with
-// replay::sessionSeed(wheelSeed, k).
+// session::sessionSeed(wheelSeed, k).
 struct Inputs {
   std::vector<std::string> paths;
-  std::vector<replay::Script> scripts;
+  std::vector<session::Script> scripts;
   uint64_t randomSessions = 0;
   uint64_t spins = 0;
   uint64_t wheelSeed = 0;

@@ -1,10 +1,10 @@
-#include "tools/replay/script.h"
+#include "session/script.h"
 
+#include "engine/convert.h"
 #include "engine/engine.h"
-#include "tools/replay/excerpt.h"
-#include "tools/replay/whole_number.h"
+#include "session/excerpt.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 namespace {
 
@@ -42,9 +42,9 @@ std::string joinItems(const std::vector<std::string>& items) {
 
 std::string settingNames() {
   std::string out;
-  for (const Setting& s : kSettings) {
+  for (const PlayerSetting& s : kPlayerSettings) {
     if (!out.empty()) out += ", ";
-    out += s.name;
+    out += s.name();
   }
   return out;
 }
@@ -119,7 +119,7 @@ Event parseLine(std::string_view input, const SettingRules& rules) {
     std::string_view value;
     const std::string_view name = firstWord(rest, value);
     if (name.empty()) throw ScriptError("\"set\" needs a control and a value");
-    const Setting* setting = findSetting(name);
+    const PlayerSetting* setting = findSetting(name);
     if (!setting)
       throw ScriptError(quoted(name) + " is not a setting; the settings are " + settingNames());
     event.kind = EventKind::Set;
@@ -133,45 +133,33 @@ Event parseLine(std::string_view input, const SettingRules& rules) {
 
 }  // namespace
 
-const Setting* findSetting(std::string_view name) {
-  for (const Setting& s : kSettings)
-    if (s.name == name) return &s;
-  return nullptr;
-}
-
-SettingBounds settingBounds(const Setting& setting, const Engine& engine) {
-  const SettingRange range = kPlayerSettings[settingIndex(setting)].range(engine);
-  return {range.min, range.max};
-}
-
 SettingRules::SettingRules(const Engine& engine) {
-  for (const Setting& setting : kSettings) {
-    const size_t k = settingIndex(setting);
-    const SettingBounds bounds = settingBounds(setting, engine);
-    min_[k] = bounds.min;
-    max_[k] = bounds.max;
-    if (setting.form == ValueForm::ItemText) items_[k] = kPlayerSettings[k].items(engine);
+  for (const PlayerSetting& setting : kPlayerSettings) {
+    const size_t k = indexOf(setting);
+    ranges_[k] = setting.range(engine);
+    if (setting.form() == ValueForm::ItemText) items_[k] = setting.items(engine);
   }
 }
 
-int SettingRules::parse(const Setting& setting, std::string_view value) const {
-  const size_t k = settingIndex(setting);
-  const std::string name(setting.name);
-  if (setting.form == ValueForm::ItemText) {
+int SettingRules::parse(const PlayerSetting& setting, std::string_view value) const {
+  const size_t k = indexOf(setting);
+  const std::string name(setting.name());
+  if (setting.form() == ValueForm::ItemText) {
     const std::vector<std::string>& items = items_[k];
     for (size_t i = 0; i < items.size(); ++i)
       if (items[i] == value) return static_cast<int>(i);
     throw ScriptError(name + " takes " + joinItems(items) + ", not " + quoted(value));
   }
-  const std::optional<uint64_t> v = parseWholeNumber(value, static_cast<uint64_t>(max_[k]));
-  if (v && static_cast<int64_t>(*v) >= min_[k]) return static_cast<int>(*v);
-  const std::string range = setting.form == ValueForm::Flag
-                                ? "0 or 1"
-                                : std::to_string(min_[k]) + " to " + std::to_string(max_[k]);
-  throw ScriptError(name + " takes " + range + ", not " + quoted(value));
+  const SettingRange& range = ranges_[k];
+  const std::optional<uint64_t> v = parseWholeNumber(value, static_cast<uint64_t>(range.max));
+  if (v && static_cast<int64_t>(*v) >= range.min) return static_cast<int>(*v);
+  const std::string bounds = setting.form() == ValueForm::Flag
+                                 ? "0 or 1"
+                                 : std::to_string(range.min) + " to " + std::to_string(range.max);
+  throw ScriptError(name + " takes " + bounds + ", not " + quoted(value));
 }
 
-int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine) {
+int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine) {
   return SettingRules(engine).parse(setting, value);
 }
 
@@ -273,4 +261,4 @@ Script::Iterator& Script::Iterator::operator++() {
   return *this;
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

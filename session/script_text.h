@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace kelvora::replay {
+#include "engine/file_output.h"
+
+namespace kelvora::session {
 
 // The most a script may hold: 512 MiB, some 190 million number lines.
 inline constexpr size_t kMaxScriptBytes = size_t{512} << 20;
@@ -20,13 +22,14 @@ class CannotRead : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole file at `path`. A regular file larger than `limit` is refused
-// before a byte is read; any other file once `limit` bytes were read.
-std::string readScriptFile(const std::string& path, size_t limit = kMaxScriptBytes);
+// The whole file at `path`, read through `fs`. A regular file larger than
+// `limit` is refused before a byte is read; any other file once `limit`
+// bytes were read.
+std::string readScriptFile(const std::string& path, FileOutput& fs, size_t limit = kMaxScriptBytes);
 
 // The whole of `in` (standard input), refused once `limit` bytes were read.
 // An error of its stream buffer (a closed descriptor, a folder) is refused
 // with the system's reason.
 std::string readScriptStream(std::istream& in, size_t limit = kMaxScriptBytes);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

@@ -1,6 +1,6 @@
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 size_t utf8Length(std::string_view text, size_t i) {
   const auto c = static_cast<unsigned char>(text[i]);
@@ -47,13 +47,17 @@ std::string shortened(std::string_view text) {
   return std::string(text.substr(0, end)) + "…";
 }
 
-std::string printable(std::string_view text) {
+void appendHex(std::string& out, uint32_t value, int digits) {
   static constexpr char kHex[] = "0123456789abcdef";
-  const auto escape = [](std::string& out, unsigned char byte) {
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-  };
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+void appendHexEscape(std::string& out, unsigned char byte) {
+  out += "\\x";
+  appendHex(out, byte, 2);
+}
+
+std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -63,7 +67,8 @@ std::string printable(std::string_view text) {
     const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
     if (length == 0 || c < 0x20 || c == 0x7F || c1) {
       const size_t bytes = length == 0 ? 1 : length;
-      for (size_t k = 0; k < bytes; ++k) escape(out, static_cast<unsigned char>(text[i + k]));
+      for (size_t k = 0; k < bytes; ++k)
+        appendHexEscape(out, static_cast<unsigned char>(text[i + k]));
       i += bytes;
     } else {
       out.append(text.substr(i, length));
@@ -77,4 +82,4 @@ std::string excerpt(std::string_view text) {
   return printable(shortened(text));
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Bash completion for a tool, written from the options the tool parses, so
-// that what the shell offers is what the tool takes. The package installs
-// what `kelvora-replay --bash-completion` and `kelvora-sweep
+// Bash completion for a tool, written from the options the tool parses (on
+// CLI11), so that what the shell offers is what the tool takes. The package
+// installs what `kelvora-replay --bash-completion` and `kelvora-sweep
 // --bash-completion` print.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace kelvora::replay {
+namespace CLI {
+class App;
+}
+
+namespace kelvora::cli {
 
 // One option, as the help writes it.
 struct CompletedOption {
@@ -20,8 +25,15 @@ struct CompletedOption {
   std::vector<std::string> choices;
 };
 
+// Every option `app` parses, each name apart (short names first), its
+// placeholder its type name where it takes a value, and its choices as
+// `choicesOf` gives them for a name (none: any value).
+std::vector<CompletedOption> completedOptions(
+    const CLI::App& app,
+    const std::function<std::vector<std::string>(std::string_view)>& choicesOf);
+
 // The completion script of `program`, whose operands are files. After a
 // comma, the choices complete the value after it, as in a list "0,1,3".
 std::string bashCompletion(std::string_view program, const std::vector<CompletedOption>& options);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::cli

@@ -13,13 +13,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/engine.h"
-#include "tools/replay/script.h"
+#include "session/script.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 // What one event did, beside the engine's state after it.
 struct Outcome {
@@ -43,7 +42,6 @@ class Session : private EngineHost {
 
   // The model, to read; the session alone acts on it, as the user's hand.
   const Engine& engine() const { return engine_; }
-  VirtualScheduler& clock() { return clock_; }
 
   // Told of every error the engine raises, with its kind (a table end is told
   // apart) and the line of the event that was under way (0 for the changes
@@ -52,11 +50,10 @@ class Session : private EngineHost {
       std::function<void(const std::string& message, ErrorKind kind, int64_t line)>;
   void setErrorListener(ErrorListener listener) { listener_ = std::move(listener); }
 
-  // Changes of settings at the start time, before the first event: they
-  // take no time and start no pause. The game mode comes last, so that a
-  // mode that leaves a setting off ("Sequential 3.2" the Betting System,
-  // "TESSARIN-3" Fixed Matrix) does not refuse the choice made for it.
-  void applyAtStart(std::span<const Event> changes);
+  // The settings at the start time, before the first event, entered in the
+  // order the game mode needs (enterSettings): they take no time and start
+  // no pause.
+  void applyAtStart(const SettingValues& values);
 
   // Runs one event at its moment and returns what it did (valid until the next call).
   const Outcome& run(const Event& event);
@@ -85,4 +82,4 @@ class Session : private EngineHost {
   ErrorListener listener_;
 };
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

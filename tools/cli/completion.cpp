@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/replay/completion.h"
+#include "tools/cli/completion.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 
-namespace kelvora::replay {
+namespace kelvora::cli {
 
 namespace {
 
 // `word` as one word of bash, in single quotes.
-std::string quoted(std::string_view word) {
+std::string shellWord(std::string_view word) {
   std::string out = "'";
   for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -17,7 +18,7 @@ std::string quoted(std::string_view word) {
 // The patterns of a case arm: 'a'|'b'.
 std::string pattern(const std::vector<std::string_view>& names) {
   std::string out;
-  for (std::string_view name : names) out.append(out.empty() ? "" : "|").append(quoted(name));
+  for (std::string_view name : names) out.append(out.empty() ? "" : "|").append(shellWord(name));
   return out;
 }
 
@@ -26,6 +27,20 @@ bool isPath(const CompletedOption& option) {
 }
 
 }  // namespace
+
+std::vector<CompletedOption> completedOptions(
+    const CLI::App& app,
+    const std::function<std::vector<std::string>(std::string_view)>& choicesOf) {
+  std::vector<CompletedOption> out;
+  for (const CLI::Option* option : app.get_options()) {
+    std::vector<std::string> names;
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    const std::string placeholder = option->get_type_size_max() > 0 ? option->get_type_name() : "";
+    for (std::string& name : names) out.push_back({name, placeholder, choicesOf(name)});
+  }
+  return out;
+}
 
 std::string bashCompletion(std::string_view program, const std::vector<CompletedOption>& options) {
   std::string function = "_";
@@ -43,8 +58,8 @@ std::string bashCompletion(std::string_view program, const std::vector<Completed
     } else {
       std::string words;
       for (const std::string& choice : option.choices)
-        words.append(words.empty() ? "" : " ").append(quoted(choice));
-      choiceArms.append("    ").append(quoted(option.name)).append(") choices=(");
+        words.append(words.empty() ? "" : " ").append(shellWord(choice));
+      choiceArms.append("    ").append(shellWord(option.name)).append(") choices=(");
       choiceArms.append(words).append(") ;;\n");
     }
   }
@@ -79,7 +94,7 @@ std::string bashCompletion(std::string_view program, const std::vector<Completed
   if (!free.empty()) out += "    " + pattern(free) + ") return ;;\n";
   out += "    *)\n";
   out += "      if [[ $cur == -* ]]; then\n";
-  out += "        mapfile -t COMPREPLY < <(compgen -W " + quoted(allNames) + " -- \"$cur\")\n";
+  out += "        mapfile -t COMPREPLY < <(compgen -W " + shellWord(allNames) + " -- \"$cur\")\n";
   out += "      else\n" + offerFiles("        ");
   out += R"sh(      fi
       return ;;
@@ -99,4 +114,4 @@ std::string bashCompletion(std::string_view program, const std::vector<Completed
   return out;
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::cli

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 inline constexpr size_t kExcerptLength = 60;
 
@@ -30,4 +31,10 @@ std::string printable(std::string_view text);
 // What a message quotes of `text`: shortened, then printable.
 std::string excerpt(std::string_view text);
 
-}  // namespace kelvora::replay
+// Appends the lowest `digits` hex digits of `value`, in lower case.
+void appendHex(std::string& out, uint32_t value, int digits);
+// Appends `byte` as \xNN: how a message, a record or a journal line writes a
+// byte that must not stand as it is (each says which those are).
+void appendHexEscape(std::string& out, unsigned char byte);
+
+}  // namespace kelvora::session

@@ -1,8 +1,8 @@
-#include "tools/replay/session.h"
+#include "session/session.h"
 
-#include "tools/replay/excerpt.h"
+#include "session/excerpt.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 namespace {
 
@@ -51,15 +51,9 @@ void Session::spinScored(const ScoredSpin& spin) {
   outcome_.scored = spin;
 }
 
-void Session::applyAtStart(std::span<const Event> changes) {
+void Session::applyAtStart(const SettingValues& values) {
   line_ = 0;
-  auto isMode = [](const Event& change) {
-    return change.setting && change.setting->name == "Game_Mode";
-  };
-  for (const Event& change : changes)
-    if (!isMode(change)) act(change);
-  for (const Event& change : changes)
-    if (isMode(change)) act(change);
+  enterSettings(hand_, engine_, values);
   engine_.refreshStatus();
 }
 
@@ -102,8 +96,7 @@ bool Session::act(const Event& event) {
     case EventKind::Set:
       break;
   }
-  // The setting of the same place in the engine's table, by the user's hand.
-  return kPlayerSettings[settingIndex(*event.setting)].userSet(hand_, e, event.value);
+  return event.setting->userSet(hand_, e, event.value);
 }
 
 void Session::finishRun() {
@@ -112,4 +105,4 @@ void Session::finishRun() {
   }
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session

@@ -1,4 +1,4 @@
-#include "tools/replay/standard_streams.h"
+#include "tools/cli/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace kelvora::replay {
+namespace kelvora::cli {
 
 ClosedDescriptors openClosedDescriptors() {
   ClosedDescriptors closed;
@@ -28,4 +28,4 @@ int statusOfClosedOutput(const ClosedDescriptors& closed, int status, std::strin
   return 1;
 }
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::cli

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace kelvora::replay {
+namespace kelvora::cli {
 
 // Which of the standard descriptors were closed when the program started.
 struct ClosedDescriptors {
@@ -27,4 +27,4 @@ ClosedDescriptors openClosedDescriptors();
 int statusOfClosedOutput(const ClosedDescriptors& closed, int status, std::string_view program,
                          std::ostream& err);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::cli

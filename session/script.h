@@ -6,7 +6,8 @@
 //   undo | redo        a click on Undo | on Redo (the spin taken back brought again)
 //   reset              a click on "Reset" (Reset_Bets)
 //   save PATH          the numbers log export, PATH chosen in the dialog
-//   set CONTROL VALUE  the user changes a setting (see settings())
+//   set CONTROL VALUE  the user changes a setting (kPlayerSettings, its value
+//                      written in the setting's ValueForm)
 //   wait MS            MS milliseconds of virtual time pass
 //
 // Lines end in CR LF or LF; blank lines and lines starting with "#" are
@@ -22,8 +23,9 @@
 #include <vector>
 
 #include "engine/player_settings.h"
+#include "session/time_limits.h"
 
-namespace kelvora::replay {
+namespace kelvora::session {
 
 // A line that is not an event, or an option value out of its range; the
 // message says where ("line K: ..." or "--mode: ...") and what is wrong.
@@ -32,62 +34,16 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How a setting's value is written in a script.
-enum class ValueForm {
-  ItemIndex,  // a drop-down list's item number
-  ItemText,   // a drop-down list's item text, exactly
-  Number,     // a track bar's position or a spin edit's value, in its range
-  Flag,       // a check box: 0 or 1
-};
-
-// A setting the user may change (one of the engine's player settings, in the
-// same order), named as in the window, and how a script writes its value.
-struct Setting {
-  std::string_view name;
-  ValueForm form;
-};
-inline constexpr std::array<Setting, kPlayerSettings.size()> kSettings{{
-    {"Game_Mode", ValueForm::ItemIndex},
-    {"Betting_System", ValueForm::ItemText},
-    {"SafeLevel", ValueForm::Number},
-    {"Fixed_Matrix", ValueForm::Flag},
-    {"Initial_Bet", ValueForm::Number},
-    {"Mode3_Reset", ValueForm::ItemText},
-    {"Increase_Till", ValueForm::Number},
-    {"Progression", ValueForm::ItemText},
-    {"Sequential_Losses", ValueForm::Number},
-    {"Sequential_Wins", ValueForm::Number},
-}};
-// Each entry is the player setting of the same place, written as its control takes it.
-consteval bool settingsFollowTheEngine() {
-  for (size_t k = 0; k < kSettings.size(); ++k) {
-    const PlayerSetting& control = kPlayerSettings[k];
-    const ValueForm form = kSettings[k].form;
-    if (kSettings[k].name != control.name()) return false;
-    const bool fits = control.kind() == ControlKind::ComboBox
-                          ? form == ValueForm::ItemIndex || form == ValueForm::ItemText
-                      : control.kind() == ControlKind::CheckBox ? form == ValueForm::Flag
-                                                                : form == ValueForm::Number;
-    if (!fits) return false;
-  }
-  return true;
-}
-static_assert(settingsFollowTheEngine());
-// The index of a setting in kSettings and in kPlayerSettings.
-inline size_t settingIndex(const Setting& setting) {
-  return static_cast<size_t>(&setting - kSettings.data());
-}
-
 enum class EventKind { Spin, Undo, Redo, Reset, Save, Set, Wait };
 
 struct Event {
   int64_t line = 0;        // in the script, from 1 (in a random run: the spin's ordinal)
   std::string_view input;  // the line without its end and surrounding spaces
   EventKind kind = EventKind::Spin;
-  int value = 0;                     // Spin: the number; Set: item index, position, 0/1 or value
-  const Setting* setting = nullptr;  // Set
-  int64_t ms = 0;                    // Wait
-  std::string_view path;             // Save
+  int value = 0;  // Spin: the number; Set: item index, position, 0/1 or value
+  const PlayerSetting* setting = nullptr;  // Set
+  int64_t ms = 0;                          // Wait
+  std::string_view path;                   // Save
 };
 
 inline constexpr int64_t kMaxWaitMs = 1'000'000'000'000;  // about 31 years
@@ -98,12 +54,11 @@ class SettingRules {
  public:
   explicit SettingRules(const Engine& engine);
   // The value of `setting` written as `value`. Throws ScriptError with the bare reason.
-  int parse(const Setting& setting, std::string_view value) const;
+  int parse(const PlayerSetting& setting, std::string_view value) const;
 
  private:
-  std::array<int64_t, kSettings.size()> min_{};
-  std::array<int64_t, kSettings.size()> max_{};
-  std::array<std::vector<std::string>, kSettings.size()> items_;  // ItemText settings
+  std::array<SettingRange, kPlayerSettings.size()> ranges_{};
+  std::array<std::vector<std::string>, kPlayerSettings.size()> items_;  // ItemText settings
 };
 
 // A whole script, read and checked. Its events are not stored apart from its
@@ -153,9 +108,6 @@ class Script {
 // engine's controls. Throws ScriptError("line K: ...") for the first bad line.
 Script parseScript(std::string text, const Engine& engine);
 
-// The end of the year 9999 UTC, in ms since 1970: no event may come later.
-inline constexpr int64_t kLatestMs = 253'402'300'799'999;
-
 // Refuses a script whose events would run past kLatestMs when the first
 // starts at `startMs` and each later one `pauseMs` after the previous one is
 // done, a wait being done MS after it starts: ScriptError("line K: ...") for
@@ -169,14 +121,6 @@ void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs, std::
 
 // Reads the value of a setting as the script does (for the command line's
 // options). Throws ScriptError with the bare reason.
-int parseSettingValue(const Setting& setting, std::string_view value, const Engine& engine);
-const Setting* findSetting(std::string_view name);
-// The lowest and highest value of a setting that takes a number (an item
-// number, a position, a spin edit's value, a flag), as its control allows.
-struct SettingBounds {
-  int64_t min;
-  int64_t max;
-};
-SettingBounds settingBounds(const Setting& setting, const Engine& engine);
+int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
 
-}  // namespace kelvora::replay
+}  // namespace kelvora::session
