@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/heap.h"
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "session/fair_wheel.h"
 #include "tools/replay/command.h"
 #include "tools/sweep/command.h"
@@ -29,7 +29,7 @@ constexpr int64_t kStartSeconds = 1'700'000'000;
 
 bool sweep(benchmark::State& state, const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  kelvora::StandardFileOutput disk;
+  kelvora::StandardFileSystem disk;
   if (kelvora::sweep::runSweep(args, out, err, kStartSeconds, false, disk) != 0) {
     state.SkipWithError(err.str().c_str());
     return false;

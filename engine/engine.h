@@ -30,7 +30,7 @@
 #include "engine/controls.h"
 #include "engine/convert.h"
 #include "engine/engine_input.h"
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "engine/host.h"
 #include "engine/money.h"
 #include "engine/random.h"
@@ -97,7 +97,7 @@ class Engine : private ControlSink, public EngineInput {
 
   // How the numbers log reaches its file (tests make the disk "full"); nullptr
   // puts the standard one back.
-  void setFileOutput(std::unique_ptr<FileOutput> output);
+  void setFileSystem(std::unique_ptr<FileSystem> output);
   // Chooses how much of the numbers log is kept; before the first spin.
   void keepNumbersLog(NumbersLogKept kept) { numbersLogKept_ = kept; }
   // The spins in the numbers log, those that stand (entered, less the one
@@ -587,7 +587,7 @@ class Engine : private ControlSink, public EngineInput {
   EngineHost& host_;
   ChangeReports changeReports_;
   std::array<const Image*, kNumbers> cellPicture_{};
-  std::unique_ptr<FileOutput> fileOutput_ = std::make_unique<StandardFileOutput>();
+  std::unique_ptr<FileSystem> fileSystem_ = std::make_unique<StandardFileSystem>();
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
   bool betBlink_ = true;
   NumbersLogKept numbersLogKept_ = NumbersLogKept::Whole;

@@ -17,8 +17,8 @@ std::string withDefaultExtension(const std::string& chosen, const std::string& e
 
 }  // namespace
 
-void Engine::setFileOutput(std::unique_ptr<FileOutput> output) {
-  fileOutput_ = output ? std::move(output) : std::make_unique<StandardFileOutput>();
+void Engine::setFileSystem(std::unique_ptr<FileSystem> output) {
+  fileSystem_ = output ? std::move(output) : std::make_unique<StandardFileSystem>();
 }
 
 void Engine::SpeedButton2Click() {
@@ -36,7 +36,7 @@ void Engine::SpeedButton2Click() {
     text += NumbersList.line(i);
     text += "\r\n";
   }
-  fileOutput_->save(path, text);
+  fileSystem_->save(path, text);
 }
 
 }  // namespace kelvora

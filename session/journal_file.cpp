@@ -59,7 +59,7 @@ std::string notRegular(mode_t mode) {
 
 // A journal's folder takes no one else's look: rights looser than 0700 are
 // tightened. What the player should know if they cannot be; empty if all is well.
-std::string keepPrivate(const std::string& folder, FileOutput& fs) {
+std::string keepPrivate(const std::string& folder, FileSystem& fs) {
   const Descriptor dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   struct stat status {};
   if (!dir || fs.fstat(dir.get(), status) != 0 || (status.st_mode & 077) == 0) return {};
@@ -71,7 +71,7 @@ std::string keepPrivate(const std::string& folder, FileOutput& fs) {
 }
 
 // Makes `folder` and its missing parents; the ones made get mode 0700.
-void makeFolders(const std::string& folder, FileOutput& fs) {
+void makeFolders(const std::string& folder, FileSystem& fs) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
@@ -97,7 +97,7 @@ std::string stampOf(int64_t ms) {
 
 // The entry at `path` opened for reading, only if it is a regular file;
 // otherwise closed, with the reason in `why`.
-int openJournalFile(const std::string& path, std::string& why, FileOutput& fs) {
+int openJournalFile(const std::string& path, std::string& why, FileSystem& fs) {
   Descriptor fd(fs, fs.open(path, kReadFlags, 0));
   if (!fd) {
     why = errno == ELOOP ? std::string(kLinkWords) : std::strerror(errno);
@@ -125,7 +125,7 @@ std::string sessionsFolder() {
   return {};
 }
 
-std::vector<std::string> journalsIn(const std::string& folder, FileOutput& fs) {
+std::vector<std::string> journalsIn(const std::string& folder, FileSystem& fs) {
   std::vector<std::string> names;
   if (!fs.listFolder(folder, names)) return {};
   std::erase_if(names, [](const std::string& name) { return !isJournalName(name); });
@@ -134,20 +134,20 @@ std::vector<std::string> journalsIn(const std::string& folder, FileOutput& fs) {
   return names;
 }
 
-std::optional<std::string> notAJournalFile(const std::string& path, FileOutput& fs) {
+std::optional<std::string> notAJournalFile(const std::string& path, FileSystem& fs) {
   struct stat status {};
   if (fs.lstat(path, status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
   return notRegular(status.st_mode);
 }
 
-bool journalInUse(const std::string& path, FileOutput& fs) {
+bool journalInUse(const std::string& path, FileSystem& fs) {
   std::string why;
   const Descriptor fd(fs, openJournalFile(path, why, fs));
   return fd && fs.flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why,
-                                         FileOutput& fs) {
+                                         FileSystem& fs) {
   const Descriptor fd(fs, openJournalFile(path, why, fs));
   if (!fd) return std::nullopt;
   struct stat status {};
@@ -161,7 +161,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& w
 }
 
 void pruneJournals(const std::string& folder, size_t keep, const std::string& current,
-                   FileOutput& fs) {
+                   FileSystem& fs) {
   std::vector<std::string> paths = journalsIn(folder, fs);
   // What is no journal is neither counted nor removed.
   std::erase_if(
@@ -189,7 +189,7 @@ void pruneJournals(const std::string& folder, size_t keep, const std::string& cu
 JournalWriter::~JournalWriter() = default;
 
 std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, int64_t startMs,
-                                                     Flush flush, FileOutput& fs) {
+                                                     Flush flush, FileSystem& fs) {
   if (folder.empty())
     throw std::runtime_error("no folder for it: neither XDG_STATE_HOME nor HOME is set");
   makeFolders(folder, fs);
@@ -218,7 +218,7 @@ std::unique_ptr<JournalWriter> JournalWriter::create(const std::string& folder, 
 }
 
 std::unique_ptr<JournalWriter> JournalWriter::reopen(const std::string& path, size_t wholeBytes,
-                                                     FileOutput& fs) {
+                                                     FileSystem& fs) {
   Descriptor fd(
       fs, fs.open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
   if (!fd) {

@@ -1,6 +1,6 @@
 // The journals on the disk: the folder they live in, the file a session
 // appends to, the bound on how many are kept. Every call to the file system
-// goes through a FileOutput (the standard one unless another is given).
+// goes through a FileSystem (the standard one unless another is given).
 //
 // The folder is $XDG_STATE_HOME/kelvora/sessions, or
 // ~/.local/state/kelvora/sessions when XDG_STATE_HOME is unset or not an
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "session/journal.h"
 
 namespace kelvora::session {
@@ -34,28 +34,28 @@ std::string sessionsFolder();
 // The entries of `folder` named like journals, oldest first (by name, which
 // is by start time), whatever they are.
 std::vector<std::string> journalsIn(const std::string& folder,
-                                    FileOutput& fs = standardFileOutput());
+                                    FileSystem& fs = standardFileSystem());
 
 // Why the entry at `path` is no journal to open, if it is none: it is not a
 // regular file ("it is a FIFO, not a journal"; "it is a symbolic link, and
 // links are not followed there"). Told without opening it.
 std::optional<std::string> notAJournalFile(const std::string& path,
-                                           FileOutput& fs = standardFileOutput());
+                                           FileSystem& fs = standardFileSystem());
 
 // Removes the oldest journals of `folder` beyond `keep`, never `current`,
 // never an entry that is not a regular file, and never one whose first line
 // this program does not read as a journal's.
 void pruneJournals(const std::string& folder, size_t keep, const std::string& current,
-                   FileOutput& fs = standardFileOutput());
+                   FileSystem& fs = standardFileSystem());
 
 // True while another program's session writes the journal at `path` (a
 // writer holds a lock on its journal for as long as it is open).
-bool journalInUse(const std::string& path, FileOutput& fs = standardFileOutput());
+bool journalInUse(const std::string& path, FileSystem& fs = standardFileSystem());
 
 // Reads the whole journal at `path`; nullopt (with the reason in `why`) if
 // it cannot be read or is not a regular file.
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why,
-                                         FileOutput& fs = standardFileOutput());
+                                         FileSystem& fs = standardFileSystem());
 
 // The file a session's lines go to. Each line is written whole and
 // flushed to the disk (fdatasync) before append() returns, unless it is
@@ -76,12 +76,12 @@ class JournalWriter {
   // std::runtime_error with the reason ("cannot create …: Permission denied").
   static std::unique_ptr<JournalWriter> create(const std::string& folder, int64_t startMs,
                                                Flush flush = Flush::Now,
-                                               FileOutput& fs = standardFileOutput());
+                                               FileSystem& fs = standardFileSystem());
   // Goes on with the journal at `path` after its first `wholeBytes` bytes
   // (a line cut short after them, the torn tail of a kill, is cut off).
   // Throws as create does.
   static std::unique_ptr<JournalWriter> reopen(const std::string& path, size_t wholeBytes,
-                                               FileOutput& fs = standardFileOutput());
+                                               FileSystem& fs = standardFileSystem());
 
   // Appends one line whole and, with Flush::Now, flushes it to the disk;
   // false (see error()) if it could not, and the journal takes nothing more
@@ -101,9 +101,9 @@ class JournalWriter {
   const std::string& warning() const { return warning_; }
 
  private:
-  JournalWriter(FileOutput& fs, int fd, std::string path)
+  JournalWriter(FileSystem& fs, int fd, std::string path)
       : fs_(fs), fd_(fs, fd), path_(std::move(path)) {}
-  FileOutput& fs_;
+  FileSystem& fs_;
   Descriptor fd_;
   std::string path_;
   std::string error_;

@@ -4,7 +4,7 @@
 
 namespace kelvora::session {
 
-class JournalPlayer::ReplayedSave : public FileOutput {
+class JournalPlayer::ReplayedSave : public FileSystem {
  public:
   explicit ReplayedSave(JournalPlayer& player) : player_(player) {}
   void save(const std::string&, std::string_view) override { player_.answerSave(); }
@@ -16,11 +16,11 @@ class JournalPlayer::ReplayedSave : public FileOutput {
 JournalPlayer::JournalPlayer(Engine& engine, VirtualScheduler& clock,
                              const std::vector<JournalLine>& lines)
     : engine_(engine), clock_(clock), lines_(lines) {
-  engine_.setFileOutput(std::make_unique<ReplayedSave>(*this));
+  engine_.setFileSystem(std::make_unique<ReplayedSave>(*this));
 }
 
 JournalPlayer::~JournalPlayer() {
-  engine_.setFileOutput(nullptr);
+  engine_.setFileSystem(nullptr);
 }
 
 bool JournalPlayer::fail(const JournalLine& line, const std::string& why) {

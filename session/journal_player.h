@@ -16,7 +16,7 @@ namespace kelvora::session {
 
 class JournalPlayer {
  public:
-  // Installs on `engine` a file output that answers its saves from the
+  // Installs on `engine` a file system that answers its saves from the
   // journal; the engine must run on `clock`. The lines must outlive the player.
   // The player stands in for the disk and the clock, so it holds the engine
   // whole; the inputs it plays go through the user's hand (EngineInput).

@@ -10,12 +10,12 @@
 
 namespace kelvora::session {
 
-class Recorder::KeptSave : public StandardFileOutput {
+class Recorder::KeptSave : public StandardFileSystem {
  public:
   explicit KeptSave(Recorder& recorder) : recorder_(recorder) {}
   void save(const std::string& path, std::string_view bytes) override {
     try {
-      FileOutput::save(path, bytes);
+      FileSystem::save(path, bytes);
     } catch (const std::exception& error) {
       JournalLine line;
       line.ms = recorder_.clock_.nowMs();
@@ -30,12 +30,12 @@ class Recorder::KeptSave : public StandardFileOutput {
   Recorder& recorder_;
 };
 
-Recorder::Recorder(EngineHost& shown, const Scheduler& clock, Notice notice, FileOutput& fs)
+Recorder::Recorder(EngineHost& shown, const Scheduler& clock, Notice notice, FileSystem& fs)
     : shown_(shown), clock_(clock), notice_(std::move(notice)), fs_(fs) {}
 
 Recorder::~Recorder() = default;
 
-std::unique_ptr<FileOutput> Recorder::fileOutput() {
+std::unique_ptr<FileSystem> Recorder::fileSystem() {
   return std::make_unique<KeptSave>(*this);
 }
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "engine/host.h"
 
 namespace kelvora {
@@ -36,16 +36,16 @@ class Recorder final : public EngineHost {
   // it; `clock` is the engine's time; `fs` the journal's file system. All
   // must outlive the recorder.
   Recorder(EngineHost& shown, const Scheduler& clock, Notice notice,
-           FileOutput& fs = standardFileOutput());
+           FileSystem& fs = standardFileSystem());
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // The engine's file output: the numbers log saved as ever, a failure kept
+  // The engine's file system: the numbers log saved as ever, a failure kept
   // in the journal before the error's effect runs (it stops a lighting run),
   // so that playing the journal again fails the save at the same moment
   // without writing anything.
-  std::unique_ptr<FileOutput> fileOutput();
+  std::unique_ptr<FileSystem> fileSystem();
 
   // From now on each session is kept in a journal in `folder` (see
   // sessionsFolder()).
@@ -108,7 +108,7 @@ class Recorder final : public EngineHost {
   EngineHost& shown_;
   const Scheduler& clock_;
   Notice notice_;
-  FileOutput& fs_;
+  FileSystem& fs_;
   std::optional<std::string> folder_;
   std::unique_ptr<JournalWriter> journal_;
   JournalPlayer* player_ = nullptr;

@@ -10,7 +10,7 @@
 namespace kelvora::session {
 
 std::optional<Resume> Resume::find(const std::vector<std::string>& journals,
-                                   const Recorder::Notice& notice, FileOutput& fs) {
+                                   const Recorder::Notice& notice, FileSystem& fs) {
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
     const std::string& path = *it;
     // Only a regular file can be a journal: anything else named like one is
@@ -55,7 +55,7 @@ void Resume::play(HandoverScheduler& clock, Recorder& recorder,
     problem_ = player.problem();
     recorder.answerSavesFrom(nullptr);
   }
-  engine.setFileOutput(recorder.fileOutput());
+  engine.setFileSystem(recorder.fileSystem());
   if (problem_.empty()) reopenError_ = recorder.reopen(path_, journal_.wholeBytes);
 }
 

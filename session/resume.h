@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "session/journal.h"
 #include "session/recorder.h"
 
@@ -33,7 +33,7 @@ class Resume {
   // so does the newest session that was ended. Nothing when none is offered.
   static std::optional<Resume> find(const std::vector<std::string>& journals,
                                     const Recorder::Notice& notice,
-                                    FileOutput& fs = standardFileOutput());
+                                    FileSystem& fs = standardFileSystem());
 
   const std::string& path() const { return path_; }
   // When the session began, in ms since 1970.

@@ -20,7 +20,7 @@ std::string tooLarge(const std::string& name, size_t limit) {
 
 }  // namespace
 
-std::string readScriptFile(const std::string& path, FileOutput& fs, size_t limit) {
+std::string readScriptFile(const std::string& path, FileSystem& fs, size_t limit) {
   FileRead read = readFile(path, limit, fs);
   if (read.tooLarge) throw CannotRead(tooLarge(excerpt(path), limit));
   if (read.error != 0)

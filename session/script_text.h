@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 
 namespace kelvora::session {
 
@@ -25,7 +25,7 @@ class CannotRead : public std::runtime_error {
 // The whole file at `path`, read through `fs`. A regular file larger than
 // `limit` is refused before a byte is read; any other file once `limit`
 // bytes were read.
-std::string readScriptFile(const std::string& path, FileOutput& fs, size_t limit = kMaxScriptBytes);
+std::string readScriptFile(const std::string& path, FileSystem& fs, size_t limit = kMaxScriptBytes);
 
 // The whole of `in` (standard input), refused once `limit` bytes were read.
 // An error of its stream buffer (a closed descriptor, a folder) is refused

@@ -12,14 +12,14 @@ constexpr int64_t kLongestRunMs = 3'600'000;
 
 }  // namespace
 
-Session::Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileOutput> saves)
+Session::Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileSystem> saves)
     : clock_(startMs), pauseMs_(pauseMs), saves_(saves != nullptr) {
   // Nothing reads the labels while an event runs: they are brought up to
   // date once it is done. Nobody sees the bet's frame blink.
   engine_.setStatusRefresh(StatusRefresh::WhenAsked);
   engine_.setBetBlink(false);
   if (saves_)
-    engine_.setFileOutput(std::move(saves));
+    engine_.setFileSystem(std::move(saves));
   else
     engine_.keepNumbersLog(NumbersLogKept::Recent);
 }

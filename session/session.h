@@ -36,7 +36,7 @@ class Session : private EngineHost {
   // SaveFolder). A session given none answers every save as cancelled and
   // keeps only the recent lines of its numbers log, so its memory does not
   // grow with its spins (a sweep's sessions).
-  Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileOutput> saves = nullptr);
+  Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileSystem> saves = nullptr);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 

@@ -481,7 +481,7 @@ void TForm1::makeEngine() {
   // change only inside events, so the window shows the same without waking
   // 100 times a second.
   engine_->setStatusRefresh(kelvora::StatusRefresh::AfterEachEvent);
-  engine_->setFileOutput(recorder_->fileOutput());
+  engine_->setFileSystem(recorder_->fileSystem());
   chartPoints_.clear();
   if (chart_) chart_->refresh();
   if (statistics_) statistics_->follow(engine_->NumbersList);

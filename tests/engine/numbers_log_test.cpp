@@ -70,7 +70,7 @@ std::string octal(fs::perms mode) {
 }
 
 // A disk already full.
-std::unique_ptr<FileOutput> fullDisk() {
+std::unique_ptr<FileSystem> fullDisk() {
   return std::make_unique<FaultyDisk>(std::vector<Fault>{{"write", ENOSPC}});
 }
 
@@ -210,7 +210,7 @@ TEST_F(NumbersLog, AFailedSaveLeavesTheOldFileAndTheEngineAlone) {
   spins({7, 32, 0});
   for (const Case& c : cases) {
     errors.clear();
-    engine.setFileOutput(c.fullDisk ? fullDisk() : nullptr);
+    engine.setFileSystem(c.fullDisk ? fullDisk() : nullptr);
     const std::vector<std::string> numbers = engine.NumbersList.lines();
     const int changesBefore = host.changes;
     saveAs(c.chosen);
@@ -224,7 +224,7 @@ TEST_F(NumbersLog, AFailedSaveLeavesTheOldFileAndTheEngineAlone) {
     EXPECT_EQ(engine.Spin_Count, 3) << c.name;
   }
   // With a working disk the same engine saves again.
-  engine.setFileOutput(nullptr);
+  engine.setFileSystem(nullptr);
   saveAs(at("log.txt"));
   EXPECT_EQ(readFile(at("log.txt")), "7\r\n32\r\n0\r\n");
 }
@@ -489,10 +489,10 @@ TEST_F(NumbersLog, ASaveRemovesOnlyTheLeftoversNoSaveIsWriting) {
 }
 
 // A save whose process is killed halfway through writing the new text.
-class KilledMidWrite : public FileOutput {
+class KilledMidWrite : public FileSystem {
  public:
   ssize_t write(int fd, const char* data, size_t size) override {
-    FileOutput::write(fd, data, size / 2);
+    FileSystem::write(fd, data, size / 2);
     kill(getpid(), SIGKILL);
     return -1;
   }
@@ -508,7 +508,7 @@ TEST_F(NumbersLog, ASaveKilledMidWriteLeavesTheOldFileWhole) {
       RecordingHost childHost;
       Engine e(childClock, childHost);
       childHost.saveAs = [&](SaveDialog&) { return std::optional<std::string>(path.string()); };
-      e.setFileOutput(std::make_unique<KilledMidWrite>());
+      e.setFileSystem(std::make_unique<KilledMidWrite>());
       for (int n : {7, 32, 0}) e.userClickNumber(n);
       e.userClick(e.SpeedButton2);
       return std::string("not killed\n");
@@ -531,7 +531,7 @@ TEST_F(NumbersLog, ASaveKilledMidWriteLeavesTheOldFileWhole) {
 
 // Tells what the chosen file held each time a file or a folder was flushed
 // to the disk; the flush of the file can be made to fail.
-class WatchedDisk : public FileOutput {
+class WatchedDisk : public FileSystem {
  public:
   WatchedDisk(fs::path chosen, std::vector<std::string>& flushes, bool fileFlushFails)
       : chosen_(std::move(chosen)), flushes_(flushes), fileFlushFails_(fileFlushFails) {}
@@ -546,7 +546,7 @@ class WatchedDisk : public FileOutput {
       errno = EIO;
       return -1;
     }
-    return FileOutput::fsync(fd);
+    return FileSystem::fsync(fd);
   }
 
  private:
@@ -580,7 +580,7 @@ TEST_F(NumbersLog, TheTextReachesTheDiskBeforeTheRenameAndTheFolderAfter) {
     const fs::path path = folder.path() / (std::string(c.name) + ".txt");
     if (c.old) writeFile(path, *c.old);
     std::vector<std::string> flushes;
-    engine.setFileOutput(std::make_unique<WatchedDisk>(path, flushes, c.fileFlushFails));
+    engine.setFileSystem(std::make_unique<WatchedDisk>(path, flushes, c.fileFlushFails));
     errors.clear();
     saveAs(path.string());
     EXPECT_EQ(flushes, c.flushes) << c.name;
@@ -680,7 +680,7 @@ TEST(SaveTargets, OneFileByAnyNameAndTheRefusalsWithTheirReasons) {
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
   fs::create_symlink("/dev/null", at("device"));
   fs::create_symlink("loop", at("loop"));
-  StandardFileOutput disk;
+  StandardFileSystem disk;
   const auto target = [&](const std::string& path) { return findSaveTarget(path, disk); };
 
   const std::pair<std::string, std::string> same[] = {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "session/excerpt.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/scratch_dir.h"
@@ -106,7 +106,7 @@ void mergeWhole(std::string_view input) {
   const std::string part = scratch.file(kName), csv = scratch.file("out.csv");
   std::ofstream(part, std::ios::binary) << input;
   std::ostringstream out, err;
-  StandardFileOutput disk;
+  StandardFileSystem disk;
   const int status = sweep::runSweep({"--merge", part, "--csv", csv}, out, err,
                                      int64_t{1'700'000'000}, false, disk);
   const std::string errors = err.str();

@@ -12,7 +12,7 @@
 #include <limits>
 #include <set>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "session/fair_wheel.h"
 #include "tests/engine/engine_setup.h"
 #include "tests/replay/replay_fixture.h"
@@ -595,9 +595,9 @@ TEST_F(Output, AFailedSaveCarriesTheSystemsReason) {
   };
   for (const Case& c : cases) {
     FaultyDisk full({{"write", ENOSPC}});
-    StandardFileOutput standard;
+    StandardFileSystem standard;
     try {
-      saveFile(c.path, "<svg/>", c.fullDisk ? static_cast<FileOutput&>(full) : standard);
+      saveFile(c.path, "<svg/>", c.fullDisk ? static_cast<FileSystem&>(full) : standard);
       ADD_FAILURE() << c.name << " was saved";
     } catch (const FileError& e) {
       EXPECT_EQ(e.reason(), c.reason) << c.name << ": " << std::strerror(e.reason());

@@ -288,7 +288,7 @@ TEST(ScriptText, IsRefusedPastItsBound) {
     std::function<std::string()> read;
     std::string says;
   } cases[] = {
-      {"/dev/zero", [] { return readScriptFile("/dev/zero", standardFileOutput(), kLimit); },
+      {"/dev/zero", [] { return readScriptFile("/dev/zero", standardFileSystem(), kLimit); },
        "cannot read /dev/zero: it holds more than 1048576 bytes, the most a script may hold"},
       {"standard input",
        [] {

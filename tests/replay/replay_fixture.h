@@ -33,7 +33,7 @@ struct RunResult {
 // The script goes in on standard input when `args` name "-" as the script;
 // every file is read and written through `fs`.
 inline RunResult runReplay(const std::vector<std::string>& args, const std::string& script = "",
-                           FileOutput& fs = standardFileOutput()) {
+                           FileSystem& fs = standardFileSystem()) {
   std::istringstream in(script);
   std::ostringstream out, err;
   RunResult result;

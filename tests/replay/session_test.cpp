@@ -158,7 +158,7 @@ TEST(NeverSaving, ASessionThatKeepsTheRecentLogPlaysAsOneThatKeepsItWhole) {
     else
       script += std::string(others[next(std::size(others))]) + "\n";
   }
-  Session whole(kStartMs, 1000, std::make_unique<StandardFileOutput>());
+  Session whole(kStartMs, 1000, std::make_unique<StandardFileSystem>());
   Session recent(kStartMs, 1000);
   const Script events = parseScript(script, whole.engine());
   for (const Event& event : events) {

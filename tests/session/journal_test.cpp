@@ -151,7 +151,7 @@ class Records : public EngineHost {
 // The window's keeping of a session, on `clock`: the recorder between the
 // engine and what the window shows, its journal begun in `folder`.
 struct Kept {
-  Kept(const std::string& folder, Scheduler& clock, FileOutput& fs = standardFileOutput())
+  Kept(const std::string& folder, Scheduler& clock, FileSystem& fs = standardFileSystem())
       : records(clock),
         recorder(
             records, clock, [this](const std::string& text) { records.notices.push_back(text); },
@@ -162,7 +162,7 @@ struct Kept {
     EXPECT_NE(recorder.path(), "");
     records.attach(engine, recorder.path());
     engine.setStatusRefresh(StatusRefresh::AfterEachEvent);
-    engine.setFileOutput(recorder.fileOutput());
+    engine.setFileSystem(recorder.fileSystem());
   }
 
   Records records;
@@ -288,12 +288,12 @@ TEST(JournalReplay, NeverWritesTheSavedFileAgain) {
 // the time its handler runs, and so draws what its replay draws.
 TEST(JournalTime, ASlowFlushLeavesATickInTheSecondItWasKeptAt) {
   // The clock goes on while the disk takes its time, as a real one does.
-  struct SlowDisk : StandardFileOutput {
+  struct SlowDisk : StandardFileSystem {
     VirtualScheduler* clock = nullptr;
     int64_t delayMs = 0;
     int fdatasync(int fd) override {
       clock->jumpTo(clock->nowMs() + delayMs);
-      return FileOutput::fdatasync(fd);
+      return FileSystem::fdatasync(fd);
     }
   };
   struct Case {
@@ -469,7 +469,7 @@ TEST(JournalFolder, KeepsTheNewestAndEveryJournalItCannotRead) {
 
 // The file system as it is, but for entries named as devices, which stand
 // for /dev/null, and with every open of the folder's entries watched.
-struct WatchedDisk : StandardFileOutput {
+struct WatchedDisk : StandardFileSystem {
   std::vector<std::string> devices;
   std::vector<std::pair<std::string, int>> opens;  // path, flags
   bool fchmodFails = false;
@@ -478,19 +478,19 @@ struct WatchedDisk : StandardFileOutput {
     return std::find(devices.begin(), devices.end(), path) != devices.end();
   }
   int lstat(const std::string& path, struct stat& status) override {
-    return FileOutput::lstat(isDevice(path) ? "/dev/null" : path, status);
+    return FileSystem::lstat(isDevice(path) ? "/dev/null" : path, status);
   }
   int open(const std::string& path, int flags, mode_t mode) override {
     opens.emplace_back(path, flags);
-    return FileOutput::open(isDevice(path) ? "/dev/null" : path, flags, mode);
+    return FileSystem::open(isDevice(path) ? "/dev/null" : path, flags, mode);
   }
   bool listFolder(const std::string& folder, std::vector<std::string>& names) override {
-    if (!FileOutput::listFolder(folder, names)) return false;
+    if (!FileSystem::listFolder(folder, names)) return false;
     for (const std::string& device : devices) names.push_back(device.substr(folder.size() + 1));
     return true;
   }
   int fchmod(int fd, mode_t mode) override {
-    if (!fchmodFails) return FileOutput::fchmod(fd, mode);
+    if (!fchmodFails) return FileSystem::fchmod(fd, mode);
     errno = EPERM;
     return -1;
   }

@@ -33,7 +33,7 @@ constexpr int64_t kStartMs = 1'700'000'000'000;
 
 // The file system as it is, counting the flushes of file data; its writes
 // fail with ENOSPC from `failWritesFrom` on, its reads of `unreadable` with EIO.
-struct CountingDisk : StandardFileOutput {
+struct CountingDisk : StandardFileSystem {
   int dataFlushes = 0;
   int writes = 0;
   int failWritesFrom = -1;
@@ -42,30 +42,30 @@ struct CountingDisk : StandardFileOutput {
 
   int fdatasync(int fd) override {
     ++dataFlushes;
-    return FileOutput::fdatasync(fd);
+    return FileSystem::fdatasync(fd);
   }
   ssize_t write(int fd, const char* data, size_t size) override {
     if (failWritesFrom >= 0 && writes++ >= failWritesFrom) {
       errno = ENOSPC;
       return -1;
     }
-    return FileOutput::write(fd, data, size);
+    return FileSystem::write(fd, data, size);
   }
   int open(const std::string& path, int flags, mode_t mode) override {
-    const int fd = FileOutput::open(path, flags, mode);
+    const int fd = FileSystem::open(path, flags, mode);
     if (fd >= 0 && path == unreadable) unreadableFds.push_back(fd);
     return fd;
   }
   int close(int fd) override {
     std::erase(unreadableFds, fd);
-    return FileOutput::close(fd);
+    return FileSystem::close(fd);
   }
   ssize_t read(int fd, char* buffer, size_t size) override {
     if (std::find(unreadableFds.begin(), unreadableFds.end(), fd) != unreadableFds.end()) {
       errno = EIO;
       return -1;
     }
-    return FileOutput::read(fd, buffer, size);
+    return FileSystem::read(fd, buffer, size);
   }
 };
 
@@ -73,7 +73,7 @@ struct CountingDisk : StandardFileOutput {
 // handover scheduler over `live` (the window's Qt timers), its host the
 // recorder, which tells nobody.
 struct Window {
-  explicit Window(VirtualScheduler& live, FileOutput& fs = standardFileOutput())
+  explicit Window(VirtualScheduler& live, FileSystem& fs = standardFileSystem())
       : clock(live),
         recorder(
             EngineHost::none(), clock, [this](const std::string& text) { notices.push_back(text); },
@@ -84,7 +84,7 @@ struct Window {
     engine.reset();
     engine = std::make_unique<Engine>(clock, recorder, ChangeReports::On);
     engine->setStatusRefresh(StatusRefresh::AfterEachEvent);
-    engine->setFileOutput(recorder.fileOutput());
+    engine->setFileSystem(recorder.fileSystem());
   }
   // As the window's start does: the last session resumed, if one is offered.
   bool resume(const std::string& folder) {

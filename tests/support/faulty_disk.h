@@ -1,4 +1,4 @@
-// The one table of faults of the file system: a FileOutput whose calls fail
+// The one table of faults of the file system: a FileSystem whose calls fail
 // as a list of faults says, for every test of what the program does with a
 // file (the numbers log's save, the session journal, a script or a sweep's
 // part read, the replay's chart and saves, the sweep's files). Needs only the
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 
 namespace kelvora::testing {
 
@@ -40,76 +40,76 @@ struct Fault {
 
 // The real file system but for the faults; its writes take at most
 // `writeAtMost` bytes each when that is not 0.
-class FaultyDisk : public FileOutput {
+class FaultyDisk : public FileSystem {
  public:
   explicit FaultyDisk(std::vector<Fault> faults, size_t writeAtMost = 0)
       : faults_(std::move(faults)), fired_(faults_.size()), writeAtMost_(writeAtMost) {}
 
   int lstat(const std::string& path, struct stat& status) override {
-    return failing("lstat") ? -1 : FileOutput::lstat(path, status);
+    return failing("lstat") ? -1 : FileSystem::lstat(path, status);
   }
   int stat(const std::string& path, struct stat& status) override {
-    return failing("stat") ? -1 : FileOutput::stat(path, status);
+    return failing("stat") ? -1 : FileSystem::stat(path, status);
   }
   ssize_t readlink(const std::string& path, char* buffer, size_t size) override {
-    return failing("readlink") ? -1 : FileOutput::readlink(path, buffer, size);
+    return failing("readlink") ? -1 : FileSystem::readlink(path, buffer, size);
   }
   std::optional<std::string> realPath(const std::string& path) override {
     if (failing("realpath")) return std::nullopt;
-    return FileOutput::realPath(path);
+    return FileSystem::realPath(path);
   }
   int open(const std::string& path, int flags, mode_t mode) override {
-    return failing(openStep(flags)) ? -1 : FileOutput::open(path, flags, mode);
+    return failing(openStep(flags)) ? -1 : FileSystem::open(path, flags, mode);
   }
   int fstat(int fd, struct stat& status) override {
-    return failing("fstat") ? -1 : FileOutput::fstat(fd, status);
+    return failing("fstat") ? -1 : FileSystem::fstat(fd, status);
   }
   int fcntl(int fd, int command, int argument) override {
-    return failing("fcntl") ? -1 : FileOutput::fcntl(fd, command, argument);
+    return failing("fcntl") ? -1 : FileSystem::fcntl(fd, command, argument);
   }
   int flock(int fd, int operation) override {
-    return failing("flock") ? -1 : FileOutput::flock(fd, operation);
+    return failing("flock") ? -1 : FileSystem::flock(fd, operation);
   }
   int fchmod(int fd, mode_t mode) override {
-    return failing("fchmod") ? -1 : FileOutput::fchmod(fd, mode);
+    return failing("fchmod") ? -1 : FileSystem::fchmod(fd, mode);
   }
   int ftruncate(int fd, off_t length) override {
-    return failing("ftruncate") ? -1 : FileOutput::ftruncate(fd, length);
+    return failing("ftruncate") ? -1 : FileSystem::ftruncate(fd, length);
   }
   ssize_t read(int fd, char* buffer, size_t size) override {
     if (failing("read")) return errno == 0 ? 0 : -1;
-    return FileOutput::read(fd, buffer, size);
+    return FileSystem::read(fd, buffer, size);
   }
   ssize_t write(int fd, const char* data, size_t size) override {
     if (failing("write")) return errno == 0 ? 0 : -1;
-    return FileOutput::write(fd, data, writeAtMost_ ? std::min(size, writeAtMost_) : size);
+    return FileSystem::write(fd, data, writeAtMost_ ? std::min(size, writeAtMost_) : size);
   }
   int fsync(int fd) override {
     struct stat status {};
     ::fstat(fd, &status);
-    return failing(S_ISDIR(status.st_mode) ? "fsync folder" : "fsync") ? -1 : FileOutput::fsync(fd);
+    return failing(S_ISDIR(status.st_mode) ? "fsync folder" : "fsync") ? -1 : FileSystem::fsync(fd);
   }
-  int fdatasync(int fd) override { return failing("fdatasync") ? -1 : FileOutput::fdatasync(fd); }
+  int fdatasync(int fd) override { return failing("fdatasync") ? -1 : FileSystem::fdatasync(fd); }
   int mkdir(const std::string& path, mode_t mode) override {
-    return failing("mkdir") ? -1 : FileOutput::mkdir(path, mode);
+    return failing("mkdir") ? -1 : FileSystem::mkdir(path, mode);
   }
   int link(const std::string& from, const std::string& to) override {
     const bool temp = std::filesystem::path(to).filename().string().starts_with(".kelvora-");
-    return failing(temp ? "link temp" : "link") ? -1 : FileOutput::link(from, to);
+    return failing(temp ? "link temp" : "link") ? -1 : FileSystem::link(from, to);
   }
   int rename(const std::string& from, const std::string& to) override {
-    return failing("rename") ? -1 : FileOutput::rename(from, to);
+    return failing("rename") ? -1 : FileSystem::rename(from, to);
   }
   int unlink(const std::string& path) override {
-    return failing("unlink") ? -1 : FileOutput::unlink(path);
+    return failing("unlink") ? -1 : FileSystem::unlink(path);
   }
   int close(int fd) override {
     // A close that fails has closed the descriptor all the same.
-    FileOutput::close(fd);
+    FileSystem::close(fd);
     return failing("close") ? -1 : 0;
   }
   bool listFolder(const std::string& folder, std::vector<std::string>& names) override {
-    return !failing("list") && FileOutput::listFolder(folder, names);
+    return !failing("list") && FileSystem::listFolder(folder, names);
   }
 
   // The steps of the faults that never failed a call: a case that says

@@ -48,7 +48,7 @@ std::vector<std::string> sweepArgs(const FileOption& file, const std::string& pa
 
 // Asks for a stop when the sweep first calls `step` on the disk; can give
 // the new file a name of its own, as a system without unnamed files does.
-class StoppingDisk : public StandardFileOutput {
+class StoppingDisk : public StandardFileSystem {
  public:
   StoppingDisk(std::string step, bool named) : step_(std::move(step)), named_(named) {}
   ~StoppingDisk() override { requestStop(0); }
@@ -59,11 +59,11 @@ class StoppingDisk : public StandardFileOutput {
       return -1;
     }
     if (step_ == "open") requestStop(SIGTERM);
-    return StandardFileOutput::open(path, flags, mode);
+    return StandardFileSystem::open(path, flags, mode);
   }
   ssize_t write(int fd, const char* data, size_t size) override {
     if (step_ == "write") requestStop(SIGTERM);
-    return StandardFileOutput::write(fd, data, size);
+    return StandardFileSystem::write(fd, data, size);
   }
 
  private:

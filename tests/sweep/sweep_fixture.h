@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 #include "tools/sweep/command.h"
@@ -27,10 +27,10 @@ struct RunResult {
 };
 
 // The sweep's files go through `disk` (the real file system by default).
-inline RunResult runSweepArgs(const std::vector<std::string>& args, FileOutput* disk = nullptr) {
+inline RunResult runSweepArgs(const std::vector<std::string>& args, FileSystem* disk = nullptr) {
   std::ostringstream out, err;
   RunResult result;
-  StandardFileOutput standard;
+  StandardFileSystem standard;
   result.status = runSweep(args, out, err, kStartSeconds + 777, false, disk ? *disk : standard);
   result.out = out.str();
   result.err = err.str();

@@ -8,7 +8,7 @@
 #include <new>
 #include <sstream>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 
 #include "session/excerpt.h"
 #include "session/fair_wheel.h"
@@ -51,7 +51,7 @@ struct Refused {
 // Feeds the events to the session and the outcomes to the outputs.
 class Replay {
  public:
-  Replay(Session& session, const Options& options, std::ostream& out, FileOutput& fs)
+  Replay(Session& session, const Options& options, std::ostream& out, FileSystem& fs)
       : session_(session), outputs_(options, out, fs) {
     session_.setErrorListener([this](const std::string& message, ErrorKind kind, int64_t line) {
       outputs_.error(message, kind, line);
@@ -84,7 +84,7 @@ SettingValues readStartChanges(const Options& options, const Engine& engine) {
 }
 
 // The script's text, from its file or standard input; refused when it cannot be read.
-std::string readScriptText(const Options& options, std::istream& in, FileOutput& fs) {
+std::string readScriptText(const Options& options, std::istream& in, FileSystem& fs) {
   std::string text;
   try {
     text =
@@ -104,7 +104,7 @@ Script readScript(std::string text, const Engine& engine) {
 }
 
 // The folder of --save-dir must be one.
-void checkSaveFolder(const std::string& folder, FileOutput& fs) {
+void checkSaveFolder(const std::string& folder, FileSystem& fs) {
   struct stat status {};
   const int error = fs.stat(folder, status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
   if (error != 0)
@@ -122,7 +122,7 @@ void playRandom(Replay& replay, const Options& options) {
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, int64_t nowSeconds, FileOutput& fs) {
+                   std::ostream& err, int64_t nowSeconds, FileSystem& fs) {
   Options options;
   try {
     options = parseOptions(args);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 
 namespace kelvora::replay {
 
@@ -18,6 +18,6 @@ namespace kelvora::replay {
 // the chart, or a save, after the run went on past it) or 2 (a bad command line or script, with
 // nothing written).
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, int64_t nowSeconds, FileOutput& fs = standardFileOutput());
+                   std::ostream& err, int64_t nowSeconds, FileSystem& fs = standardFileSystem());
 
 }  // namespace kelvora::replay

@@ -89,7 +89,7 @@ Event journalEvent(const session::JournalLine& line, std::string_view input,
 }
 
 int replayJournal(const std::string& text, const Options& options, std::ostream& out,
-                  std::ostream& err, FileOutput& fs) {
+                  std::ostream& err, FileSystem& fs) {
   for (const PlayerSetting& setting : kPlayerSettings) {
     if (!options.startChanges[indexOf(setting)]) continue;
     err << kProgram << setting.names().option

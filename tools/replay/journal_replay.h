@@ -28,6 +28,6 @@ session::Event journalEvent(const session::JournalLine& line, std::string_view i
 // option that a journal's own times and settings leave no room for. The
 // chart is written through `fs`.
 int replayJournal(const std::string& text, const Options& options, std::ostream& out,
-                  std::ostream& err, FileOutput& fs);
+                  std::ostream& err, FileSystem& fs);
 
 }  // namespace kelvora::replay

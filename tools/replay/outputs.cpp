@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "engine/game_rules.h"
 #include "session/excerpt.h"
 #include "stats/counts.h"
@@ -23,7 +23,7 @@ namespace {
 // Saves the chart as the numbers log is saved: a new file, flushed to the
 // disk, takes the chart's name only once it is whole, so an old chart stays
 // as it was until then. False, with the reason told, if it failed.
-bool writeChart(const Plot& plot, const std::string& path, std::ostream& err, FileOutput& fs) {
+bool writeChart(const Plot& plot, const std::string& path, std::ostream& err, FileSystem& fs) {
   std::ostringstream svg;
   plot.writeSvg(svg);
   try {
@@ -37,7 +37,7 @@ bool writeChart(const Plot& plot, const std::string& path, std::ostream& err, Fi
 
 }  // namespace
 
-std::optional<std::string> chartCannotGo(const std::string& path, FileOutput& fs) {
+std::optional<std::string> chartCannotGo(const std::string& path, FileSystem& fs) {
   try {
     findSaveTarget(path, fs);
     return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<std::string> chartCannotGo(const std::string& path, FileOutput& fs
   }
 }
 
-RunOutputs::RunOutputs(const Options& options, std::ostream& out, FileOutput& fs)
+RunOutputs::RunOutputs(const Options& options, std::ostream& out, FileSystem& fs)
     : options_(options), out_(out), fs_(fs) {
   if (options.plotPath) plot_ = std::make_unique<Plot>();
 }

@@ -26,12 +26,12 @@ inline constexpr int kRefused = 2;
 // Why the chart could not be saved at `path` through `fs` at all, if so: its
 // folder is missing, or a folder, a FIFO or a device has its name
 // (findSaveTarget). Anything else is found when it is saved.
-std::optional<std::string> chartCannotGo(const std::string& path, FileOutput& fs);
+std::optional<std::string> chartCannotGo(const std::string& path, FileSystem& fs);
 
 class RunOutputs {
  public:
   // The chart is saved through `fs`, which must outlive the outputs.
-  RunOutputs(const Options& options, std::ostream& out, FileOutput& fs);
+  RunOutputs(const Options& options, std::ostream& out, FileSystem& fs);
 
   // An error the engine raised while the event on `line` was under way.
   void error(const std::string& message, ErrorKind kind, int64_t line);
@@ -49,7 +49,7 @@ class RunOutputs {
 
   const Options& options_;
   std::ostream& out_;
-  FileOutput& fs_;
+  FileSystem& fs_;
   session::Tally tally_;
   std::string positionWord_ = "line";
   std::unique_ptr<Plot> plot_;

@@ -46,39 +46,39 @@ std::string SaveFolder::inFolder(const std::string& path) const {
 }
 
 int SaveFolder::lstat(const std::string& path, struct stat& status) {
-  return ForwardingFileOutput::lstat(inFolder(path), status);
+  return ForwardingFileSystem::lstat(inFolder(path), status);
 }
 
 int SaveFolder::stat(const std::string& path, struct stat& status) {
-  return ForwardingFileOutput::stat(inFolder(path), status);
+  return ForwardingFileSystem::stat(inFolder(path), status);
 }
 
 std::optional<std::string> SaveFolder::realPath(const std::string& path) {
-  return ForwardingFileOutput::realPath(inFolder(path));
+  return ForwardingFileSystem::realPath(inFolder(path));
 }
 
 ssize_t SaveFolder::readlink(const std::string& path, char* buffer, size_t size) {
-  return ForwardingFileOutput::readlink(inFolder(path), buffer, size);
+  return ForwardingFileSystem::readlink(inFolder(path), buffer, size);
 }
 
 int SaveFolder::open(const std::string& path, int flags, mode_t mode) {
-  return ForwardingFileOutput::open(inFolder(path), flags, mode);
+  return ForwardingFileSystem::open(inFolder(path), flags, mode);
 }
 
 int SaveFolder::link(const std::string& from, const std::string& to) {
-  return ForwardingFileOutput::link(inFolder(from), inFolder(to));
+  return ForwardingFileSystem::link(inFolder(from), inFolder(to));
 }
 
 int SaveFolder::rename(const std::string& from, const std::string& to) {
-  return ForwardingFileOutput::rename(inFolder(from), inFolder(to));
+  return ForwardingFileSystem::rename(inFolder(from), inFolder(to));
 }
 
 int SaveFolder::unlink(const std::string& path) {
-  return ForwardingFileOutput::unlink(inFolder(path));
+  return ForwardingFileSystem::unlink(inFolder(path));
 }
 
 bool SaveFolder::listFolder(const std::string& folder, std::vector<std::string>& names) {
-  return ForwardingFileOutput::listFolder(inFolder(folder), names);
+  return ForwardingFileSystem::listFolder(inFolder(folder), names);
 }
 
 void SaveFolder::save(const std::string& path, std::string_view bytes) {

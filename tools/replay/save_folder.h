@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "session/script.h"
 
 namespace kelvora::replay {
@@ -27,11 +27,11 @@ void checkSavePaths(const session::Script& script);
 // The file system of a session's saves, over `under`: every path a save
 // names is taken relative to the folder, and a save whose file (at the end
 // of its links) would not be below the folder fails.
-class SaveFolder : public ForwardingFileOutput {
+class SaveFolder : public ForwardingFileSystem {
  public:
   // "." is the folder the program runs in, whose paths stay as they are.
-  SaveFolder(std::string folder, FileOutput& under)
-      : ForwardingFileOutput(under), folder_(std::move(folder)) {}
+  SaveFolder(std::string folder, FileSystem& under)
+      : ForwardingFileSystem(under), folder_(std::move(folder)) {}
 
   int lstat(const std::string& path, struct stat& status) override;
   int stat(const std::string& path, struct stat& status) override;

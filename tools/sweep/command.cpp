@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/convert.h"
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "session/checksum.h"
 #include "session/excerpt.h"
 #include "session/fair_wheel.h"
@@ -291,7 +291,7 @@ auto guarded(const std::string& path, Step step) {
 // were until the work is done and every new one is whole.
 class RunFiles {
  public:
-  explicit RunFiles(FileOutput& disk) : disk_(disk) {}
+  explicit RunFiles(FileSystem& disk) : disk_(disk) {}
 
   // The outputs the options name. Two that name one file, or one that names
   // an input, are refused (SweepError); a path that cannot be written is
@@ -351,7 +351,7 @@ class RunFiles {
     }
   }
 
-  FileOutput& disk_;
+  FileSystem& disk_;
   std::vector<Output> files_;
 };
 
@@ -430,7 +430,7 @@ std::vector<Row> finishRows(std::vector<SettingAccumulator>& settings, const Gri
 }
 
 int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& engine,
-          FileOutput& disk) {
+          FileSystem& disk) {
   struct Part {
     std::string path;
     std::unique_ptr<FileInput> file;
@@ -521,7 +521,7 @@ std::vector<cli::CompletedOption> completedOptions() {
 }
 
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             int64_t nowSeconds, bool progress, FileOutput& disk) {
+             int64_t nowSeconds, bool progress, FileSystem& disk) {
   const Engine& engine = engineAtStart();
   Options o;
   o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));

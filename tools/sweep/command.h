@@ -10,7 +10,7 @@
 #include "tools/cli/completion.h"
 
 namespace kelvora {
-class FileOutput;
+class FileSystem;
 }
 
 namespace kelvora::sweep {
@@ -23,7 +23,7 @@ namespace kelvora::sweep {
 // nothing written), or 128 plus the signal when a stop was requested
 // (requestStop) during the run: every file is then as it was.
 int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             int64_t nowSeconds, bool progress, FileOutput& disk);
+             int64_t nowSeconds, bool progress, FileSystem& disk);
 
 // The options runSweep takes, as `--bash-completion` completes them.
 std::vector<cli::CompletedOption> completedOptions();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 #include "tools/cli/standard_streams.h"
 #include "tools/sweep/command.h"
 #include "tools/sweep/run.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   stopOnInterrupt();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  kelvora::StandardFileOutput disk;
+  kelvora::StandardFileSystem disk;
   const int status =
       kelvora::sweep::runSweep(args, std::cout, std::cerr, static_cast<int64_t>(std::time(nullptr)),
                                ::isatty(STDERR_FILENO) == 1, disk);

@@ -1,7 +1,7 @@
 // The program's one way to the files: every file it reads or writes (a
 // script or numbers log read, the numbers log saved, the session journal,
 // the replay's chart, the sweep's files and parts) goes through a
-// FileOutput, so that tests hand in one whose calls fail from one table of
+// FileSystem, so that tests hand in one whose calls fail from one table of
 // faults. Beside the calls themselves: reading a whole file up to a bound,
 // writing all of a text, flushing a folder, and saving a file so that it is
 // either whole or as it was (the bytes go to a new file in the chosen one's
@@ -42,9 +42,9 @@ class FileError : public EngineError {
 // the defaults make those calls. Tests hand in one whose calls fail in turn,
 // that watches their order, or that is slow, without touching the
 // permissions of real files.
-class FileOutput {
+class FileSystem {
  public:
-  virtual ~FileOutput() = default;
+  virtual ~FileSystem() = default;
 
   virtual int lstat(const std::string& path, struct stat& status);
   virtual int stat(const std::string& path, struct stat& status);
@@ -80,16 +80,16 @@ class FileOutput {
 };
 
 // The file system as it is.
-using StandardFileOutput = FileOutput;
+using StandardFileSystem = FileSystem;
 // One for whoever has none of its own to hand.
-FileOutput& standardFileOutput();
+FileSystem& standardFileSystem();
 
 // A file system that hands every call to another, `under`, which must
 // outlive it; a subclass changes the calls it overrides (the replay's folder
 // of saves, the paths; a test, the call that fails).
-class ForwardingFileOutput : public FileOutput {
+class ForwardingFileSystem : public FileSystem {
  public:
-  explicit ForwardingFileOutput(FileOutput& under) : under_(under) {}
+  explicit ForwardingFileSystem(FileSystem& under) : under_(under) {}
 
   int lstat(const std::string& path, struct stat& status) override;
   int stat(const std::string& path, struct stat& status) override;
@@ -114,10 +114,10 @@ class ForwardingFileOutput : public FileOutput {
   bool listFolder(const std::string& folder, std::vector<std::string>& names) override;
 
  protected:
-  FileOutput& under() { return under_; }
+  FileSystem& under() { return under_; }
 
  private:
-  FileOutput& under_;
+  FileSystem& under_;
 };
 
 // A descriptor opened through a file system, closed through it when it goes
@@ -125,7 +125,7 @@ class ForwardingFileOutput : public FileOutput {
 // before). Holds nothing when the open failed.
 class Descriptor {
  public:
-  Descriptor(FileOutput& fs, int fd) : fs_(&fs), fd_(fd) {}
+  Descriptor(FileSystem& fs, int fd) : fs_(&fs), fd_(fd) {}
   ~Descriptor();
   Descriptor(Descriptor&& other) noexcept;
   Descriptor& operator=(Descriptor&& other) noexcept;
@@ -138,7 +138,7 @@ class Descriptor {
   explicit operator bool() const { return fd_ >= 0; }
 
  private:
-  FileOutput* fs_;
+  FileSystem* fs_;
   int fd_;
 };
 
@@ -146,16 +146,16 @@ class Descriptor {
 // with the rest, and one an interrupt stopped before it wrote anything is
 // made again. False, with errno set, if a write failed (ENOSPC for one that
 // took nothing and said not why: the disk is full).
-bool writeAll(FileOutput& fs, int fd, std::string_view bytes);
+bool writeAll(FileSystem& fs, int fd, std::string_view bytes);
 
 // Reads what the file open at `fd` holds from where it stands, appending to
 // `text`, until its end or until `text` holds `limit` bytes; a read an
 // interrupt stopped is made again. False, with errno set, if a read failed.
-bool readUpTo(FileOutput& fs, int fd, std::string& text, size_t limit);
+bool readUpTo(FileSystem& fs, int fd, std::string& text, size_t limit);
 
 // Flushes the entries of `folder` (a name given or taken away) to the disk.
 // Should that fail, the files themselves are as they were flushed.
-void syncFolder(FileOutput& fs, const std::string& folder);
+void syncFolder(FileSystem& fs, const std::string& folder);
 
 // The folder that `path` names its file in: "." for a bare name, "/" for a
 // file at the root.
@@ -173,14 +173,14 @@ struct FileRead {
 // `limit` bytes: a regular file larger than that is refused by its size
 // before a byte is read, any other file (a FIFO, a device) once more than
 // `limit` bytes were read. A FIFO or a terminal is read until it ends.
-FileRead readFile(const std::string& path, size_t limit, FileOutput& fs);
+FileRead readFile(const std::string& path, size_t limit, FileSystem& fs);
 
 // A file read through a file system as a stream, for a reader of lines: the
 // file at `path` opened for reading, links followed; a read that fails ends
 // the stream as the file's end would.
 class FileInput : public std::streambuf {
  public:
-  FileInput(const std::string& path, FileOutput& fs);
+  FileInput(const std::string& path, FileSystem& fs);
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
 
@@ -191,7 +191,7 @@ class FileInput : public std::streambuf {
   int_type underflow() override;
 
  private:
-  FileOutput& fs_;
+  FileSystem& fs_;
   Descriptor fd_;
   int openError_ = 0;
   std::vector<char> buffer_;
@@ -226,7 +226,7 @@ class FileInput : public std::streambuf {
 // a fresh random name, so such leftovers never block a later save, and each
 // save first removes the ones earlier saves left in its folder (a save holds
 // a lock on its new file, so one under way is never taken for a leftover).
-void saveFile(const std::string& path, std::string_view bytes, FileOutput& output);
+void saveFile(const std::string& path, std::string_view bytes, FileSystem& output);
 
 // A save made in steps, for a text too large to hold in memory at once: the
 // new file is made when the save is made, takes the bytes of every write(),
@@ -238,7 +238,7 @@ void saveFile(const std::string& path, std::string_view bytes, FileOutput& outpu
 // save that threw is over.
 class FileSave {
  public:
-  FileSave(const std::string& path, FileOutput& output);
+  FileSave(const std::string& path, FileSystem& output);
   ~FileSave();
   FileSave(const FileSave&) = delete;
   FileSave& operator=(const FileSave&) = delete;
@@ -269,6 +269,6 @@ struct SaveTarget {
 // before a byte is written: a loop of links or a folder on the way that
 // cannot be searched, a file that is not a regular one (a folder, a FIFO, a
 // device), a folder that does not exist. Opens nothing.
-SaveTarget findSaveTarget(const std::string& path, FileOutput& output);
+SaveTarget findSaveTarget(const std::string& path, FileSystem& output);
 
 }  // namespace kelvora

@@ -1,4 +1,4 @@
-#include "engine/file_output.h"
+#include "engine/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,90 +22,90 @@
 
 namespace kelvora {
 
-int FileOutput::lstat(const std::string& path, struct stat& status) {
+int FileSystem::lstat(const std::string& path, struct stat& status) {
   return ::lstat(path.c_str(), &status);
 }
 
-int FileOutput::stat(const std::string& path, struct stat& status) {
+int FileSystem::stat(const std::string& path, struct stat& status) {
   return ::stat(path.c_str(), &status);
 }
 
-ssize_t FileOutput::readlink(const std::string& path, char* buffer, size_t size) {
+ssize_t FileSystem::readlink(const std::string& path, char* buffer, size_t size) {
   return ::readlink(path.c_str(), buffer, size);
 }
 
-std::optional<std::string> FileOutput::realPath(const std::string& path) {
+std::optional<std::string> FileSystem::realPath(const std::string& path) {
   const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
                                                          &std::free);
   if (!real) return std::nullopt;
   return std::string(real.get());
 }
 
-int FileOutput::open(const std::string& path, int flags, mode_t mode) {
+int FileSystem::open(const std::string& path, int flags, mode_t mode) {
   return ::open(path.c_str(), flags, mode);
 }
 
-int FileOutput::fstat(int fd, struct stat& status) {
+int FileSystem::fstat(int fd, struct stat& status) {
   return ::fstat(fd, &status);
 }
 
-int FileOutput::fcntl(int fd, int command, int argument) {
+int FileSystem::fcntl(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
 }
 
-int FileOutput::flock(int fd, int operation) {
+int FileSystem::flock(int fd, int operation) {
   return ::flock(fd, operation);
 }
 
-int FileOutput::fchmod(int fd, mode_t mode) {
+int FileSystem::fchmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
 
-int FileOutput::ftruncate(int fd, off_t length) {
+int FileSystem::ftruncate(int fd, off_t length) {
   return ::ftruncate(fd, length);
 }
 
-ssize_t FileOutput::read(int fd, char* buffer, size_t size) {
+ssize_t FileSystem::read(int fd, char* buffer, size_t size) {
   return ::read(fd, buffer, size);
 }
 
-ssize_t FileOutput::write(int fd, const char* data, size_t size) {
+ssize_t FileSystem::write(int fd, const char* data, size_t size) {
   return ::write(fd, data, size);
 }
 
-ssize_t FileOutput::pread(int fd, char* buffer, size_t size, off_t offset) {
+ssize_t FileSystem::pread(int fd, char* buffer, size_t size, off_t offset) {
   return ::pread(fd, buffer, size, offset);
 }
 
-int FileOutput::fsync(int fd) {
+int FileSystem::fsync(int fd) {
   return ::fsync(fd);
 }
 
-int FileOutput::fdatasync(int fd) {
+int FileSystem::fdatasync(int fd) {
   return ::fdatasync(fd);
 }
 
-int FileOutput::mkdir(const std::string& path, mode_t mode) {
+int FileSystem::mkdir(const std::string& path, mode_t mode) {
   return ::mkdir(path.c_str(), mode);
 }
 
-int FileOutput::link(const std::string& from, const std::string& to) {
+int FileSystem::link(const std::string& from, const std::string& to) {
   return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-int FileOutput::rename(const std::string& from, const std::string& to) {
+int FileSystem::rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 
-int FileOutput::unlink(const std::string& path) {
+int FileSystem::unlink(const std::string& path) {
   return ::unlink(path.c_str());
 }
 
-int FileOutput::close(int fd) {
+int FileSystem::close(int fd) {
   return ::close(fd);
 }
 
-bool FileOutput::listFolder(const std::string& folder, std::vector<std::string>& names) {
+bool FileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return false;
   while (const dirent* entry = ::readdir(dir)) {
@@ -116,76 +116,76 @@ bool FileOutput::listFolder(const std::string& folder, std::vector<std::string>&
   return true;
 }
 
-void FileOutput::save(const std::string& path, std::string_view bytes) {
+void FileSystem::save(const std::string& path, std::string_view bytes) {
   saveFile(path, bytes, *this);
 }
 
-FileOutput& standardFileOutput() {
-  static StandardFileOutput system;
+FileSystem& standardFileSystem() {
+  static StandardFileSystem system;
   return system;
 }
 
-int ForwardingFileOutput::lstat(const std::string& path, struct stat& status) {
+int ForwardingFileSystem::lstat(const std::string& path, struct stat& status) {
   return under_.lstat(path, status);
 }
-int ForwardingFileOutput::stat(const std::string& path, struct stat& status) {
+int ForwardingFileSystem::stat(const std::string& path, struct stat& status) {
   return under_.stat(path, status);
 }
-ssize_t ForwardingFileOutput::readlink(const std::string& path, char* buffer, size_t size) {
+ssize_t ForwardingFileSystem::readlink(const std::string& path, char* buffer, size_t size) {
   return under_.readlink(path, buffer, size);
 }
-std::optional<std::string> ForwardingFileOutput::realPath(const std::string& path) {
+std::optional<std::string> ForwardingFileSystem::realPath(const std::string& path) {
   return under_.realPath(path);
 }
-int ForwardingFileOutput::open(const std::string& path, int flags, mode_t mode) {
+int ForwardingFileSystem::open(const std::string& path, int flags, mode_t mode) {
   return under_.open(path, flags, mode);
 }
-int ForwardingFileOutput::fstat(int fd, struct stat& status) {
+int ForwardingFileSystem::fstat(int fd, struct stat& status) {
   return under_.fstat(fd, status);
 }
-int ForwardingFileOutput::fcntl(int fd, int command, int argument) {
+int ForwardingFileSystem::fcntl(int fd, int command, int argument) {
   return under_.fcntl(fd, command, argument);
 }
-int ForwardingFileOutput::flock(int fd, int operation) {
+int ForwardingFileSystem::flock(int fd, int operation) {
   return under_.flock(fd, operation);
 }
-int ForwardingFileOutput::fchmod(int fd, mode_t mode) {
+int ForwardingFileSystem::fchmod(int fd, mode_t mode) {
   return under_.fchmod(fd, mode);
 }
-int ForwardingFileOutput::ftruncate(int fd, off_t length) {
+int ForwardingFileSystem::ftruncate(int fd, off_t length) {
   return under_.ftruncate(fd, length);
 }
-ssize_t ForwardingFileOutput::read(int fd, char* buffer, size_t size) {
+ssize_t ForwardingFileSystem::read(int fd, char* buffer, size_t size) {
   return under_.read(fd, buffer, size);
 }
-ssize_t ForwardingFileOutput::write(int fd, const char* data, size_t size) {
+ssize_t ForwardingFileSystem::write(int fd, const char* data, size_t size) {
   return under_.write(fd, data, size);
 }
-ssize_t ForwardingFileOutput::pread(int fd, char* buffer, size_t size, off_t offset) {
+ssize_t ForwardingFileSystem::pread(int fd, char* buffer, size_t size, off_t offset) {
   return under_.pread(fd, buffer, size, offset);
 }
-int ForwardingFileOutput::fsync(int fd) {
+int ForwardingFileSystem::fsync(int fd) {
   return under_.fsync(fd);
 }
-int ForwardingFileOutput::fdatasync(int fd) {
+int ForwardingFileSystem::fdatasync(int fd) {
   return under_.fdatasync(fd);
 }
-int ForwardingFileOutput::mkdir(const std::string& path, mode_t mode) {
+int ForwardingFileSystem::mkdir(const std::string& path, mode_t mode) {
   return under_.mkdir(path, mode);
 }
-int ForwardingFileOutput::link(const std::string& from, const std::string& to) {
+int ForwardingFileSystem::link(const std::string& from, const std::string& to) {
   return under_.link(from, to);
 }
-int ForwardingFileOutput::rename(const std::string& from, const std::string& to) {
+int ForwardingFileSystem::rename(const std::string& from, const std::string& to) {
   return under_.rename(from, to);
 }
-int ForwardingFileOutput::unlink(const std::string& path) {
+int ForwardingFileSystem::unlink(const std::string& path) {
   return under_.unlink(path);
 }
-int ForwardingFileOutput::close(int fd) {
+int ForwardingFileSystem::close(int fd) {
   return under_.close(fd);
 }
-bool ForwardingFileOutput::listFolder(const std::string& folder, std::vector<std::string>& names) {
+bool ForwardingFileSystem::listFolder(const std::string& folder, std::vector<std::string>& names) {
   return under_.listFolder(folder, names);
 }
 
@@ -206,7 +206,7 @@ int Descriptor::release() {
   return std::exchange(fd_, -1);
 }
 
-bool writeAll(FileOutput& fs, int fd, std::string_view bytes) {
+bool writeAll(FileSystem& fs, int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = fs.write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -219,7 +219,7 @@ bool writeAll(FileOutput& fs, int fd, std::string_view bytes) {
   return true;
 }
 
-bool readUpTo(FileOutput& fs, int fd, std::string& text, size_t limit) {
+bool readUpTo(FileSystem& fs, int fd, std::string& text, size_t limit) {
   char buffer[1 << 16];
   while (text.size() < limit) {
     const ssize_t n = fs.read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
@@ -240,12 +240,12 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void syncFolder(FileOutput& fs, const std::string& folder) {
+void syncFolder(FileSystem& fs, const std::string& folder) {
   const Descriptor dir(fs, fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (dir) fs.fsync(dir.get());
 }
 
-FileRead readFile(const std::string& path, size_t limit, FileOutput& fs) {
+FileRead readFile(const std::string& path, size_t limit, FileSystem& fs) {
   FileRead read;
   const Descriptor fd(fs, fs.open(path, O_RDONLY | O_CLOEXEC, 0));
   if (!fd) {
@@ -272,7 +272,7 @@ FileRead readFile(const std::string& path, size_t limit, FileOutput& fs) {
   return read;
 }
 
-FileInput::FileInput(const std::string& path, FileOutput& fs)
+FileInput::FileInput(const std::string& path, FileSystem& fs)
     : fs_(fs), fd_(fs, fs.open(path, O_RDONLY | O_CLOEXEC, 0)) {
   if (!fd_) openError_ = errno;
 }
@@ -316,7 +316,7 @@ struct Target {
   std::optional<struct stat> status;
 };
 
-std::optional<Target> followLinks(FileOutput& disk, std::string path) {
+std::optional<Target> followLinks(FileSystem& disk, std::string path) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat status {};
     if (disk.lstat(path, status) != 0) {
@@ -358,7 +358,7 @@ bool isTempName(std::string_view name) {
 // Removes the new files that earlier saves into `folder` left when they were
 // killed: only names of their shape, only regular files, and only ones no
 // save is writing (a save holds a lock on its new file until it is done).
-void removeLeftovers(FileOutput& disk, const std::string& folder) {
+void removeLeftovers(FileSystem& disk, const std::string& folder) {
   std::vector<std::string> names;
   if (!disk.listFolder(folder, names)) return;
   for (const std::string& name : names) {
@@ -397,7 +397,7 @@ std::string procPath(const Descriptor& fd) {
 }
 
 // Nothing when the folder takes no new file; `error` then says why.
-std::optional<NewFile> createNewFile(FileOutput& disk, const std::string& folder, int& error) {
+std::optional<NewFile> createNewFile(FileSystem& disk, const std::string& folder, int& error) {
   if (canLinkUnnamedFiles()) {
     Descriptor fd(disk, disk.open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
     if (fd) {
@@ -424,7 +424,7 @@ std::optional<NewFile> createNewFile(FileOutput& disk, const std::string& folder
 
 // Gives an unnamed file a fresh random name in `folder`; false, with `error`
 // saying why, if none could be made.
-bool nameUnnamedFile(FileOutput& disk, NewFile& file, const std::string& folder, int& error) {
+bool nameUnnamedFile(FileSystem& disk, NewFile& file, const std::string& folder, int& error) {
   error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string name = inFolder(folder, randomName());
@@ -437,7 +437,7 @@ bool nameUnnamedFile(FileOutput& disk, NewFile& file, const std::string& folder,
   return false;
 }
 
-void removeName(FileOutput& disk, const NewFile& file) {
+void removeName(FileSystem& disk, const NewFile& file) {
   if (!file.name.empty()) disk.unlink(file.name);
 }
 
@@ -449,7 +449,7 @@ bool refusedByFolder(int error) {
 // Where no new file can take the target's place, the file itself is written,
 // emptied first as a plain create would. An interrupt no longer stops a
 // write from then on: it waits, as writing to a terminal would not.
-void startInPlace(FileOutput& disk, const std::string& path, const Descriptor& existing) {
+void startInPlace(FileSystem& disk, const std::string& path, const Descriptor& existing) {
   const int flags = disk.fcntl(existing.get(), F_GETFL, 0);
   if (flags < 0 || disk.fcntl(existing.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
       disk.ftruncate(existing.get(), 0) != 0)
@@ -457,7 +457,7 @@ void startInPlace(FileOutput& disk, const std::string& path, const Descriptor& e
 }
 
 // Copies the whole of the new file `from` to `to`.
-bool copyFile(FileOutput& disk, int from, int to) {
+bool copyFile(FileSystem& disk, int from, int to) {
   std::vector<char> buffer(size_t{1} << 16);
   for (off_t offset = 0;;) {
     const ssize_t read = disk.pread(from, buffer.data(), buffer.size(), offset);
@@ -478,9 +478,9 @@ std::string FileError::cause() const {
 
 // The state of a save between its steps.
 struct FileSave::Steps {
-  Steps(FileOutput& output, const std::string& chosen) : disk(output), path(chosen) {}
+  Steps(FileSystem& output, const std::string& chosen) : disk(output), path(chosen) {}
 
-  FileOutput& disk;
+  FileSystem& disk;
   std::string path;  // as chosen: the messages name it
   Target target;
   std::string folder;
@@ -523,7 +523,7 @@ struct FileSave::Steps {
   }
 };
 
-FileSave::FileSave(const std::string& path, FileOutput& disk)
+FileSave::FileSave(const std::string& path, FileSystem& disk)
     : steps_(std::make_unique<Steps>(disk, path)) {
   Steps& s = *steps_;
   std::optional<Target> target = followLinks(disk, path);
@@ -575,7 +575,7 @@ void FileSave::write(std::string_view bytes) {
 
 void FileSave::commit() {
   Steps& s = *steps_;
-  FileOutput& disk = s.disk;
+  FileSystem& disk = s.disk;
   if (!s.file) {
     s.inPlace();
     s.over = true;
@@ -603,13 +603,13 @@ void FileSave::commit() {
   syncFolder(disk, s.folder);
 }
 
-void saveFile(const std::string& path, std::string_view bytes, FileOutput& disk) {
+void saveFile(const std::string& path, std::string_view bytes, FileSystem& disk) {
   FileSave save(path, disk);
   save.write(bytes);
   save.commit();
 }
 
-SaveTarget findSaveTarget(const std::string& path, FileOutput& disk) {
+SaveTarget findSaveTarget(const std::string& path, FileSystem& disk) {
   const std::optional<Target> target = followLinks(disk, path);
   if (!target) cannotCreate(path);
   SaveTarget found;
