@@ -1,5 +1,6 @@
 #include "window/commandline.h"
 
+#include "session/excerpt.h"
 #include "session/journal.h"
 #include "session/version.h"
 
@@ -25,23 +26,6 @@ std::string helpText() {
          "Kelvora's source folder, or /usr/share/doc/kelvora/README.md.\n";
 }
 
-// An argument as one line shows it: control bytes written \xNN.
-std::string shown(const std::string& arg) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : arg) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 CommandLineAnswer answerCommandLine(const std::vector<std::string>& args) {
@@ -61,7 +45,8 @@ CommandLineAnswer answerCommandLine(const std::vector<std::string>& args) {
     answer.exitStatus = 2;
     answer.err = "kelvora: " +
                  std::string(wrong.starts_with('-') ? "unknown option" : "unexpected argument") +
-                 " \"" + shown(wrong) + "\" (kelvora --help tells what it takes)\n";
+                 " \"" + kelvora::session::excerpt(wrong) +
+                 "\" (kelvora --help tells what it takes)\n";
   }
   return answer;
 }
