@@ -80,7 +80,7 @@ struct alignas(8) GameRules {
   // The same for a setting's control held as a variant (PlayerSetting::member()).
   template <typename... C>
   constexpr bool turnsOff(const std::variant<C Engine::*...>& member) const {
-    return std::visit([this](auto m) { return turnsOff(m); }, member);
+    return std::visit([this](auto m) { return this->turnsOff(m); }, member);
   }
 };
 
