@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -69,8 +70,12 @@ fuzz: deps
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# The formatting, and the licence's one-line header on every source file.
 check-format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@missing=$$(git ls-files '*.cpp' '*.h' '*.svg' CMakeLists.txt '*/CMakeLists.txt' Makefile \
+	    scripts .ci assets/make-cells | xargs grep -L 'SPDX-License-Identifier: GPL-3.0-or-later'); \
+	  if [ -n "$$missing" ]; then echo "No licence header in:"; echo "$$missing"; exit 1; fi
 
 clean:
 	@rm -rf $(BUILD) build-release build-asan build-fuzz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heap the benchmarks' process holds, counted by its global allocation
 // functions (bench/heap.cpp replaces them), and one kelvora-replay run measured by it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session journal: what keeping one input costs (a line written whole and
 // flushed to the disk, in the folder given by KELVORA_BENCH_DIR, default the
 // system's temporary folder), and how long rebuilding a 10,000-spin session

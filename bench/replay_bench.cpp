@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-replay on a fair wheel: a 1,000,000-spin session in the first game
 // mode with default settings, with and without Fixed Matrix, as the command
 // line runs it. Reports spins per second (items_per_second) and the heap the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A soak of kelvora-replay: 1,000,000 random events of every kind (spins,
 // undo, reset, every setting, waits and a few saves) through the whole
 // command line, the game mode moving through all four modes in turn. Reports

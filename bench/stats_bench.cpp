@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wheel's statistics: a numbers log of 800,000 spins counted and its
 // figures made (kelvora-replay --stats, and a saved log opened in the
 // window), and one spin more on a long session (the statistics window

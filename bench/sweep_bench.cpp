@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-sweep against kelvora-replay and against itself:
 // - one setting, one random session on one core, beside kelvora-replay on
 //   the same spins (process CPU time; the rates should be within 10%);

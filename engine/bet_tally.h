@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the bets of a session came to at the table, counted from its scored
 // spins. The program's own balances credit the payout of the stake on every
 // hit, and debit stakes only in a mode whose rules say so; this tally is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring of a spin against the proposal, the bet progressions and the
 // blink of the bet frame; the selection of the relation square.
 #include "engine/engine.h"

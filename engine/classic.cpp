@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic pools: three pools, one per third of the number field, made
 // ready for a prediction run.
 #include "engine/engine.h"

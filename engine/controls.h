@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control model: every named control of the window as a plain object,
 // with just the properties the program's operations read and write.
 //

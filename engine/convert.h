@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as the program writes and reads them: whole numbers in plain
 // decimal, and fractions with a fixed number of decimals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Construction of the form's model: its controls, their places and their handlers.
 #include "engine/engine.h"
 

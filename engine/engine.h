@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Play engine: the counters and the named controls of the window as a
 // model in memory, and every operation of the program as the click handler
 // of its control. It runs without a window toolkit; time comes from the

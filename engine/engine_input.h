@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's hand on the engine, and nothing more: what a host (a view of the
 // window, the replay's session, the journal's player) needs to act as the
 // user would. A host reads the model through a `const Engine&` and names the

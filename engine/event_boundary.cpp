@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event boundary: every user input and every timer tick runs as one
 // event (runEvent; a timer's tick as bindTicks binds it), which reports an
 // error to the host, unlocks a window locked for a lighting run, refreshes

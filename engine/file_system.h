@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one way to the files: every file it reads or writes (a
 // script or numbers log read, the numbers log saved, the session journal,
 // the replay's chart, the sweep's files and parts) goes through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the game modes: one row a mode, in the order of Game_Mode's
 // items (Engine::GameModeItem). Whatever depends on the mode chosen (the
 // spin's step, the bets, the undo, the proposal, the input lock, the play

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine asks of the program around it (the window, the replay tool,
 // a test): one interface, handed to the Engine when it is made. Every member
 // has an empty default, so a host implements only what it reads.

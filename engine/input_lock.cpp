@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input lock around a lighting run and the window setup of a game mode.
 #include "engine/engine.h"
 #include "engine/game_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spin's money: what a bet costs and pays at the table, how the program's
 // own balances move and where they start, and the check that no sum leaves
 // the range. The engine's balances, the tally's account, the play check and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a list of wheel numbers, a byte each, in the order of the list.
 //
 // A proposal, a pool or a sequence holds a few dozen numbers at most: they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers log: every entered number, one a line, saved to a file the
 // user picks in the save dialog.
 #include <filesystem>

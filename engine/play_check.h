@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the player sees is what is scored: the rules that tests and fuzzers
 // check after every event of a session (a user's input or a timer tick).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/player_settings.h"
 
 #include "engine/game_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's settings: the ten controls of the bet row, the settings row
 // and the sequential panel that the player changes. This table is the one
 // list of them: the input lock, the replay's scripts, journals and options,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the single-zero wheel's pockets: zero is green, and these
 // 18 are red; the other 18 are black. The history strip shows them and the
 // statistics count them.

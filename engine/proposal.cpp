@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The proposal of active numbers: the random run over the whole wheel, the
 // run over the three classic pools, the Fixed Matrix replay, the lighting
 // step with its Safe Level gate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random source of the proposal: a 64-bit linear congruential generator
 // that each tick of the random run reseeds with the calendar second.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time for the engine: the calendar clock and the timers' schedule come
 // through this interface, so that tests and the replay tool run on virtual
 // time and the window on real timers.

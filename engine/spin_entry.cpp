@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spin entry: a click on a number's cell records the spin, shows it in the
 // history strip, takes the undo snapshot and, from the fifth spin on, scores
 // it and starts the proposal of the next active numbers in the way of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relation squares of "TESSARIN-3": the spun number's line of the chosen
 // square becomes the proposal, lit one number per tick, repeats removed at the end.
 #include "engine/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three relation squares: one line a number, the number itself and its
 // related numbers, each followed by ";". Stored exactly as designed, with the
 // two lines of Square2 that lack their last ";" and the repeated numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contents of the relation squares Square1, Square2 and Square3.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status refresh, which copies the counters into their display labels and
 // colours the Safe Level badge, and the start-up step of the form.
 #include "engine/engine.h"

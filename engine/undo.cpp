@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-level undo of the last spin, and its redo.
 #include "engine/engine.h"
 #include "engine/game_rules.h"

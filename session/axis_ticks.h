@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a chart of a session marks its axes: round values, steps of 1, 2 or
 // 5 times a power of ten (the replay's SVG chart and the window's session
 // chart mark theirs alike).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FNV-1a, the program's one checksum: each line of a session journal carries
 // its 32-bit hash (a torn or spoilt line is recognised by it), and a sweep's
 // parts name each input file by its 64-bit hash (the parts of one run are

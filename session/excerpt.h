@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from the input (a line of the script, a path, an option's value) as
 // messages and records echo them: at most kExcerptLength characters, so that
 // a huge line cannot flood the terminal or the records, and nothing that a

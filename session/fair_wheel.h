@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fair single-zero wheel of `--random`: a documented generator, so that
 // the same seed gives the same spins on every machine and in every build.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's time while a session is rebuilt from its journal, and after:
 // first virtual time (the journal's ticks, then whatever run was under way,
 // as fast as the CPU allows), then the live scheduler (Qt's timers in the

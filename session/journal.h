@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session journal: one line for every input the window takes and every
 // timer tick the engine runs, each with the calendar time it happened at, so
 // that playing the lines again on the engine gives the same session, draw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journals on the disk: the folder they live in, the file a session
 // appends to, the bound on how many are kept. Every call to the file system
 // goes through a FileSystem (the standard one unless another is given).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays a journal's lines on an engine and virtual time: each input as the
 // user's hand gave it, each tick of the timer it names at the time it holds,
 // a save answered from the journal, never by writing the user's file again;

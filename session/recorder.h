@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the session under way in its journal. The recorder is the engine's
 // host: it keeps each line before the event it records takes effect (a
 // user's input, a number typed to wait, a timer's tick, the save dialog's

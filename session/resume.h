@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resuming the last session: the journal offered, played back into a fresh
 // engine on virtual time (the handover scheduler), then gone on with. What
 // the window asks the player in between (resume it, or end it with "New

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session script: one event a line, read and checked in full before any
 // event runs, so that a bad line stops the program with nothing done.
 //

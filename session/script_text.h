@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a script's text, from a file or from standard input, with a bound:
 // a script larger than kMaxScriptBytes (or endless, as /dev/zero is) is
 // refused before it fills memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One session on the engine and virtual time: the events of a script act as
 // the user's hand would, one after another, each at its moment.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the events of a session came to, counted as each is done: the spins
 // that stand and those refused, the events that did nothing, the highest
 // loss streak, progression row and bet, and the errors, a progression or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How far a session's virtual clock may go: no event of a script, a random
 // session or a journal comes after the end of the year 9999, so the 64-bit
 // clock in ms can never overflow, whatever the start time, the pauses and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a list of spins comes to, counted one spin at a time: every number's
 // hits, when it was last seen and its longest gap, and the runs of each
 // division. Adding a spin costs a few dozen operations, so a session is

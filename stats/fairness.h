@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests of a fair wheel on the hits of the 37 pockets, and their power.
 //
 // Seven tests, each of one way a wheel can be unfair:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wheel's figures from a list of spins, as the statistics window and
 // kelvora-replay show them: each number, each group, the runs, the tests of
 // a fair wheel with their verdict, and the spins a test needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-zero wheel as its statistics see it: the pockets in their order
 // round the wheel, the groups a player bets on or watches (the even chances,
 // the dozens and columns of the table, zero, and the wheel's four sectors),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures in words, as the statistics window and kelvora-replay show
 // them: the verdict, what each test found, the power, numbers grouped by
 // thousands ("1,461"), p-values to two significant digits.

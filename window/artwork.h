@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's pictures: the SVG artwork of assets/, rendered to plain
 // pixmaps when the program is built and compiled in with the Qt resource system.
 #pragma once

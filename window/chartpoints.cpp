@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/chartpoints.h"
 
 #include "engine/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The points of the session chart: the net result and Balance_Amount after
 // each spin that stands, following the session event by event. A spin taken
 // back leaves them, and a redo brings its point back as it was; an end of a

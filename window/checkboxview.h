@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A check box; the user's tick reaches the model (it has no change handler).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drop-down list without typing; the user's choice runs the control's
 // change handler. A choice is made in the open list (a click, or Enter on
 // an item); with the list closed the arrow keys only pass over the items,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `kelvora` answers on its command line before it opens a window. It
 // takes two options, which print and exit without a display; anything else
 // is refused, so that a mistyped option never opens a window unasked.

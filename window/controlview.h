@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common part of every widget that draws one control of the model.
 #pragma once
 

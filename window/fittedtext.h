@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text that must be read whole in a box of fixed width (a bet, the session's
 // figures): drawn at its font's size when it fits, otherwise condensed (the
 // letters narrowed, their height kept) and only past that made smaller.

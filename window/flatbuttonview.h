@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flat speed button: transparent at rest, a thin raised frame while the
 // pointer is over it, a sunken one while pressed; the caption, if any, centred.
 #pragma once

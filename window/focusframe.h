@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the keyboard is: a clear frame round the control that has the focus,
 // drawn above everything, taking no click. The table itself is one stop of
 // the Tab cycle (TableFocus): typed numbers go there.

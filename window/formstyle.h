@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget style of the program: Fusion, with the arrows of the number
 // fields narrowed so that the small fields of the settings show five digits;
 // and its colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The views of an engine's drawn controls, children of the form: the
 // controls that lie in its visible area, those it places elsewhere on purpose
 // (the sequential settings panel) and the controls on a panel it draws,

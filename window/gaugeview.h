@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A horizontal bar gauge: a bar from the left in proportion to Progress over
 // a black ground, with or without a frame. A gauge told it shows no bet (a
 // run that Safe Level keeps dark) draws its bar grey, with a word saying so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window says of itself: its title, and the About box's guide.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label: its caption over its own background colour, or over what lies
 // beneath when transparent.
 #pragma once

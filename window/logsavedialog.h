@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog of the numbers log: the folder it opens in, the name it
 // offers, and the Qt dialog itself. The first save of a session is offered
 // in the folder of the last save (else Documents, else the home: the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kelvora: the window program. `--help` and `--version` print and exit 0
 // before a display is opened; any other argument is refused (status 2). With
 // no display to show the window on it says so in one line (status 1);

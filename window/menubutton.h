@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small button in the header that opens the window's menu: three bars
 // in a dark box, in the look of the history strip.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Money as the player reads it: the digits grouped as the system's locale
 // groups them ("10 485 760 000" or "10,485,760,000"), or, where the whole
 // figure does not fit, shortened to three figures and the size of the number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A panel that holds settings of its own (the sequential settings), and the
 // bevels that part them: the form's own ground, and an etched vertical line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An image control: its picture at the top left corner, unscaled.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings the player has made, carried over to a new session and to the
 // next start: read from one engine and applied to another as the player's own
 // changes, so that each runs its change handler as it did when the player

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How each drawn control of the form looks and what it is called, in one
 // table keyed by the control itself (a misspelt control does not compile).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's timers on Qt timers, and calendar time from the real clock.
 #pragma once
 

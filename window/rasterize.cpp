@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora_rasterize OUT_DIR FILE.svg...: renders each SVG picture of the
 // artwork at its own size into OUT_DIR/FILE.ppm, at build time, so that the
 // window starts without parsing and rendering vector art. Plain pixmaps

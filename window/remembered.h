@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window remembers for the next start, in its QSettings store: the
 // player's settings (written as soon as they change), the window's place,
 // "Always on top" and the folder of the last save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Session chart…": a small window with the net result at the table and the
 // program's balance (Balance_Amount) after every spin of the session under
 // way (the figures of the status line and of `kelvora-replay --plot`), one

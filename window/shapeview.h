@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shape control: a rectangle or a rounded rectangle with a solid fill and a
 // black one-pixel outline, drawn plainly or in the inverting mix mode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number field with up and down arrows; each change of the user's runs the
 // control's change handler. A number typed counts once it is made (Enter,
 // Tab, a click elsewhere); Escape drops it. Enter and Escape then give the

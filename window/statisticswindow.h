@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Statistics…": a window of its own beside the table that follows the
 // session after every spin: the verdict at the top, the numbers laid out as
 // on the table and in wheel order, each coloured by how far its hits are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session at a glance: the strip under the header. On its left, in
 // small words, the spins entered, the live bets and their hits and the live
 // bets missed in a row, as the engine's tally counts them, and what Safe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A horizontal track bar with a tick mark per position below the track; the
 // user's move runs the control's change handler.
 #pragma once

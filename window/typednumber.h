@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number entered from the keyboard. The digits typed are shown beside the
 // history strip until Enter enters them (as a click on the number's cell
 // would), Escape clears them or two seconds pass without a key; Backspace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module Unit1: the one window of the program, `Form1` of class TForm1.
 //
 // The form draws the controls of the engine's model that lie in its visible

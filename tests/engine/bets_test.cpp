@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring of spins, the three progressions, the reset and the bet's blink.
 #include <gtest/gtest.h>
 

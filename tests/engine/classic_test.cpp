@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic pools: made ready for the run of "Equal field (3.2)".
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a test puts the engine in a state that play would reach only
 // after many spins (row 19 of a progression, a full sequence, a balance near
 // the edge of the range): the counters and the controls that hold the values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine and its host: what the host is told, and what a read-only view
 // of the engine allows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host's hand on the engine (EngineInput): it names a control by the const
 // control it reads, and the engine acts on its own control as on the user's input.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the player sees is what is scored: the paths on which the gold cells,
 // the list a spin is scored against and the tally could part ways, each in
 // the game modes it touches. Every Table test also checks the rules after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form as it loads: every control under its name with its initial values.
 #include <gtest/gtest.h>
 

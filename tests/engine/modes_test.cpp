@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four game modes, each playing whole spins: "Equal field (3.2)" draws
 // six numbers from each third, "Sequential 3.2" grows a sequence by one
 // number a spin and pays for it, "TESSARIN-3" proposes a relation square's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number list reads the same whatever it holds: the numbers 0 to 36 alone
 // (kept one byte a line), or any other text among them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers log: its exact bytes, the save dialog, and a save that leaves
 // the chosen file as it was whenever it fails or is killed (unless no new
 // file can take its place, and it is written in place), whatever the name,

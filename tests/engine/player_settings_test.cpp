@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of the player's settings against the engine's controls, and the
 // input lock that walks it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequential stake progression: counting results once the sequence is
 // full, the stake's climb, the reset rules and the last-number outline.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spin from the click on its cell to the end of its lighting run.
 #include <gtest/gtest.h>
 

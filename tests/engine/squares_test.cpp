@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relation squares: their lines, the split of a line into a proposal,
 // the lighting run with its removal of repeats, and the Safe Level gate.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table on virtual time: an engine driven as the user drives the window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo of the last spin: what it puts back, what it leaves, the history
 // strip, the withdrawn cell and the offer of undo; and the redo that brings
 // the spin back.

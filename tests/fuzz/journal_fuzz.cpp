@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session journal's reader and player on any bytes: a journal is read,
 // or refused with its line, never crashes; what it reads is what the text
 // holds; its lines are played on the engine, or one is refused with its line,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sweep's part reader on any bytes, and a whole --merge of them.
 //
 // What must hold: a part is read or refused with "PATH: line K: ..." (K a

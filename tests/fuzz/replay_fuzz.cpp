@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole replay in memory: options, script, records or summary, chart.
 //
 // An input is a line of options, separated by spaces, then the script, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script parser on any bytes: it reads a script or refuses it with
 // "line K: ..." and a short, clean message; the events it reads again while
 // playing are the ones it checked, each well formed (a line of several

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs: records and summary that a saved log and a fair wheel give,
 // the same on every run; the chart's thinning; the wheel's definition.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kelvora-replay program itself, started as a shell would start it, with
 // its standard descriptors closed or pointed at a folder: it refuses with a
 // reason, never aborts, and never writes the summary into a file of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of a long script against expectations computed here from the
 // definitions: the random source reseeded with the virtual second at every
 // tick of the run, the 19 ticks of a run and the bets of the progressions.

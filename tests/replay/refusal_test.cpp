@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bad line or option stops the program before any event runs: exit status
 // 2, the reason on standard error, and nothing written anywhere.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs kelvora-replay in the test's process and reads its JSONL records.
 #pragma once
 

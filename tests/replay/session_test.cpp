@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events act as the user's hand, at the moments the time rules give them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --stats: the wheel's statistics of the spins entered, after the summary or
 // as the last JSONL record.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round values a chart marks its axes with.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's file under the faults of the file system, from the table of
 // faults the numbers log's save is tested with: each failing call is told
 // with the system's reason, goes around the failure where it can, and never

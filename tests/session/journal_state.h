@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state an engine reaches from a journal, played as kelvora-replay and
 // the window's resume play it: every line on virtual time, the saves
 // answered from the journal, and what was under way where a journal that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session journal: a session driven on late timers, journaled, then
 // replayed by kelvora-replay with the same records; journals cut short or
 // spoilt; the folder and its files.

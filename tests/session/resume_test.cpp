@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keeping of a session without the window: the recorder between
 // the engine and its host (the lines held at the start and flushed after,
 // a journal that cannot be begun or is lost, the end line), and the resume

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact chances the statistics tests check the library's figures against,
 // computed here by plain sums, without the library's distributions.
 #pragma once

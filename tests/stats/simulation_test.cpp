@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests of a fair wheel and their power against simulated logs and an
 // exact computation. Each simulation draws the 37 counts of a log at once
 // (a multinomial draw, one binomial a pocket), with a fixed seed; its

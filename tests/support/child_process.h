@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program of ours started as a shell would start it, in a folder of the
 // test's, with each standard descriptor as the test chooses: a pipe, closed,
 // a folder, or the always-full device. The test may signal it while it runs.

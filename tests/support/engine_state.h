@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole state of an engine as text: every control's properties and every
 // counter, so that two engines can be compared in one assertion that names
 // what differs.

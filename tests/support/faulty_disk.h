@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one table of faults of the file system: a FileSystem whose calls fail
 // as a list of faults says, for every test of what the program does with a
 // file (the numbers log's save, the session journal, a script or a sweep's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole of a file as text, as the tests read what the program wrote
 // (a journal, a numbers log); empty if it cannot be read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch folder for tests, benchmarks and fuzzers: made fresh under
 // TMPDIR (/tmp when TMPDIR is a long path), or a folder the caller names,
 // and removed with all it holds when it goes. Needs only the standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of kelvora-sweep (its CSV, JSONL, chart and parts) are saved as
 // the numbers log is: a path that is no regular file is refused before any
 // session plays and never removed, a failure or an interrupt leaves the old

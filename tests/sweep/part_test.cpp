@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A part is read like any input: every key of its header and every value of
 // its sessions is checked for its type and range, sums for overflow, and the
 // version and format of the program that wrote it; a part that holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs kelvora-sweep (and kelvora-replay) in the test's process, in a scratch
 // folder of its own.
 #pragma once

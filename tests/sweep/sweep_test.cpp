@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-sweep through its command line: the figures against kelvora-replay,
 // the honest edge, the same bytes on any number of jobs and shards, and the
 // refusals.

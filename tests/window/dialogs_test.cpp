@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs that open while a lighting run is under way and stay open while
 // the window's timers run: what the journal keeps is what the engine saw, in
 // the order it saw it, so that kelvora-replay and a resume give back the

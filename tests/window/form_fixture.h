@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on virtual time, driven as a user drives it: mouse clicks
 // at points of the window, keys on the focused widget, pixels grabbed from
 // what the form draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings the user operates, the Tab cycle, and the save dialog.
 #include <QAbstractItemView>
 #include <QComboBox>

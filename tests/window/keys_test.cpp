@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: numbers typed and entered, the undo and the save on their
 // keys, and the help on F1.
 #include <QDir>

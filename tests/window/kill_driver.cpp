@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window, on real timers, played at random by a hand that knows
 // nothing of what it does: cells clicked, numbers typed (many while the
 // lights run, where they wait), undos, saves whose dialog stays open a while

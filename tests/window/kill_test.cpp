@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window killed (SIGKILL) at random moments while it is played at random
 // on real timers (kill_driver.cpp): during lighting runs, save dialogs,
 // message boxes and with typed numbers waiting. After each kill the session

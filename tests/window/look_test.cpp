@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it opens, and samples of the picture the form draws.
 #include <QFontInfo>
 #include <QLineEdit>

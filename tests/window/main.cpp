@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window tests need an application object; they draw off screen, and
 // whatever Qt or the form keeps goes to a scratch folder, the home included,
 // never the real home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequential settings of "Sequential 3.2": shown below the settings row
 // while that mode is chosen, in reach of the player, locked during a run.
 #include <QComboBox>

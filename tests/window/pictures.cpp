@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabs the real form at fixed moments of play on virtual time, one PNG a
 // moment, so that two builds can be compared pixel for pixel
 // (scripts/check-same-pictures): a change that only moves code about must

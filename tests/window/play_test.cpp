@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spins entered with the mouse, the lighting run that follows, and an error
 // in a spin, as the user sees them.
 #include <QAction>

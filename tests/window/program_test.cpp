@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program `kelvora` itself, started as a shell starts it, with no
 // display: its help and version, a refusal of what it does not take, and one
 // line when there is no display to show the window on.

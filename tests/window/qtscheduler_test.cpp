@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's timers on real Qt timers. These waits end as soon as the
 // awaited tick arrives; the bounds are only there to fail instead of hanging.
 #include <gtest/gtest.h>

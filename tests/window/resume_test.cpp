@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session kept in its journal: a form destroyed without any closing
 // step, and the next one offering to resume it; journals and folders that
 // cannot be used.

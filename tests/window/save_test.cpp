@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog of the numbers log as the player meets it: the real
 // dialog, driven by its keys, in a home of the test's own.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session as a whole: the status line, the context menu and a new session.
 #include <QAction>
 #include <QComboBox>

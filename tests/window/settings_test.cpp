@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window keeps for the next start, in a scratch QSettings file: the
 // player's settings, the window's place, "Always on top" and the folder of
 // the last save; "Reset settings"; the save dialog's first offer; the icon.

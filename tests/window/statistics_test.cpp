@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Statistics…": the window that follows the session's spins with the
 // statistics library's figures.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard descriptors of the command-line tools. One closed when the
 // program starts is opened on /dev/null at once, so that no file the program
 // opens later takes its number: a report must never land in a chart, a CSV

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-replay as a function: the command line in, the records or the
 // summary out, the exit status back. main() only hands it the real streams.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-replay on a session journal: the lines played with the times they
 // hold, one record (or the summary's count) for each input, taken once the
 // ticks that followed it have run, just before the next input. Where a

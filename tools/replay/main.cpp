@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-replay: replays a session on the Kelvora engine, with no window.
 #include <cerrno>
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of kelvora-replay, read by CLI11. Its help and its bash
 // completion are made from the options it parses; the options that set a
 // control at the start come from the table of settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run of kelvora-replay gives, whatever played it (a script, a fair
 // wheel or a session journal): one record per event or the summary, the
 // chart, and the exit status with the saves that failed.

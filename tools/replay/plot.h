@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart of a session: the net result after every spin entered, the main
 // panel, with every end of a progression table marked; below it the
 // program's own Balance_Amount, titled for what it counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSONL record of one event: one compact JSON object on one line, with
 // the keys in a fixed order, written when the event is done. The record of a
 // spin that was scored ends with three more: cost, paid and net.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a script's saves go. A script is input from elsewhere, so its `save
 // PATH` lines write only below one folder: the one the replay was started
 // in, or the one --save-dir names. PATH is taken relative to that folder and

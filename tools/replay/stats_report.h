@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wheel's statistics of the spins entered in a run (--stats): for people
 // after the summary, or as one JSONL record after the others.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary for people: what the spins and bets of a session came to.
 //
 // The program's balances credit 36 times the stake on every hit and debit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-sweep as a function: the command line in, the report and its files
 // out, the exit status back. main() only hands it the real streams.
 #pragma once

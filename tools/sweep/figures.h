@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one session of one setting came to, and what a setting's sessions
 // came to together. A session keeps a few numbers only, so a sweep's memory
 // grows with its settings and sessions, never with their spins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid of a sweep: the values to try for each player setting (an axis,
 // one for each entry of kPlayerSettings, in its order, named by its option
 // and its column there), and every combination of them, each one "setting"

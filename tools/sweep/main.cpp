@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvora-sweep: every setting side by side, on a saved log or a fair wheel.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Partial results: the figures of a slice of a sweep's sessions, written by
 // one shard and read back by --merge. A part is JSON lines: first a header
 // with the part's format, the version of the program that wrote it, the run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of a sweep: a table for the terminal, the CSV and JSONL files
 // with every figure of every setting, and a chart of each setting's spread.
 #pragma once

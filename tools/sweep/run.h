@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing the sessions of a sweep: every setting of the grid on every input,
 // on as many threads as asked, the results handed on in a fixed order.
 #pragma once
