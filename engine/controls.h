@@ -440,6 +440,13 @@ class NumberList : public Control {
     store(lines);
     changed(Property::Lines);
   }
+  // Replaces the whole content with the wheel numbers from first to last.
+  void assignNumbers(const uint8_t* first, const uint8_t* last) {
+    numbers_.assign(first, last);
+    texts_.clear();
+    compact_ = true;
+    changed(Property::Lines);
+  }
 
  private:
   // The text of a number 0 to 36, or "" for any other value.
