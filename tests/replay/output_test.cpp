@@ -457,6 +457,13 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
        "17, 0, 36\r\n5 22\t9\n\n31,14,2,\n# the last three\n 27 ,8 , 19 \n",
        {1, 1, 1, 2, 2, 2, 4, 4, 4, 6, 6, 6}},
       {"one line", "17,0,36,5,22,9,31,14,2,27,8,19", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"byte-order mark, semicolons, tabs, CR LF",
+       "\xEF\xBB\xBF"
+       "17;0;36\r\n5\t22\t9\r\n31 ; 14;2;\r\n27;8;19",
+       {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}},
+      {"leading zeros",
+       "17\n00\n036\n05\n22\n09\n31\n14\n02\n27\n08\n0019\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
   const std::vector<std::string> args = {"--jsonl", "--start-time", "1700000000", "-"};
   const auto expected = records(runReplay(args, oneALine).out);
@@ -469,7 +476,7 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
     for (size_t i = 0; i < spins.size(); ++i) {
       EXPECT_EQ(got[i].number("line"), c.lines[i]) << c.name << ", spin " << i + 1;
       for (const std::string& key : expected[i].keys()) {
-        if (key != "line") {
+        if (key != "line" && key != "input") {
           EXPECT_EQ(got[i].raw(key), expected[i].raw(key)) << c.name << ", spin " << i + 1 << key;
         }
       }
@@ -480,9 +487,14 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
     std::string says;
   } bads[] = {
       {"1, 2\n3, 37, 4\n", "line 2: \"37\" is not a spin"},
-      {"1 2\n\n3,,4\n", "line 3: two commas with no number between them, after \"3\""},
+      {"1 2\n\n3,,4\n", "line 3: two separators with no number between them, after \"3\""},
+      {"1 2\n3;;4\n", "line 2: two separators with no number between them, after \"3\""},
+      {"\xEF\xBB\xBF"
+       "1\n\xEF\xBB\xBF"
+       "2\n",
+       "line 2: \"\xEF\xBB\xBF"
+       "2\" is not an event"},
       {"1 2 3\n4 undo\n", "line 2: \"undo\" is not a spin"},
-      {"1 2 3\n4;5\n", "line 2: \"4;5\" is not a spin"},
   };
   for (const Bad& bad : bads) {
     const RunResult r = runReplay(args, bad.log);
@@ -490,6 +502,49 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
     EXPECT_EQ(r.out, "") << bad.log;
     EXPECT_EQ(r.err.rfind("kelvora-replay: " + bad.says, 0), 0u) << r.err;
   }
+}
+
+// A log with lines of other text (a header, a date, a number past 36) plays
+// its good lines with --skip-bad-lines, and says which lines it passed over;
+// a number line with one bad number among them goes whole.
+TEST_F(Output, SkippingBadLinesPlaysTheGoodOnesAndNamesTheFirstSkipped) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<int> spins;
+    std::string says;  // on standard error; empty: nothing
+  } cases[] = {
+      {"none bad", "1\n2\n", {1, 2}, ""},
+      {"a header and a bad number",
+       "\xEF\xBB\xBF"
+       "Number\r\n5\r\n37\r\n6, 40, 7\r\n8\r\n",
+       {5, 8},
+       "kelvora-replay: skipped 3 bad lines: 1, 3 and 4\n"},
+      {"one bad",
+       "5\n\n# a comment is no bad line\nundo 2\n",
+       {5},
+       "kelvora-replay: skipped 1 bad line: 4\n"},
+      {"more than are named",
+       "x\n1\nx\nx\nx\nx\nx\n2\nx\n",
+       {1, 2},
+       "kelvora-replay: skipped 7 bad lines: the first at 1, 3, 4, 5 and 6\n"},
+      {"nothing but bad lines", "a\nb\n", {}, "kelvora-replay: skipped 2 bad lines: 1 and 2\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r =
+        runReplay({"--jsonl", "--skip-bad-lines", "--start-time", "1700000000", "-"}, c.log);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, c.says) << c.name;
+    const auto got = records(r.out);
+    std::vector<int> spins;
+    for (const auto& record : got) spins.push_back(std::stoi(record.text("input")));
+    EXPECT_EQ(spins, c.spins) << c.name;
+  }
+  // Without the option the first bad line still stops the run, with nothing written.
+  const RunResult r = runReplay({"--jsonl", "--start-time", "1700000000", "-"}, "5\n37\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("kelvora-replay: line 2: \"37\" is not a spin", 0), 0u) << r.err;
 }
 
 // The chart marks every end of a table on the net result, and titles the

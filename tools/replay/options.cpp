@@ -98,14 +98,16 @@ Replays a session on the Kelvora engine with no window, on virtual time, and
 reports what the program did: its proposals, bets and balances.
 
 SCRIPT is a file (- for standard input) with one event a line; a numbers log
-saved by the window is a script. Lines end in CR LF or LF; blank lines and
-lines starting with # are skipped; spaces around a line are ignored. A
+saved by the window is a script. Lines end in CR LF or LF; a UTF-8
+byte-order mark at the start is passed over; blank lines and lines starting
+with # are skipped; spaces around a line are ignored. The first bad line
+stops the run with its line number (see --skip-bad-lines). A
 script may hold at most )" +
          std::to_string(kMaxScriptBytes >> 20) + R"( MiB.
-  N                  a click on the cell of N (0 to 36, plain decimal);
-                     a line may hold several numbers, separated by commas
-                     or spaces ("17, 0, 36" or "17 0 36"), as other
-                     trackers export them
+  N                  a click on the cell of N (0 to 36; "07" is 7); a line
+                     may hold several numbers, separated by commas,
+                     semicolons, spaces or tabs ("17, 0, 36", "17;0;36"
+                     or "17 0 36"), as other trackers export them
   undo               a click on Undo
   redo               a click on Redo: the spin just taken back, brought again
   reset              a click on Reset (Reset_Bets)
@@ -266,6 +268,12 @@ CommandLine::CommandLine(const Engine& engine) : engine_(engine), app_("", "kelv
           "hits and sleep, the groups and sectors, the runs; with\n"
           "--jsonl one more record, {\"stats\":{...}}, at the end",
           &Options::stats);
+  addFlag("--skip-bad-lines",
+          "pass over every line that is not an event (a number line\n"
+          "with one bad number goes whole) instead of stopping at\n"
+          "the first; standard error says how many were skipped and\n"
+          "the first few line numbers",
+          &Options::skipBadLines);
   Options& o = options_;
   addOption("--plot", kOptionsGroup, "FILE.svg",
             "chart the net result, with every end of a progression\n"
