@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/script.h"
 
+#include <algorithm>
+
 #include "engine/convert.h"
 #include "engine/engine.h"
 #include "session/excerpt.h"
@@ -282,6 +284,26 @@ void checkTimeline(const Script& script, int64_t startMs, int64_t pauseMs) {
 
 Script::Iterator::Iterator(const Script& script, size_t next) : script_(&script), next_(next) {
   if (next_ != std::string_view::npos) ++*this;
+}
+
+Script::Iterator::Iterator(const Script& script, const Position& at)
+    : script_(&script), next_(at.next), lineNumber_(at.line) {
+  if (at.numbers != std::string_view::npos && script_->text_) {
+    // The rest of the number line, cut as nextEventLine cut the line.
+    const std::string_view all = *script_->text_;
+    const size_t end = std::min(next_ - 1, all.size());
+    std::string_view rest = all.substr(at.numbers, end - at.numbers);
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    numbers_ = trim(rest);
+  }
+  ++*this;
+}
+
+Script::Position Script::Iterator::position() const {
+  const size_t numbers = numbers_.empty()
+                             ? std::string_view::npos
+                             : static_cast<size_t>(numbers_.data() - script_->text_->data());
+  return {next_, numbers, lineNumber_};
 }
 
 Script::Iterator& Script::Iterator::operator++() {

@@ -72,10 +72,20 @@ class SettingRules {
 // script takes no more memory than its text however many events it holds.
 class Script {
  public:
+  // Where a walk through the events stands between two of them, to start
+  // another walk there (from()): a few words, however long the script.
+  struct Position {
+    size_t next = 0;                          // where the next line starts
+    size_t numbers = std::string_view::npos;  // the rest of a number line, or none
+    int64_t line = 0;                         // the line last read
+  };
+
   // Walks the events in their order. An Event (and the texts it points to)
   // stays valid while the script lives, until the iterator moves on.
   class Iterator {
    public:
+    // Where the walk stands after the current event.
+    Position position() const;
     const Event& operator*() const { return event_; }
     const Event* operator->() const { return &event_; }
     Iterator& operator++();
@@ -86,6 +96,7 @@ class Script {
    private:
     friend class Script;
     Iterator(const Script& script, size_t next);
+    Iterator(const Script& script, const Position& at);
 
     const Script* script_;
     size_t next_;               // where the text after the current line starts; npos at the end
@@ -100,6 +111,10 @@ class Script {
   Script() = default;
   Iterator begin() const { return Iterator(*this, start_); }
   Iterator end() const { return Iterator(*this, std::string_view::npos); }
+  // The walk from the event after `at` (a position of a walk of this script).
+  Iterator from(const Position& at) const { return Iterator(*this, at); }
+  // The position before the first event.
+  Position startPosition() const { return {start_, std::string_view::npos, 0}; }
   int64_t size() const { return size_; }
   // The events that are spins.
   int64_t spins() const { return spins_; }
