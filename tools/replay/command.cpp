@@ -61,6 +61,7 @@ class Replay {
 
   void play(const Event& event) { outputs_.record(event, session_.run(event), session_.engine()); }
   void setPositionWord(std::string word) { outputs_.setPositionWord(std::move(word)); }
+  void setStartTime(int64_t seconds) { outputs_.setStartTime(seconds); }
   int finish(std::ostream& err) { return outputs_.finish(session_.engine(), err); }
 
  private:
@@ -188,6 +189,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (const std::string skipped = script.skippedNotice(); !skipped.empty())
     err << kProgram << skipped << '\n';
   Replay replay(session, options, out, fs);
+  replay.setStartTime(startMs / 1000);
   session.applyAtStart(startChanges);
   if (options.randomSpins)
     playRandom(replay, options);

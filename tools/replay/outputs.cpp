@@ -85,7 +85,7 @@ int RunOutputs::finish(const Engine& engine, std::ostream& err) {
   if (options_.jsonl && figures) appendStatsRecord(buffer_, *figures);
   flush();
   if (!options_.jsonl) {
-    writeSummary(out_, tally_, engine, positionWord_);
+    writeSummary(out_, tally_, engine, positionWord_, startSeconds_);
     if (figures) writeStats(out_, *figures);
   }
   out_.flush();

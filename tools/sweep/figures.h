@@ -32,14 +32,6 @@ struct SessionFigures {
     xs += x * s;
     ss += s * s;
   }
-  // Follows the net result after an event, for the drawdown.
-  void follow(int64_t netNow) {
-    peak_ = netNow > peak_ ? netNow : peak_;
-    drawdown = peak_ - netNow > drawdown ? peak_ - netNow : drawdown;
-  }
-
- private:
-  int64_t peak_ = 0;
 };
 
 // A setting's figures over its sessions.

@@ -47,7 +47,6 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
     liveBets = bets.liveBets();
     staked = bets.staked();
     net = bets.netResult();
-    figures.follow(net);
     return true;
   });
   figures.spins = tally.spinsEntered();
@@ -55,6 +54,7 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
   figures.staked = bets.staked();
   figures.net = bets.netResult();
   figures.highestBet = tally.highestBetShown(engine);
+  figures.drawdown = tally.deepestDrawdown();
   return figures;
 }
 
