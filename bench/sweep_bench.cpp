@@ -116,9 +116,12 @@ void SweepSessionSpins(benchmark::State& state) {
     std::ofstream out(log);
     for (int i = 0; i < kSpins; ++i) out << wheel.spin() << '\n';
   }
-  const std::vector<std::string> args = {"--session-spins", std::to_string(state.range(0)),
-                                         "--start-time",    std::to_string(kStartSeconds),
-                                         "--jobs",          "1",
+  const std::vector<std::string> args = {"--session-spins",
+                                         std::to_string(state.range(0)),
+                                         "--start-time",
+                                         std::to_string(kStartSeconds),
+                                         "--jobs",
+                                         "1",
                                          log};
   for (auto _ : state)
     if (!sweep(state, args)) return;

@@ -6,9 +6,9 @@
 // timeline refuses rather than overflows. Read passing over the bad lines, it
 // never refuses, and gives the same events when no line was bad; a walk
 // started from where another stands goes on as that one does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>

@@ -165,7 +165,12 @@ live bet costs its bet on each lit number and a hit returns 36 times the
 bet; a spin taken back (undo) is not counted. The program's own balances
 credit the hits, and debit the stakes only in "Sequential 3.2". A fair
 wheel's hit rate is the numbers lit on each live bet out of 37, on average
-(18/37 where 18 were lit).
+(18/37 where 18 were lit). The summary starts with the start time it played
+from (--start-time with it plays the run again), and gives the lowest net
+result with the line (or spin) after which it first came, the deepest
+drawdown (the most the net result fell below its highest point so far,
+which starts at 0) and the highest stake on a spin (the most one live bet
+put on the table: its bet on every lit number).
 
 Exit status: 0 done; 1 a file could not be written: the chart, or a save
 (a failed save is recorded, the run goes on, and standard error names it);

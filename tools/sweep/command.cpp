@@ -106,6 +106,18 @@ seeded with the k-th value of SplitMix64 started at S, that is
 --seed-of k prints the kelvora-replay command that plays session k alone:
   kelvora-replay --random M --wheel-seed SEED --start-time T [--mode I ...]
 
+Sessions of N spins: --session-spins N cuts every FILE (or random session of
+--spins M) into sessions of N spins, each played from a fresh start with the
+setting, as a player sitting down again. A session starts at the first event
+after the last spin of the one before and ends with its own N-th spin; the
+spins after the last whole session are not played. An N of 0, or one larger
+than a FILE's spins (or than M), is refused.
+
+Bad lines: a FILE's first line that is not an event stops the sweep with its
+line number; with --skip-bad-lines every such line is passed over (a number
+line with one bad number among them goes whole), and standard error says for
+each FILE how many were skipped and the first few line numbers.
+
 Shards: --shard I/N --part FILE plays the I-th of N equal slices of the
 sessions (give every shard the same options and --start-time) and writes its
 figures to FILE; --merge FILE... makes the report of the whole run from them.
@@ -164,13 +176,10 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
       ->check(CLI::Range(uint64_t{0}, session::kMaxRandomSpins));
   app->add_option_function<uint64_t>(
          "--session-spins", [&o](uint64_t v) { o.sessionSpins = v; },
-         "cut every FILE (or random session) into sessions of N spins, each played from a "
-         "fresh start with the setting, as a player sitting down again; the spins after the "
-         "last whole session are not played")
+         "play sessions of N spins cut from each FILE or random session (see below)")
       ->type_name("N");
   app->add_flag("--skip-bad-lines", o.skipBadLines,
-                "pass over the lines of a FILE that are not events, instead of stopping at the "
-                "first; standard error says how many each file had and the first few");
+                "pass over the lines of a FILE that are not events (see below)");
   app->add_option_function<uint64_t>(
          "--wheel-seed", [&o](uint64_t v) { o.wheelSeed = v; },
          "S, the seed the sessions' seeds are drawn from (default 0)")
