@@ -2,11 +2,13 @@
 #include "window/statisticswindow.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,6 +34,8 @@ const QColor kBlack(0, 0, 0);
 const QColor kGreen(0, 128, 0);
 const QColor kDiffers(240, 140, 90);  // the verdict's colours
 const QColor kChance(150, 215, 150);
+// What a window manager's title bar and borders take, about.
+const QSize kFrameAllowance(16, 40);
 
 // How far a count is from expected, as a colour: grey at none, to red above
 // and blue below, full at 3 standard deviations.
@@ -294,12 +298,14 @@ QString runsText(const stats::Figures& figures) {
   return html + QStringLiteral("</table>");
 }
 
-QString testsText(const stats::Figures& figures) {
+QString testsText(const stats::Figures& figures, stats::SpinsFrom from) {
   QString html = heading(QStringLiteral("Tests of a fair wheel"));
   if (!figures.tests) {
-    return html + QStringLiteral("<p style=\"color:%1\">None yet: they need %2 spins.</p>")
-                      .arg(kQuiet.name())
-                      .arg(stats::kFewestSpinsToTest);
+    const QString none = from == stats::SpinsFrom::Log
+                             ? QStringLiteral("None: they need %1 spins.")
+                             : QStringLiteral("None yet: they need %1 spins.");
+    return html + QStringLiteral("<p style=\"color:%1\">").arg(kQuiet.name()) +
+           none.arg(stats::kFewestSpinsToTest) + QStringLiteral("</p>");
   }
   const stats::WheelTests& tests = *figures.tests;
   html += QStringLiteral("<table><tr>") + cell(QString()) + cell(QStringLiteral("p"), true) +
@@ -328,9 +334,24 @@ QString testsText(const stats::Figures& figures) {
 
 }  // namespace
 
-StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+StatisticsWindow::StatisticsWindow(QWidget* parent)
+    : StatisticsWindow(parent, QStringLiteral("Statistics"), stats::SpinsFrom::Session) {
   setObjectName(QStringLiteral("Statistics"));
-  setWindowTitle(QStringLiteral("Statistics"));
+  showFigures();
+}
+
+StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& name,
+                                   const stats::SpinCounts& counts)
+    : StatisticsWindow(parent, QStringLiteral("Statistics of %1").arg(name),
+                       stats::SpinsFrom::Log) {
+  setObjectName(QStringLiteral("StatisticsOfALog"));
+  counts_ = counts;
+  showFigures();
+}
+
+StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& title, stats::SpinsFrom from)
+    : QWidget(parent, Qt::Tool), from_(from) {
+  setWindowTitle(title);
   setAccessibleName(windowTitle());
   QPalette colours = palette();
   colours.setColor(QPalette::Window, kBackground);
@@ -339,30 +360,35 @@ StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
   setPalette(colours);
   setAutoFillBackground(true);
   setFont(arial(12));
-  setMinimumSize(640, 520);
-  resize(900, 680);
-  // Beside the table, where the screen has room, rather than over it.
-  if (parent) {
-    const QRect form = parent->frameGeometry();
-    const QPoint beside = form.topRight() + QPoint(8, 0);
-    if (const QScreen* screen = parent->screen();
-        screen && screen->availableGeometry().contains(QRect(beside, size())))
-      move(beside);
-  }
 
-  auto* layout = new QVBoxLayout(this);
+  // Everything lies on one page that scrolls where the window is smaller
+  // than it needs, so a small screen cuts nothing off.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("StatisticsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* page = new QWidget(scroll);
+  page->setObjectName(QStringLiteral("StatisticsPage"));
+  page->setAutoFillBackground(true);
+  page->setPalette(colours);
+  scroll->setWidget(page);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(12, 10, 12, 10);
   layout->setSpacing(8);
-  verdict_ = new QLabel(this);
+  verdict_ = new QLabel(page);
   verdict_->setObjectName(QStringLiteral("Verdict"));
   verdict_->setFont(arial(17, true));
   verdict_->setWordWrap(true);
-  details_ = new QLabel(this);
+  details_ = new QLabel(page);
   details_->setObjectName(QStringLiteral("VerdictDetails"));
   details_->setWordWrap(true);
   details_->setFont(arial(12));
-  board_ = new BoardView(figures_, this);
-  wheel_ = new WheelView(figures_, this);
+  board_ = new BoardView(figures_, page);
+  wheel_ = new WheelView(figures_, page);
   layout->addWidget(verdict_);
   layout->addWidget(details_);
   layout->addWidget(board_, 1);
@@ -370,7 +396,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
   auto* legend = new QLabel(
       QStringLiteral("Red: more hits than a fair wheel gives; blue: fewer; full colour at 3 "
                      "standard deviations (z). Among 37 numbers, one or two beyond 2 are usual."),
-      this);
+      page);
   legend->setObjectName(QStringLiteral("StatisticsLegend"));
   legend->setWordWrap(true);
   QPalette quiet = legend->palette();
@@ -380,15 +406,25 @@ StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
 
   auto* columns = new QHBoxLayout;
   columns->setSpacing(16);
-  groups_ = panel(QStringLiteral("StatisticsGroups"), this);
-  runs_ = panel(QStringLiteral("StatisticsRuns"), this);
-  tests_ = panel(QStringLiteral("StatisticsTests"), this);
+  groups_ = panel(QStringLiteral("StatisticsGroups"), page);
+  runs_ = panel(QStringLiteral("StatisticsRuns"), page);
+  tests_ = panel(QStringLiteral("StatisticsTests"), page);
   columns->addWidget(groups_);
   columns->addWidget(runs_);
   columns->addWidget(tests_);
   tests_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   layout->addLayout(columns);
-  showFigures();
+
+  setMinimumSize(360, 240);
+  // As large as the page wants, within the screen; beside the table where
+  // the screen has room, rather than over it.
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  resize(QSize(900, 700).boundedTo(room.size() - kFrameAllowance));
+  if (parent) {
+    const QPoint beside = parent->frameGeometry().topRight() + QPoint(8, 0);
+    if (room.contains(QRect(beside, size() + kFrameAllowance))) move(beside);
+  }
 }
 
 void StatisticsWindow::follow(const kelvora::NumberList& log) {
@@ -404,7 +440,7 @@ QString StatisticsWindow::verdict() const {
 
 void StatisticsWindow::showFigures() {
   figures_ = stats::figuresOf(counts_);
-  verdict_->setText(text(stats::verdictText(figures_)));
+  verdict_->setText(text(stats::verdictText(figures_, from_)));
   QColor colour = kText;
   if (figures_.verdict == stats::VerdictKind::Differs) colour = kDiffers;
   if (figures_.verdict == stats::VerdictKind::Chance) colour = kChance;
@@ -420,7 +456,7 @@ void StatisticsWindow::showFigures() {
 
   groups_->setText(groupsText(figures_));
   runs_->setText(runsText(figures_));
-  tests_->setText(testsText(figures_));
+  tests_->setText(testsText(figures_, from_));
   board_->update();
   wheel_->update();
 }
