@@ -68,16 +68,21 @@ QString zValue(double z) {
   return text(stats::zValue(z));
 }
 
+// A count grouped by thousands, as the verdict writes it: "21,964".
+QString count(int64_t n) {
+  return text(stats::grouped(n));
+}
+
 // What a number's cell tells when the pointer rests on it.
 QString numberTip(const stats::Figures& figures, int n) {
   const stats::NumberFigures& f = figures.numbers[static_cast<size_t>(n)];
   return QStringLiteral("%1: %2 hits, %3 expected, z %4\n%5 spins since last seen, longest gap %6")
       .arg(n)
-      .arg(f.hits)
+      .arg(count(f.hits))
       .arg(text(stats::decimal(f.expected, 1)))
       .arg(zValue(f.z))
-      .arg(f.sinceSeen)
-      .arg(f.longestGap);
+      .arg(count(f.sinceSeen))
+      .arg(count(f.longestGap));
 }
 
 // A cell: its heat, a band of the pocket's colour along its top, the number
@@ -99,7 +104,7 @@ void drawCell(QPainter& p, const QRectF& cell, const stats::Figures& figures, in
   p.setFont(arial(std::max(8, static_cast<int>(size * 0.55))));
   p.setPen(kText);
   p.drawText(inside.adjusted(0, inside.height() * 2 / 3 - 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-             QString::number(f.hits));
+             count(f.hits));
 }
 
 // The numbers as the table lays them out: zero on the left, then twelve
@@ -206,7 +211,7 @@ class WheelView : public QWidget {
       p.drawLine(QPointF(at * w + 2, line), QPointF(end * w - 2, line));
       const QRectF label(at * w + 2, above ? 0 : line + 2, (end - at) * w - 4, 16);
       const QString name = text(stats::group(id).name);
-      const QString full = QStringLiteral("%1  %2  z %3").arg(name).arg(c.hits).arg(zValue(c.z));
+      const QString full = QStringLiteral("%1  %2  z %3").arg(name, count(c.hits), zValue(c.z));
       p.setFont(arial(11));
       p.setPen(kText);
       const QString shown = p.fontMetrics().horizontalAdvance(full) <= label.width() ? full : name;
@@ -252,7 +257,7 @@ QString groupsText(const stats::Figures& figures) {
                  QStringLiteral("</tr>");
   for (const stats::Group& group : stats::kGroups) {
     const stats::Count& c = figures.groups[static_cast<size_t>(group.id)];
-    html += QStringLiteral("<tr>") + cell(rich(group.name)) + cell(QString::number(c.hits), true) +
+    html += QStringLiteral("<tr>") + cell(rich(group.name)) + cell(count(c.hits), true) +
             cell(rich(stats::decimal(c.expected, 1)), true) + zCell(c.z) + QStringLiteral("</tr>");
   }
   return html + QStringLiteral("</table>");
@@ -292,7 +297,7 @@ QString runsText(const stats::Figures& figures) {
   for (size_t i = 0; i < 8; ++i) {
     const stats::NumberFigures& f = figures.numbers[static_cast<size_t>(order[i])];
     html += QStringLiteral("<tr>") + cell(QString::number(order[i])) +
-            cell(QString::number(f.sinceSeen), true) + cell(QString::number(f.longestGap), true) +
+            cell(count(f.sinceSeen), true) + cell(count(f.longestGap), true) +
             QStringLiteral("</tr>");
   }
   return html + QStringLiteral("</table>");
@@ -327,7 +332,7 @@ QString testsText(const stats::Figures& figures, stats::SpinsFrom from) {
               "Hottest: %3, %4 hits (%5 expected)<br>"
               "Corrected by Holm's method for the seven</p>")
               .arg(kQuiet.name(), rich(stats::decimal(tests.pockets.chiSquared, 1)),
-                   rich(stats::numbersText(hottest.numbers)), QString::number(hottest.hits),
+                   rich(stats::numbersText(hottest.numbers)), count(hottest.hits),
                    rich(stats::decimal(hottest.expected, 1)));
   return html;
 }

@@ -66,6 +66,56 @@ TEST_F(Statistics, F3OpensAWindowThatFollowsEverySpinUndoAndNewSession) {
   EXPECT_EQ(statistics->size(), QSize(1100, 820));
 }
 
+// Whatever the window's size, every part of the page keeps the room its text
+// needs, and what the window cannot show scrolls into view.
+TEST_F(Statistics, NothingIsCutOffAtAnySizeWhatDoesNotFitScrolls) {
+  for (int n : {17, 5, 0}) spin(n);
+  press(Qt::Key_F3);
+  StatisticsWindow* statistics = window();
+  ASSERT_NE(statistics, nullptr);
+  // Its first size lies within the screen.
+  const QRect room = statistics->screen()->availableGeometry();
+  EXPECT_LE(statistics->width(), room.width());
+  EXPECT_LE(statistics->height(), room.height());
+
+  auto* scroll = statistics->findChild<QScrollArea*>("StatisticsScroll");
+  ASSERT_NE(scroll, nullptr);
+  QWidget* page = scroll->widget();
+  struct Case {
+    QSize size;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {QSize(1200, 900), false}, {QSize(900, 700), false}, {QSize(1024, 560), true},
+      {QSize(640, 480), true},   {QSize(360, 240), true},
+  };
+  for (const Case& c : cases) {
+    statistics->resize(c.size);
+    QCoreApplication::sendPostedEvents();  // the layouts' requests
+    EXPECT_EQ(statistics->size(), c.size);
+    const QSize least = page->minimumSizeHint();
+    EXPECT_GE(page->width(), least.width()) << c.size.width();
+    EXPECT_GE(page->height(), least.height()) << c.size.width();
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+      const QString name = label->objectName();
+      const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                    : label->minimumSizeHint().height();
+      EXPECT_GE(label->height(), needed) << name.toStdString() << " at " << c.size.width();
+      EXPECT_GE(label->width(), label->minimumSizeHint().width()) << name.toStdString();
+      EXPECT_TRUE(page->rect().contains(label->geometry())) << name.toStdString();
+    }
+    // What the window does not show is reached by its scroll bars, to the page's end.
+    const QSize shown = scroll->viewport()->size();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), std::max(0, page->width() - shown.width()))
+        << c.size.width();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, page->height() - shown.height()))
+        << c.size.width();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() + scroll->horizontalScrollBar()->maximum() > 0,
+              c.scrolls)
+        << c.size.width() << " x " << c.size.height();
+  }
+}
+
 // Enough spins for the tests: the verdict at the top and each number's cell
 // coloured by how far its hits are from a fair wheel's.
 TEST_F(Statistics, TheVerdictAndTheColoursFollowTheHits) {
