@@ -49,6 +49,9 @@ inline constexpr std::string_view kZeroEndsRuns =
 // 300 and 280 times".
 std::string testFinding(const WheelTests& tests, TestId test);
 
+// How the power figures are computed, as their heading.
+inline constexpr std::string_view kPowerMethod =
+    "Power, computed by the non-central χ² with 36 degrees of freedom";
 // The two lines of the power: the spins needed for a pocket at 1/35, and for
 // the bias these spins suggest (or why there is none to size).
 std::array<std::string, 2> powerTexts(const Figures& figures);

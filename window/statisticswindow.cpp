@@ -456,7 +456,8 @@ void StatisticsWindow::showFigures() {
   QString details;
   if (figures_.tests) details = text(stats::kVerdictRule) + QStringLiteral("\n");
   const std::array<std::string, 2> power = stats::powerTexts(figures_);
-  details += text(power[0]) + QStringLiteral(".\n") + text(power[1]) + QStringLiteral(".");
+  details += text(stats::kPowerMethod) + QStringLiteral(": ") + text(power[0]) +
+             QStringLiteral(".\n") + text(power[1]) + QStringLiteral(".");
   details_->setText(details);
 
   groups_->setText(groupsText(figures_));

@@ -99,6 +99,18 @@ TEST(HottestPocket, CorrectedPValueIsUniformOnFairLogsWhereTheNaiveOneIsNot) {
   EXPECT_GT(static_cast<double>(naiveBelow5) / kLogs, 0.75);
 }
 
+// The share of 2,000 simulated logs of `spins` from a wheel of `chances` in
+// which Pearson's chi-squared finds the bias at 5%.
+double shareFoundByPockets(int64_t spins, const std::array<double, kPockets>& chances,
+                           uint64_t seed) {
+  constexpr int kLogs = 2000;
+  std::mt19937_64 rng(seed);
+  int found = 0;
+  for (int i = 0; i < kLogs; ++i)
+    found += testWheel(drawLog(spins, chances, rng)).pockets.p <= 0.05;
+  return static_cast<double>(found) / kLogs;
+}
+
 // The spins the power figure names find a pocket at 1/35 with Pearson's
 // chi-squared at 5% in about 80% of simulated logs. A non-centrality off by
 // a factor (a missing 1/37, the wrong pocket chance) or the wrong level or
@@ -108,12 +120,7 @@ TEST(Power, SpinsNamedFindAPocketAt1in35EightTimesInTen) {
   const std::optional<int64_t> spins = spinsToFind(noncentralityPerSpin(chances));
   ASSERT_TRUE(spins);
   EXPECT_GT(*spins, 100'000);  // "a real bias needs hundreds of thousands of spins"
-  constexpr int kLogs = 2000;
-  std::mt19937_64 rng(35);
-  int found = 0;
-  for (int i = 0; i < kLogs; ++i)
-    found += testWheel(drawLog(*spins, chances, rng)).pockets.p <= 0.05;
-  EXPECT_NEAR(static_cast<double>(found) / kLogs, 0.80, 0.035) << *spins << " spins";
+  EXPECT_NEAR(shareFoundByPockets(*spins, chances, 35), 0.80, 0.035) << *spins << " spins";
 }
 
 // The figure for the bias a log suggests: a wheel with a bias of that size
@@ -140,12 +147,7 @@ TEST(Power, SpinsNamedForTheBiasALogSuggestsFindABiasOfThatSizeEightTimesInTen) 
   std::array<double, kPockets> chances;
   chances.fill((1 - q) / 36);
   chances[17] = q;
-  constexpr int kLogs = 2000;
-  std::mt19937_64 rng(17);
-  int found = 0;
-  for (int i = 0; i < kLogs; ++i)
-    found += testWheel(drawLog(*spins, chances, rng)).pockets.p <= 0.05;
-  EXPECT_NEAR(static_cast<double>(found) / kLogs, 0.80, 0.035) << *spins << " spins";
+  EXPECT_NEAR(shareFoundByPockets(*spins, chances, 17), 0.80, 0.035) << *spins << " spins";
 }
 
 // The verdict lets a fair wheel through as unfair at most 5% of the time,
