@@ -421,14 +421,20 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& title, stats:
   layout->addLayout(columns);
 
   setMinimumSize(360, 240);
-  // As large as the page wants, within the screen; beside the table where
-  // the screen has room, rather than over it.
+  // As large as the page wants, within the screen; beside the table (right
+  // of it, else left) where the screen has room, rather than over it.
   const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
   const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   resize(QSize(900, 700).boundedTo(room.size() - kFrameAllowance));
   if (parent) {
-    const QPoint beside = parent->frameGeometry().topRight() + QPoint(8, 0);
-    if (room.contains(QRect(beside, size() + kFrameAllowance))) move(beside);
+    const QRect form = parent->frameGeometry();
+    const QSize frame = size() + kFrameAllowance;
+    for (const QPoint& beside :
+         {form.topRight() + QPoint(8, 0), form.topLeft() - QPoint(frame.width() + 8, 0)}) {
+      if (!room.contains(QRect(beside, frame))) continue;
+      move(beside);
+      break;
+    }
   }
 }
 

@@ -33,6 +33,7 @@ class StatisticsWindow : public QWidget {
 
   // Brings the figures up to the session's numbers log (see stats::follow)
   // and draws them again if a spin came or went. Cheap when nothing changed.
+  // For the session's window only: a log's keeps the figures of its file.
   void follow(const kelvora::NumberList& log);
 
   const kelvora::stats::Figures& figures() const { return figures_; }
