@@ -290,7 +290,12 @@ QString runsText(const stats::Figures& figures) {
   html +=
       QStringLiteral("</table><p style=\"color:%1\">Zero ends every run.</p>").arg(kQuiet.name());
 
-  html += heading(QStringLiteral("Sleepers")) + QStringLiteral("<table><tr>") + cell(QString()) +
+  html += heading(QStringLiteral("Sleepers"));
+  // Before the first spin no number sleeps: a list of them all at 0 would
+  // say each had just come.
+  if (figures.spins == 0)
+    return html + QStringLiteral("<p style=\"color:%1\">None: no spins.</p>").arg(kQuiet.name());
+  html += QStringLiteral("<table><tr>") + cell(QString()) +
           cell(QStringLiteral("spins since seen"), true) +
           cell(QStringLiteral("longest gap"), true) + QStringLiteral("</tr>");
   const std::array<int, stats::kPockets> order = stats::sleepers(figures);

@@ -279,6 +279,9 @@ TEST_F(StatisticsOfALog, AShortLogGivesItsFiguresAndTheReasonForNoTest) {
     EXPECT_TRUE(log->findChild<QLabel*>("StatisticsTests")->text().contains("None: they need 185"))
         << c.name;
     EXPECT_EQ(log->figures().numbers[7].hits, c.spins == 3 ? 2 : 0) << c.name;
+    // With no spins no number sleeps.
+    const QString runs = log->findChild<QLabel*>("StatisticsRuns")->text();
+    EXPECT_EQ(runs.contains("None: no spins."), c.spins == 0) << c.name;
     log->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
