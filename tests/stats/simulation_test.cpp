@@ -101,7 +101,9 @@ TEST(HottestPocket, CorrectedPValueIsUniformOnFairLogsWhereTheNaiveOneIsNot) {
 // The spins the power figure names find a pocket at 1/35 with Pearson's
 // chi-squared at 5% in about 80% of simulated logs. A non-centrality off by
 // a factor (a missing 1/37, the wrong pocket chance) or the wrong level or
-// degrees of freedom moves this far outside the tolerance.
+// degrees of freedom moves this far outside the tolerance. The verdict, whose
+// hottest-pocket test looks for just such a pocket, finds it in about 94% of
+// the same logs (the manual page of kelvora-replay says so).
 TEST(Power, SpinsNamedFindAPocketAt1in35EightTimesInTen) {
   const std::array<double, kPockets> chances = onePocketAt1in35();
   const std::optional<int64_t> spins = spinsToFind(noncentralityPerSpin(chances));
@@ -110,9 +112,14 @@ TEST(Power, SpinsNamedFindAPocketAt1in35EightTimesInTen) {
   constexpr int kLogs = 2000;
   std::mt19937_64 rng(35);
   int found = 0;
-  for (int i = 0; i < kLogs; ++i)
-    found += testWheel(drawLog(*spins, chances, rng)).pockets.p <= 0.05;
+  int verdictFound = 0;
+  for (int i = 0; i < kLogs; ++i) {
+    const WheelTests tests = testWheel(drawLog(*spins, chances, rng));
+    found += tests.pockets.p <= 0.05;
+    verdictFound += tests.differs;
+  }
   EXPECT_NEAR(static_cast<double>(found) / kLogs, 0.80, 0.035) << *spins << " spins";
+  EXPECT_NEAR(static_cast<double>(verdictFound) / kLogs, 0.94, 0.02) << *spins << " spins";
 }
 
 // The verdict lets a fair wheel through as unfair at most 5% of the time,
