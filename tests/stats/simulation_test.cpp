@@ -101,26 +101,39 @@ TEST(HottestPocket, CorrectedPValueIsUniformOnFairLogsWhereTheNaiveOneIsNot) {
 
 // The share of 2,000 simulated logs of `spins` from a wheel of `chances` in
 // which Pearson's chi-squared finds the bias at 5%.
-double shareFoundByPockets(int64_t spins, const std::array<double, kPockets>& chances,
-                           uint64_t seed) {
+// The shares of simulated logs of `spins` spins drawn at `chances` in which
+// Pearson's chi-squared at 5%, and the verdict, find the wheel unfair.
+struct SharesFound {
+  double byPockets = 0;
+  double byVerdict = 0;
+};
+SharesFound sharesFound(int64_t spins, const std::array<double, kPockets>& chances, uint64_t seed) {
   constexpr int kLogs = 2000;
   std::mt19937_64 rng(seed);
-  int found = 0;
-  for (int i = 0; i < kLogs; ++i)
-    found += testWheel(drawLog(spins, chances, rng)).pockets.p <= 0.05;
-  return static_cast<double>(found) / kLogs;
+  int byPockets = 0;
+  int byVerdict = 0;
+  for (int i = 0; i < kLogs; ++i) {
+    const WheelTests tests = testWheel(drawLog(spins, chances, rng));
+    byPockets += tests.pockets.p <= 0.05;
+    byVerdict += tests.differs;
+  }
+  return {static_cast<double>(byPockets) / kLogs, static_cast<double>(byVerdict) / kLogs};
 }
 
 // The spins the power figure names find a pocket at 1/35 with Pearson's
 // chi-squared at 5% in about 80% of simulated logs. A non-centrality off by
 // a factor (a missing 1/37, the wrong pocket chance) or the wrong level or
-// degrees of freedom moves this far outside the tolerance.
+// degrees of freedom moves this far outside the tolerance. The verdict, whose
+// hottest-pocket test looks for just such a pocket, finds it in about 94% of
+// the same logs (the manual page of kelvora-replay says so).
 TEST(Power, SpinsNamedFindAPocketAt1in35EightTimesInTen) {
   const std::array<double, kPockets> chances = onePocketAt1in35();
   const std::optional<int64_t> spins = spinsToFind(noncentralityPerSpin(chances));
   ASSERT_TRUE(spins);
   EXPECT_GT(*spins, 100'000);  // "a real bias needs hundreds of thousands of spins"
-  EXPECT_NEAR(shareFoundByPockets(*spins, chances, 35), 0.80, 0.035) << *spins << " spins";
+  const SharesFound found = sharesFound(*spins, chances, 35);
+  EXPECT_NEAR(found.byPockets, 0.80, 0.035) << *spins << " spins";
+  EXPECT_NEAR(found.byVerdict, 0.94, 0.02) << *spins << " spins";
 }
 
 // The figure for the bias a log suggests: a wheel with a bias of that size
@@ -147,7 +160,7 @@ TEST(Power, SpinsNamedForTheBiasALogSuggestsFindABiasOfThatSizeEightTimesInTen) 
   std::array<double, kPockets> chances;
   chances.fill((1 - q) / 36);
   chances[17] = q;
-  EXPECT_NEAR(shareFoundByPockets(*spins, chances, 17), 0.80, 0.035) << *spins << " spins";
+  EXPECT_NEAR(sharesFound(*spins, chances, 17).byPockets, 0.80, 0.035) << *spins << " spins";
 }
 
 // The verdict lets a fair wheel through as unfair at most 5% of the time,
