@@ -252,6 +252,43 @@ TEST_F(SweepTest, SessionSpinsCutsAFileOrARandomSessionIntoFreshSessions) {
       sweep(randomPieces, "random-pieces.csv"));
 }
 
+// The sessions cut from files are ordinary sessions of the run: shards of
+// them merge into the report of one run, and a part of a cut run belongs
+// with no part of the same files uncut.
+TEST_F(SweepTest, ShardsOfCutSessionsMergeIntoTheReportOfOneRun) {
+  std::string log;
+  for (int k = 0; k < 230; ++k) log += std::to_string((k * 13 + 2) % 37) + "\n";
+  writeText(path("a.txt"), log);
+  writeText(path("b.txt"), log.substr(0, log.size() / 2));
+  const std::vector<std::string> run = {
+      "--session-spins", "20",  "--start-time", std::to_string(kStartSeconds),
+      "--mode",          "0,3", path("a.txt"),  path("b.txt")};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const RunResult one = runSweepArgs(with({"--csv", path("one.csv")}));
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_NE(one.out.find("cut into 16 sessions of 20 spins"), std::string::npos) << one.out;
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    const std::string part = path(std::string("part") + shard[0] + ".jsonl");
+    ASSERT_EQ(runSweepArgs(with({"--shard", shard, "--part", part})).status, 0) << shard;
+  }
+  const RunResult merged = runSweepArgs({"--merge", path("part2.jsonl"), path("part1.jsonl"),
+                                         path("part3.jsonl"), "--csv", path("merged.csv")});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, one.out);
+  EXPECT_EQ(readText(path("merged.csv")), readText(path("one.csv")));
+
+  std::vector<std::string> uncut(run.begin() + 2, run.end());
+  uncut.insert(uncut.end(), {"--shard", "1/3", "--part", path("uncut1.jsonl")});
+  ASSERT_EQ(runSweepArgs(uncut).status, 0);
+  const RunResult mixed =
+      runSweepArgs({"--merge", path("uncut1.jsonl"), path("part2.jsonl"), path("part3.jsonl")});
+  EXPECT_EQ(mixed.status, 2) << mixed.out;
+}
+
 TEST_F(SweepTest, BadGridsFilesAndPartsAreRefusedWithNothingWritten) {
   writeText(path("good.txt"), "1\n2\n3\n4\n5\n6\n");
   writeText(path("bad.txt"), "1\n2\n37\n");
