@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -356,6 +357,15 @@ class PushButton : public Control {
   std::string caption_;
 };
 
+// Lines of text that several number lists may hold at once, never changed
+// while shared.
+using SharedLines = std::shared_ptr<std::vector<std::string>>;
+// A table of lines that lists start with, shared (see NumberList).
+struct LineTable {
+  explicit LineTable(SharedLines table) : lines(std::move(table)) {}
+  SharedLines lines;
+};
+
 // An ordered list of text lines (a hidden memo), normally one number a line.
 //
 // While every line is a number "0" to "36" the list keeps one byte a line
@@ -368,17 +378,23 @@ class NumberList : public Control {
       : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
     store(std::move(lines));
   }
+  // Starts with the lines of `table`, a table many lists start with (the
+  // progressions, the squares): shared, not copied, until this list changes.
+  NumberList(ControlRegistry& registry, std::string name, Bounds bounds, LineTable table,
+             bool visible);
 
   // Lines, not counting a trailing empty one.
   int count() const {
     if (compact_) return static_cast<int>(numbers_.size());
-    const auto n = static_cast<int>(texts_.size());
-    return n > 0 && texts_.back().empty() ? n - 1 : n;
+    const std::vector<std::string>& texts = this->texts();
+    const auto n = static_cast<int>(texts.size());
+    return n > 0 && texts.back().empty() ? n - 1 : n;
   }
   // Line i counted from 0; past the end (or before the start) reads as "".
   const std::string& line(int i) const {
     if (i < 0 || i >= size()) return numberText(-1);
-    return compact_ ? numberText(numbers_[static_cast<size_t>(i)]) : texts_[static_cast<size_t>(i)];
+    return compact_ ? numberText(numbers_[static_cast<size_t>(i)])
+                    : texts()[static_cast<size_t>(i)];
   }
   // Line i as a whole number, read as StrToInt(line(i)) reads it (a line past
   // the end, or one that is no number, fails the same way), without its text
@@ -424,7 +440,7 @@ class NumberList : public Control {
   void clear() {
     if (size() == 0) return;
     numbers_.clear();
-    texts_.clear();
+    texts_.reset();
     compact_ = true;
     changed(Property::Lines);
   }
@@ -443,7 +459,7 @@ class NumberList : public Control {
   // Replaces the whole content with the wheel numbers from first to last.
   void assignNumbers(const uint8_t* first, const uint8_t* last) {
     numbers_.assign(first, last);
-    texts_.clear();
+    texts_.reset();
     compact_ = true;
     changed(Property::Lines);
   }
@@ -451,7 +467,11 @@ class NumberList : public Control {
  private:
   // The text of a number 0 to 36, or "" for any other value.
   static const std::string& numberText(int number);
-  int size() const { return static_cast<int>(compact_ ? numbers_.size() : texts_.size()); }
+  int size() const { return static_cast<int>(compact_ ? numbers_.size() : texts().size()); }
+  // The lines while not compact; a table shared with other lists until one
+  // of them changes (ownTexts gives this list its own copy first).
+  const std::vector<std::string>& texts() const;
+  std::vector<std::string>& ownTexts();
   void store(std::vector<std::string> lines);
   // Turns a compact list into strings, before a line of other text joins it.
   void expand();
@@ -462,8 +482,8 @@ class NumberList : public Control {
   void assignLines(const NumberList& other);
 
   bool compact_ = true;
-  NumberBytes numbers_;             // while compact
-  std::vector<std::string> texts_;  // otherwise
+  NumberBytes numbers_;  // while compact
+  SharedLines texts_;    // otherwise
 };
 
 // A drop-down list without typing; Text is the selected item's text.
