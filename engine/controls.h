@@ -360,6 +360,13 @@ class PushButton : public Control {
 // Lines of text that several number lists may hold at once, never changed
 // while shared.
 using SharedLines = std::shared_ptr<std::vector<std::string>>;
+// The wheel's numbers from `first` to `last` (within 0 to 36), one a line.
+struct WheelNumbers {
+  constexpr explicit WheelNumbers(int from, int to) : first(from), last(to) {}
+  int first;
+  int last;
+};
+
 // A table of lines that lists start with, shared (see NumberList).
 struct LineTable {
   explicit LineTable(SharedLines table) : lines(std::move(table)) {}
@@ -377,6 +384,12 @@ class NumberList : public Control {
              std::vector<std::string> lines, bool visible)
       : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
     store(std::move(lines));
+  }
+  // Starts with the numbers first to last, made in place.
+  NumberList(ControlRegistry& registry, std::string name, Bounds bounds, WheelNumbers numbers,
+             bool visible)
+      : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
+    for (int n = numbers.first; n <= numbers.last; ++n) numbers_.push_back(static_cast<uint8_t>(n));
   }
   // Starts with the lines of `table`, a table many lists start with (the
   // progressions, the squares): shared, not copied, until this list changes.

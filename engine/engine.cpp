@@ -5,16 +5,6 @@
 namespace kelvora {
 
 std::vector<std::string> numberLines(int first, int last) {
-  // Every engine fills a dozen lists so, two of them with a thousand lines:
-  // the texts are made once and copied.
-  static const std::vector<std::string> kTexts = [] {
-    std::vector<std::string> texts;
-    texts.reserve(1001);
-    for (int n = 0; n <= 1000; ++n) texts.push_back(std::to_string(n));
-    return texts;
-  }();
-  if (first >= 0 && last < static_cast<int>(kTexts.size()) && first <= last + 1)
-    return {kTexts.begin() + first, kTexts.begin() + last + 1};
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(last - first + 1));
   for (int n = first; n <= last; ++n) lines.push_back(std::to_string(n));
