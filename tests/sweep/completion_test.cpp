@@ -174,7 +174,7 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
     size_t words = 0;
     for (const std::string& choice : option.choices) {
       int value = -1;
-      EXPECT_NO_THROW(value = replay::parseStartValue(*setting, choice, engine))
+      EXPECT_NO_THROW(value = session::parseStartValue(*setting, choice, engine))
           << option.name << " " << choice;
       if (std::isdigit(static_cast<unsigned char>(choice[0])) != 0) continue;
       ++words;

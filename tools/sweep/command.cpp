@@ -63,7 +63,7 @@ struct Options {
   std::optional<int64_t> startSeconds;
   int64_t pauseMs = 1000;
   std::string sort = std::string(kDefaultSort);
-  std::optional<std::string> csv, jsonl, plot, shard, part;
+  std::optional<std::string> csv, jsonl, plot, shard, part, holdout, columns;
   bool merge = false;
   int jobs = 1;
 };
@@ -180,6 +180,16 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_option("--sort", o.sort, "sort the table by FIELD (default net_per_unit_staked)")
       ->type_name("FIELD");
   app->add_option_function<std::string>(
+         "--holdout", [&o](const std::string& v) { o.holdout = v; },
+         "rank the settings on the first FRACTION of the sessions and show each one's figures "
+         "on the others beside")
+      ->type_name("FRACTION");
+  app->add_option_function<std::string>(
+         "--columns", [&o](const std::string& v) { o.columns = v; },
+         "the table's figures: all, or names separated by commas (default: those that fit in " +
+             std::to_string(kTableWidth) + " columns)")
+      ->type_name("LIST");
+  app->add_option_function<std::string>(
          "--csv", [&o](const std::string& v) { o.csv = v; }, "write every figure as CSV")
       ->type_name("FILE");
   app->add_option_function<std::string>(
@@ -238,7 +248,8 @@ void checkCombination(const Options& o) {
   if (o.merge) {
     if (o.sessions || o.spins || o.wheelSeed || o.startSeconds || o.shard || o.part || o.seedOf)
       refuse(
-          "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort)");
+          "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort, "
+          "--holdout, --columns)");
     for (size_t k = 0; k < kPlayerSettings.size(); ++k)
       if (o.axes[k])
         refuse("--merge takes the grid from the parts, not " +
@@ -255,8 +266,10 @@ void checkCombination(const Options& o) {
   if (!o.sessions && o.wheelSeed) refuse("--wheel-seed goes with --sessions");
   if (o.shard.has_value() != o.part.has_value()) refuse("--shard and --part go together");
   if (o.shard) {
-    if (o.csv || o.jsonl || o.plot)
-      refuse("a shard writes its part only; --csv, --jsonl and --plot go with --merge");
+    if (o.csv || o.jsonl || o.plot || o.holdout || o.columns)
+      refuse(
+          "a shard writes its part only; --csv, --jsonl, --plot, --holdout and --columns go "
+          "with --merge");
     if (!o.startSeconds)
       refuse("--shard needs --start-time, so that every shard plays the same clock");
   }
@@ -413,21 +426,53 @@ constexpr const char* kSumsOverflow =
     "a setting's sessions add up past the 64-bit range (spins, live bets, staked or net)";
 
 // The report's files, in the order of the options.
-void writeReport(RunFiles& files, const Grid& grid, const std::vector<Row>& rows,
-                 const std::string& heading) {
-  if (files.wants("--csv")) files.write("--csv", csvText(grid, rows));
-  if (files.wants("--jsonl")) files.write("--jsonl", jsonlText(grid, rows));
-  if (files.wants("--plot")) files.write("--plot", svgText(grid, rows, heading));
+void writeReport(RunFiles& files, const Report& report) {
+  if (files.wants("--csv")) files.write("--csv", csvText(report));
+  if (files.wants("--jsonl")) files.write("--jsonl", jsonlText(report));
+  if (files.wants("--plot")) files.write("--plot", svgText(report));
   files.commit();
 }
 
-std::vector<Row> finishRows(std::vector<SettingAccumulator>& settings, const Grid& grid,
-                            const std::string& sort) {
-  std::vector<Row> rows;
-  rows.reserve(settings.size());
-  for (size_t i = 0; i < settings.size(); ++i) rows.push_back({i, settings[i].finish()});
-  sortRows(rows, grid, sort);
-  return rows;
+// The sessions of every setting gathered in their order: with --holdout, the
+// ranked ones apart from those held out.
+class Tally {
+ public:
+  Tally(size_t settings, uint64_t sessions, std::optional<HoldoutCut> holdout)
+      : sessions_(sessions), holdout_(holdout), parts_(holdout ? 2 : 1), all_(settings * parts_) {}
+
+  // False when the setting's sums would pass their range.
+  [[nodiscard]] bool add(uint64_t task, const SessionFigures& figures) {
+    const auto setting = static_cast<size_t>(task / sessions_);
+    const bool heldOut = holdout_ && task % sessions_ >= holdout_->ranked;
+    return all_[setting * parts_ + (heldOut ? 1 : 0)].add(figures);
+  }
+
+  Report report(const Grid& grid, const Options& o, const std::string& heading,
+                std::vector<std::string> columns) {
+    std::vector<Row> rows;
+    rows.reserve(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) {
+      Row row{i, all_[i * parts_].finish(), std::nullopt};
+      if (holdout_) row.heldOut = all_[i * parts_ + 1].finish();
+      rows.push_back(std::move(row));
+    }
+    return makeReport(grid, std::move(rows), o.sort, heading, holdout_, std::move(columns));
+  }
+
+ private:
+  uint64_t sessions_;
+  std::optional<HoldoutCut> holdout_;
+  size_t parts_;
+  std::vector<SettingAccumulator> all_;
+};
+
+// The report options read against the run's sessions (SweepError).
+std::optional<HoldoutCut> holdoutOf(const Options& o, uint64_t sessions) {
+  if (!o.holdout) return std::nullopt;
+  return cutSessions(*o.holdout, sessions);
+}
+std::vector<std::string> columnsOf(const Options& o) {
+  return o.columns ? parseColumns(*o.columns, o.holdout.has_value()) : std::vector<std::string>{};
 }
 
 int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& engine,
@@ -490,7 +535,9 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
                      " sessions in all; a sweep plays at most " +
                      std::to_string(kMaxSessionsInAll));
   const uint64_t tasks = grid->size() * sessions;
-  std::vector<SettingAccumulator> settings(grid->size());
+  const std::optional<HoldoutCut> holdout = holdoutOf(o, sessions);
+  const std::vector<std::string> columns = columnsOf(o);
+  Tally settings(grid->size(), sessions, holdout);
   for (const auto& [shard, shardPart] : byShard) {
     const Part* part = shardPart;
     const Slice expected = sliceOf(shard, shards, tasks);
@@ -500,17 +547,16 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
                        ": line 1: a slice that is not its shard's part of the run");
     readPartRecords(*part->in, part->path, slice,
                     [&](uint64_t task, const SessionFigures& f, uint64_t line) {
-                      if (!settings[static_cast<size_t>(task / sessions)].add(f))
+                      if (!settings.add(task, f))
                         throw SweepError(session::excerpt(part->path) + ": line " +
                                          std::to_string(line) + ": " + kSumsOverflow);
                     });
   }
-  const std::vector<Row> rows = finishRows(settings, *grid, o.sort);
-  const std::string heading = description.heading(grid->size());
+  const Report report = settings.report(*grid, o, description.heading(grid->size()), columns);
   RunFiles files(disk);
   files.open(o, o.files);
-  writeReport(files, *grid, rows, heading);
-  return writeOut(out, err, tableText(*grid, rows, o.sort, heading)) ? kDone : kWriteFailed;
+  writeReport(files, report);
+  return writeOut(out, err, tableText(report)) ? kDone : kWriteFailed;
 }
 
 }  // namespace
@@ -608,6 +654,8 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
                        std::to_string(grid.size() * plan.sessions()) +
                        " sessions in all; a sweep plays at most " +
                        std::to_string(kMaxSessionsInAll));
+    const std::optional<HoldoutCut> holdout = holdoutOf(o, plan.sessions());
+    const std::vector<std::string> columns = columnsOf(o);
     Slice slice{1, 1, 0, plan.tasks()};
     if (o.shard) {
       const auto [shard, shards] = parseShard(*o.shard);
@@ -633,17 +681,15 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       files.commit();
       return kDone;
     }
-    std::vector<SettingAccumulator> settings(grid.size());
+    Tally settings(grid.size(), plan.sessions(), holdout);
     playTasks(plan, 0, plan.tasks(), o.jobs, [&](uint64_t task, const SessionFigures& figures) {
-      if (!settings[static_cast<size_t>(task / plan.sessions())].add(figures))
-        throw SweepError(kSumsOverflow);
+      if (!settings.add(task, figures)) throw SweepError(kSumsOverflow);
       bar.done(task + 1);
     });
     if (const int signal = stopRequested()) throw Interrupted{signal};
-    const std::vector<Row> rows = finishRows(settings, grid, o.sort);
-    const std::string heading = run.heading(grid.size());
-    writeReport(files, grid, rows, heading);
-    return writeOut(out, err, tableText(grid, rows, o.sort, heading)) ? kDone : kWriteFailed;
+    const Report report = settings.report(grid, o, run.heading(grid.size()), columns);
+    writeReport(files, report);
+    return writeOut(out, err, tableText(report)) ? kDone : kWriteFailed;
   } catch (const SweepError& e) {
     err << kProgram << e.what() << '\n';
     return kRefused;
