@@ -157,8 +157,10 @@ TEST(MarkDifferences, HolmsStepDownOverTheSettingsWithAnInterval) {
       // Bonferroni would mark only the first (0.02 * 3 > 5%).
       {"steps down past Bonferroni", {0.012, 0.02, 0.3}, {true, true, false}, 3},
       // Counted among the compared, the withheld one would stop 0.02 (0.02 * 3 > 5%).
-      {"a setting with no interval is not compared", {0.012, kNone, 0.02, 0.3},
-       {true, false, true, false}, 3},
+      {"a setting with no interval is not compared",
+       {0.012, kNone, 0.02, 0.3},
+       {true, false, true, false},
+       3},
       {"stops at the first that fails", {0.02, 0.024, 0.6}, {false, false, false}, 3},
       {"in any order", {0.04, 0.001, 0.011}, {true, true, true}, 3},
       {"nothing compared", {kNone, kNone}, {false, false}, 0},

@@ -77,8 +77,8 @@ TEST_F(GridTest, SettingsAModeDoesNotReadArePlayedOnceForAllTheirValues) {
                     grid.valueText(i, fixedMatrix)});
   ASSERT_EQ(grid.size(), 2u * 4 * 2 + 1 + 2 * 4);
   // "Sequential 3.2": one setting, at the first values, standing for them all.
-  const auto sequential = std::find_if(rows.begin(), rows.end(),
-                                       [](const Expected& e) { return e.mode == 2; });
+  const auto sequential =
+      std::find_if(rows.begin(), rows.end(), [](const Expected& e) { return e.mode == 2; });
   ASSERT_NE(sequential, rows.end());
   EXPECT_EQ(sequential->system, "Donald,Blind");
   EXPECT_EQ(sequential->safeLevel, "0,2-4");

@@ -22,13 +22,13 @@ inline constexpr int64_t kMinLiveBets = 100;
 inline constexpr double kFamilyLevel = 0.05;
 
 struct SessionFigures {
-  int64_t spins = 0;       // spins entered
-  int64_t liveBets = 0;    // spins scored against a proposal lit as a bet
-  int64_t staked = 0;      // every live bet's bet on each lit number
-  int64_t net = 0;         // won minus staked
-  int64_t drawdown = 0;    // the most the net result fell below its running peak (from 0)
-  int64_t highestBet = 0;  // the highest bet shown
-  int64_t tableEnds = 0;   // times a progression or stake table ran past its last row
+  int64_t spins = 0;             // spins entered
+  int64_t liveBets = 0;          // spins scored against a proposal lit as a bet
+  int64_t staked = 0;            // every live bet's bet on each lit number
+  int64_t net = 0;               // won minus staked
+  int64_t drawdown = 0;          // the most the net result fell below its running peak (from 0)
+  int64_t highestBet = 0;        // the highest bet shown
+  int64_t tableEnds = 0;         // times a progression or stake table ran past its last row
   int64_t longestLosingRun = 0;  // the most live bets lost in a row
   // Over the live bets, x a bet's net and s its stake: the sums of x*x, x*s
   // and s*s, for the interval of the net per unit staked.

@@ -133,7 +133,8 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
     throw SweepError("the grid has " + (total ? std::to_string(*total) : "too many") +
                      " settings; a sweep takes at most " + std::to_string(kMaxSettings) +
                      " (give fewer values)");
-  for (size_t k = 0; k < kPlayerSettings.size(); ++k) grid.allValues_[k] = listText(grid, k, engine);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    grid.allValues_[k] = listText(grid, k, engine);
 
   grid.settings_.reserve(*total);
   SettingValues current{};

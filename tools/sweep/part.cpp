@@ -203,7 +203,7 @@ std::string partHeader(const RunDescription& run, const Slice& slice) {
 
 void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& f) {
   const Json record = {task,         f.spins,     f.liveBets, f.staked, f.net, f.drawdown,
-                       f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss, f.longestLosingRun};
+                       f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss,  f.longestLosingRun};
   out += record.dump();
   out += '\n';
 }

@@ -119,8 +119,8 @@ std::string percent(double share) {
 
 // A whole number with its digits grouped: 16,830,474.
 std::string grouped(int64_t value) {
-  const std::string digits = std::to_string(value < 0 ? -static_cast<uint64_t>(value)
-                                                      : static_cast<uint64_t>(value));
+  const std::string digits =
+      std::to_string(value < 0 ? -static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
   std::string out(value < 0 ? "-" : "");
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
@@ -193,7 +193,7 @@ std::string wrapped(const std::string& text, size_t width) {
 struct TableColumn {
   std::string_view name;
   std::string_view top, bottom;
-  bool left;  // keeps to the left (text), or to the right (numbers)
+  bool left;     // keeps to the left (text), or to the right (numbers)
   bool heldOut;  // shows the held-out sessions' figures
   std::function<std::string(const SettingFigures&)> cell;
 };
@@ -296,9 +296,10 @@ HoldoutCut cutSessions(std::string_view fraction, uint64_t sessions) {
                        ? std::numeric_limits<double>::quiet_NaN()
                        : std::strtod(text.c_str(), &end);
   if (!(f > 0 && f < 1) || end != text.c_str() + text.size())
-    throw SweepError("--holdout takes a fraction between 0 and 1 (0.5 ranks the settings on "
-                     "the first half of the sessions), not \"" +
-                     session::excerpt(text) + "\"");
+    throw SweepError(
+        "--holdout takes a fraction between 0 and 1 (0.5 ranks the settings on "
+        "the first half of the sessions), not \"" +
+        session::excerpt(text) + "\"");
   const auto ranked = static_cast<uint64_t>(std::llround(f * static_cast<double>(sessions)));
   if (ranked == 0 || ranked >= sessions)
     throw SweepError("--holdout " + session::excerpt(text) + " of " +
@@ -333,7 +334,8 @@ std::vector<std::string> parseColumns(std::string_view given, bool holdout) {
   size_t from = 0;
   for (;;) {
     const size_t comma = given.find(',', from);
-    const std::string name(given.substr(from, comma == std::string_view::npos ? comma : comma - from));
+    const std::string name(
+        given.substr(from, comma == std::string_view::npos ? comma : comma - from));
     const auto refuse = [&](const std::string& why) {
       throw SweepError("--columns " + session::excerpt(given) + ": \"" + session::excerpt(name) +
                        "\" " + why);
@@ -486,10 +488,13 @@ std::string footerText(const Report& report) {
   if (compared > 0) {
     const double byChance = 0.05 * static_cast<double>(compared);
     out += plural(compared, "setting was", "settings were") + " compared: by chance alone about " +
-           decimal(byChance, byChance < 10 ? 1 : 0) + " of their 95% intervals would miss " + edge +
-           ", and " + plural(missed, "does", "do") + ". Allowing for that (Holm's step-down, " +
-           "5% family-wise), " + (differ == 0 ? std::string("none") : grouped(differ)) +
-           (differ == 1 ? " differs" : " differ") + " from the wheel" +
+           decimal(byChance, byChance < 10 ? 1 : 0) +
+           (compared == 1 ? " of its 95% interval" : " of their 95% intervals") + " would miss " +
+           edge + ", and " +
+           (missed == 0 ? std::string("none does") : plural(missed, "does", "do")) +
+           ". Allowing for that (Holm's step-down, 5% family-wise), " +
+           (differ == 0 ? std::string("none") : grouped(differ)) +
+           (differ > 1 ? " differ" : " differs") + " from the wheel" +
            (differ > 0 ? " (marked *)." : ".");
   }
   if (withheld > 0)
@@ -531,7 +536,9 @@ std::string tableText(const Report& report) {
     const std::string name(kPlayerSettings[k].names().column);
     const size_t cut = name.find('_');
     Column column{cut == std::string::npos ? "" : name.substr(0, cut),
-                  cut == std::string::npos ? name : name.substr(cut + 1), true, {}};
+                  cut == std::string::npos ? name : name.substr(cut + 1),
+                  true,
+                  {}};
     for (const Row& row : rows) column.cells.push_back(tableValue(grid, row.setting, k));
     columns.push_back(std::move(column));
   }
@@ -553,7 +560,8 @@ std::string tableText(const Report& report) {
                                             : figure.cell(row.figures));
     const size_t more = widthOf(column) + 2;
     // By default the table keeps to its width, the first two figures always shown.
-    if (report.columns.empty() && columns.size() >= axes.size() + 2 && width + more - 2 > kTableWidth)
+    if (report.columns.empty() && columns.size() >= axes.size() + 2 &&
+        width + more - 2 > kTableWidth)
       break;
     width += more;
     columns.push_back(std::move(column));
@@ -584,13 +592,13 @@ std::string tableText(const Report& report) {
   reference += std::string(unitWidth - std::min(unitWidth, edge.size()), ' ') + edge +
                "  the wheel's edge\n";
 
-  std::string out = report.heading + "\n\n";
+  std::string out = wrapped(report.heading, kTableWidth) + "\n";
   out += verdictText(report) + "\n";
   out += "Sorted by " + report.sort + ", best first" +
-         (report.holdout ? " on the first " + sessionsText(report.holdout->ranked) +
-                               "; held out: the other " +
-                               sessionsText(report.holdout->sessions - report.holdout->ranked)
-                         : std::string()) +
+         (report.holdout
+              ? " on the first " + sessionsText(report.holdout->ranked) + "; held out: the other " +
+                    sessionsText(report.holdout->sessions - report.holdout->ranked)
+              : std::string()) +
          ".\n\n";
   out += render([](const Column& c) { return c.top; });
   out += render([](const Column& c) { return c.bottom; });
@@ -607,7 +615,8 @@ std::string csvText(const Report& report) {
   std::string out;
   std::vector<std::string> names = fieldNames();
   if (report.holdout)
-    for (std::string_view name : kFigureNames) names.push_back(std::string(kHeldOut) + std::string(name));
+    for (std::string_view name : kFigureNames)
+      names.push_back(std::string(kHeldOut) + std::string(name));
   for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + names[i];
   out += "\n";
   for (const Row& row : report.rows) {
@@ -651,7 +660,8 @@ std::string svgText(const Report& report) {
     return static_cast<double>(f.staked) / static_cast<double>(std::max<int64_t>(f.sessions, 1));
   };
   for (size_t i = 0; i < shown; ++i) {
-    for (const SettingFigures* f : {&rows[i].figures, rows[i].heldOut ? &*rows[i].heldOut : nullptr}) {
+    for (const SettingFigures* f :
+         {&rows[i].figures, rows[i].heldOut ? &*rows[i].heldOut : nullptr}) {
       if (!f || !f->hasInterval()) continue;
       unitLow = std::min(unitLow, f->perUnitLow);
       unitHigh = std::max(unitHigh, f->perUnitHigh);
@@ -686,15 +696,15 @@ std::string svgText(const Report& report) {
 
   const double bottom = kTop + kRowHeight * static_cast<double>(shown);
   // The footer, inside the picture, in lines that fit its width.
-  std::string note = shown < rows.size() ? "Drawn: the first " + std::to_string(shown) + " of " +
-                                               std::to_string(rows.size()) +
-                                               " settings as sorted (at most " +
-                                               std::to_string(kMostPlotted) + "). "
-                                         : "Every setting is drawn (" +
-                                               std::to_string(rows.size()) + "). ";
-  note += "Left: each setting's net per unit staked (dot) and its 95% interval (bar), none "
-          "with fewer than " +
-          std::to_string(kMinLiveBets) + " live bets";
+  std::string note = shown < rows.size()
+                         ? "Drawn: the first " + std::to_string(shown) + " of " +
+                               std::to_string(rows.size()) + " settings as sorted (at most " +
+                               std::to_string(kMostPlotted) + "). "
+                         : "Every setting is drawn (" + std::to_string(rows.size()) + "). ";
+  note +=
+      "Left: each setting's net per unit staked (dot) and its 95% interval (bar), none "
+      "with fewer than " +
+      std::to_string(kMinLiveBets) + " live bets";
   if (report.holdout) note += "; the grey bar below it is the held-out sessions'";
   note += ". * differs from the wheel's edge once the " +
           plural(static_cast<int64_t>(report.compared), "setting", "settings") +
@@ -763,8 +773,8 @@ std::string svgText(const Report& report) {
     if (f.hasInterval()) {
       out += line(unitX(f.perUnitLow), y, unitX(f.perUnitHigh), y,
                   "stroke=\"" + colour + "\" stroke-width=\"2\"");
-      out += "<circle cx=\"" + num(unitX(f.perUnit)) + "\" cy=\"" + num(y) +
-             "\" r=\"3\" fill=\"" + colour + "\"/>\n";
+      out += "<circle cx=\"" + num(unitX(f.perUnit)) + "\" cy=\"" + num(y) + "\" r=\"3\" fill=\"" +
+             colour + "\"/>\n";
     } else {
       out += text(unitLeft + 4, y + 4, withheldReason(f), " fill=\"#888\"");
     }
