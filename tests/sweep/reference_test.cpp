@@ -48,8 +48,8 @@ TEST_F(Reference, TheEdgeLiesInEveryIntervalAndIntervalsNarrowAsOneOverTheRootOf
   // ten times the live bets make an interval sqrt(10) times narrower.
   const std::string many = kSanitized ? "1000" : "20000", few = kSanitized ? "100" : "2000";
   const std::string spins = kSanitized ? "100" : "1000";
-  const std::vector<std::string> grid = {"--mode", "Smart,Sequential", "--system", "Blind",
-                                         "--spins", spins};
+  const std::vector<std::string> grid = {"--mode", "Smart,Sequential", "--system",
+                                         "Blind",  "--spins",          spins};
   std::vector<std::string> args = grid;
   args.insert(args.end(), {"--sessions", many});
   const std::vector<json> all = sweep(args, "many.jsonl");
@@ -71,11 +71,13 @@ TEST_F(Reference, TheEdgeLiesInEveryIntervalAndIntervalsNarrowAsOneOverTheRootOf
               r["net_per_unit_staked_low"].get<double>()) /
              2;
     };
-    const double bets = row["live_bets"].get<double>(), fewBets = (*same)["live_bets"].get<double>();
+    const double bets = row["live_bets"].get<double>(),
+                 fewBets = (*same)["live_bets"].get<double>();
     // The ratio of the widths against sqrt of the ratio of the bets, within
     // the spread of an estimated standard deviation (a long tail's is rough).
     const double shrink = halfWidth(*same) / halfWidth(row), expected = std::sqrt(bets / fewBets);
-    EXPECT_NEAR(shrink / expected, 1.0, 0.25) << row["mode"] << ": " << shrink << " for " << expected;
+    EXPECT_NEAR(shrink / expected, 1.0, 0.25)
+        << row["mode"] << ": " << shrink << " for " << expected;
   }
 }
 
@@ -105,9 +107,9 @@ TEST_F(Reference, TheShareOfSessionsWithARunOfTenLossesIsTheExactChance) {
   // would hold a bet back); the part holds each session's figures.
   const int sessions = kSanitized ? 300 : 3000;
   const RunResult result = runSweepArgs(
-      {"--sessions", std::to_string(sessions), "--spins", "1005", "--mode", "Smart", "--system", "Blind", "--wheel-seed",
-       "11", "--start-time", std::to_string(kStartSeconds), "--jobs", "2", "--shard", "1/1",
-       "--part", path("part.jsonl")});
+      {"--sessions", std::to_string(sessions), "--spins", "1005", "--mode", "Smart", "--system",
+       "Blind", "--wheel-seed", "11", "--start-time", std::to_string(kStartSeconds), "--jobs", "2",
+       "--shard", "1/1", "--part", path("part.jsonl")});
   ASSERT_EQ(result.status, 0) << result.err;
   std::istringstream part(readText(path("part.jsonl")));
   std::string line;
@@ -129,12 +131,17 @@ TEST_F(Reference, AmongTwoHundredAndSixtyFourSettingsOnAFairWheelTheCorrectedMar
   // Three modes by their own settings (3 systems x 8 Safe Levels x Fixed
   // Matrix where it counts: 48 + 48 + 24) and 144 of "Sequential 3.2"
   // (3 x 2 x 24 of its own), 264 settings that each play differently.
-  const std::vector<json> rows =
-      sweep({"--sessions", kSanitized ? "4" : "20", "--spins", kSanitized ? "400" : "1000",
-             "--wheel-seed", "264", "--mode", "Smart,Equal,TESSARIN-3,Sequential", "--system",
-             "all", "--safe-level", "0-7", "--fixed-matrix", "all", "--reset-on", "all",
-             "--progression", "all", "--m-count", "1-24"},
-            "figures.jsonl");
+  const std::vector<json> rows = sweep({"--sessions",     kSanitized ? "4" : "20",
+                                        "--spins",        kSanitized ? "400" : "1000",
+                                        "--wheel-seed",   "264",
+                                        "--mode",         "Smart,Equal,TESSARIN-3,Sequential",
+                                        "--system",       "all",
+                                        "--safe-level",   "0-7",
+                                        "--fixed-matrix", "all",
+                                        "--reset-on",     "all",
+                                        "--progression",  "all",
+                                        "--m-count",      "1-24"},
+                                       "figures.jsonl");
   ASSERT_EQ(rows.size(), 264u);
   int compared = 0, missed = 0, found = 0;
   for (const json& row : rows) {

@@ -43,17 +43,16 @@ class SweepReport : public ScratchTest {
     EXPECT_EQ(result.status, 0) << result.err;
     return result;
   }
-  const std::vector<std::string> defaultGrid_ = {"--mode",         "all", "--system",
-                                                 "all",            "--safe-level", "all",
-                                                 "--fixed-matrix", "all"};
+  const std::vector<std::string> defaultGrid_ = {"--mode",       "all", "--system",       "all",
+                                                 "--safe-level", "all", "--fixed-matrix", "all"};
 };
 
 TEST_F(SweepReport, TheTableFitsAHundredColumnsUnlessAskedForMore) {
   struct Case {
     const char* name;
     std::vector<std::string> extra;
-    size_t widest;         // at most; 0: more than kTableWidth
-    std::string heading;   // a heading of the table's second line of headings
+    size_t widest;        // at most; 0: more than kTableWidth
+    std::string heading;  // a heading of the table's second line of headings
   };
   const Case cases[] = {
       {"the default grid", {}, kTableWidth, "95% interval"},
@@ -74,20 +73,19 @@ TEST_F(SweepReport, TheTableFitsAHundredColumnsUnlessAskedForMore) {
     EXPECT_NE(result.out.find(c.heading), std::string::npos) << c.name << "\n" << result.out;
   }
   // A list names the figures shown, in its order, after the settings.
-  const RunResult listed = sweep({"--sessions", "2", "--spins", "200", "--mode", "all",
-                                  "--columns", "live_bets,longest_losing_run"});
+  const RunResult listed = sweep({"--sessions", "2", "--spins", "200", "--mode", "all", "--columns",
+                                  "live_bets,longest_losing_run"});
   const std::vector<std::string> lines = linesOf(listed.out);
-  const auto head = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.rfind("mode", 0) == 0;
-  });
+  const auto head = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("mode", 0) == 0; });
   ASSERT_NE(head, lines.end()) << listed.out;
   EXPECT_TRUE(std::regex_match(*head, std::regex("mode +bets +run"))) << *head;
 }
 
 TEST_F(SweepReport, TheVerdictComesFirstAndAFewBetsShowNoIntervalButTheirReason) {
   // 40 spins are 35 live bets a session: one session too few, three enough.
-  const RunResult few = sweep({"--sessions", "1", "--spins", "40", "--mode", "Smart", "--csv",
-                               path("few.csv")});
+  const RunResult few =
+      sweep({"--sessions", "1", "--spins", "40", "--mode", "Smart", "--csv", path("few.csv")});
   EXPECT_NE(few.out.find("35 live bets: too few"), std::string::npos) << few.out;
   EXPECT_EQ(few.out.find('*'), std::string::npos) << "no mark without an interval\n" << few.out;
   EXPECT_NE(words(few.out).find("No setting had enough live bets (100)"), std::string::npos)
@@ -96,7 +94,8 @@ TEST_F(SweepReport, TheVerdictComesFirstAndAFewBetsShowNoIntervalButTheirReason)
   ASSERT_EQ(csv.size(), 2u);
   EXPECT_NE(csv[1].find(",,,,,false,"), std::string::npos)
       << "no interval, no p-value, no mark: " << csv[1];
-  EXPECT_EQ(csv[1].rfind("Smart 2021 (3.2),Martingale,", 0), 0u) << "a mode by its name: " << csv[1];
+  EXPECT_EQ(csv[1].rfind("Smart 2021 (3.2),Martingale,", 0), 0u)
+      << "a mode by its name: " << csv[1];
 
   const RunResult enough = sweep({"--sessions", "3", "--spins", "40", "--mode", "Smart"});
   EXPECT_EQ(enough.out.find("too few"), std::string::npos) << enough.out;
@@ -114,8 +113,8 @@ TEST_F(SweepReport, TheVerdictComesFirstAndAFewBetsShowNoIntervalButTheirReason)
 // The README's example: on a fair wheel the best of the first part falls
 // back to the edge in the second.
 TEST_F(SweepReport, HoldoutRanksOnTheFirstSessionsAndShowsTheOthersBeside) {
-  const std::vector<std::string> run = {"--sessions", "200",         "--spins", "500",
-                                        "--mode",     "Smart,Equal", "--system", "all",
+  const std::vector<std::string> run = {"--sessions",   "200",         "--spins",  "500",
+                                        "--mode",       "Smart,Equal", "--system", "all",
                                         "--safe-level", "0-3"};
   std::vector<std::string> args = run;
   args.insert(args.end(), {"--holdout", "0.25", "--jsonl", path("held.jsonl")});
@@ -173,7 +172,8 @@ TEST_F(SweepReport, ABadHoldoutOrColumnsIsOneLineNamingItWithNothingWritten) {
       {{"--columns", "luck"}, "--columns luck: \"luck\" names no figure of the table"},
       {{"--columns", "ahead_share,,live_bets"}, "--columns ahead_share,,live_bets: \"\" names"},
       {{"--columns", "holdout_interval"}, "--columns holdout_interval: \"holdout_interval\" needs"},
-      {{"--columns", "live_bets,live_bets"}, "--columns live_bets,live_bets: \"live_bets\" is given"},
+      {{"--columns", "live_bets,live_bets"},
+       "--columns live_bets,live_bets: \"live_bets\" is given"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -197,7 +197,8 @@ TEST_F(SweepReport, TheChartHasItsAxesItsEdgeAndItsFooterInside) {
   };
   const Case cases[] = {
       {"every setting", {"--mode", "all"}, "Every setting is drawn (4)."},
-      {"more than it draws", {"--safe-level", "all", "--initial-bet", "1-30"},
+      {"more than it draws",
+       {"--safe-level", "all", "--initial-bet", "1-30"},
        "Drawn: the first 300 of 330 settings as sorted (at most 300)."},
   };
   for (const Case& c : cases) {
@@ -215,7 +216,8 @@ TEST_F(SweepReport, TheChartHasItsAxesItsEdgeAndItsFooterInside) {
         << c.name;
     // Every text lies inside the picture.
     std::smatch size;
-    ASSERT_TRUE(std::regex_search(svg, size, std::regex("width=\"([0-9.]+)\" height=\"([0-9.]+)\"")));
+    ASSERT_TRUE(
+        std::regex_search(svg, size, std::regex("width=\"([0-9.]+)\" height=\"([0-9.]+)\"")));
     const double height = std::stod(size[2].str());
     const std::regex text("<text x=\"([0-9.]+)\" y=\"([0-9.]+)\"");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();

@@ -68,9 +68,27 @@ struct Options {
   int jobs = 1;
 };
 
-std::string figuresHelp() {
+// The names --columns takes, in lines for the help.
+std::string wrappedNames() {
+  std::string out, line;
+  for (const std::string& name : tableColumnNames(true)) {
+    if (!line.empty() && line.size() + name.size() + 2 > 76) {
+      out += line + ",\n  ";
+      line.clear();
+    }
+    line += (line.empty() ? "" : ", ") + name;
+  }
+  return out + line;
+}
+
+std::string figuresHelp(const Engine& engine) {
+  const std::string minBets = std::to_string(kMinLiveBets);
+  std::string firstWords;
+  for (const std::string& mode : engine.Game_Mode.items())
+    firstWords += (firstWords.empty() ? "\"" : ", \"") + mode.substr(0, mode.find(' ')) + "\"";
   return R"(The figures of each setting, over its sessions (the names of the CSV columns
-and JSONL keys):
+and JSONL keys; with --holdout, each again with holdout_ before it, for the
+sessions held out):
   sessions           sessions played: one a FILE, or --sessions K
   spins              spins entered
   live_bets          spins scored against a proposal lit as a bet
@@ -85,18 +103,60 @@ and JSONL keys):
                      -1/37 = -2.70% whatever the setting
   net_per_unit_staked_low, net_per_unit_staked_high
                      its 95% interval: R +- 1.96 * sqrt(sum (x - R*s)^2) / staked
-                     over every live bet (x its net, s its stake, R the ratio)
+                     over every live bet (x its net, s its stake, R the ratio).
+                     No interval without evidence: a setting with fewer than
+                     )" +
+         minBets + R"( live bets has none (empty in the files), and the
+                     table gives the reason instead ("12 live bets: too few")
   interval_contains_edge
-                     whether that interval holds -2.70% (the table marks the
-                     settings whose interval does not with *)
+                     whether that interval holds -2.70% (empty with none)
+  p_value            the chance of a ratio this far from -2.70% by luck alone,
+                     two-sided, from the same standard error (empty with none)
+  differs_from_edge  whether the setting still differs from -2.70% once the
+                     number of settings compared is allowed for: Holm's
+                     step-down over every setting with an interval, at 5%
+                     family-wise (a fair wheel has every setting pass with a
+                     chance of 95% at least). The table marks these with *
   ahead_share        the share of sessions that ended with a net result above 0
   deepest_drawdown   the most a session's net result fell below its running
-                     peak (from 0): the bankroll the setting needed
+                     peak (from 0), in the deepest session
+  bankroll_needed    the bankroll the setting needed: the 95th percentile of
+                     its sessions' drawdowns (95 sessions in 100 fell no
+                     deeper below their best than this)
   highest_bet        the highest bet shown in any session
   table_end_sessions sessions that hit the end of a progression or stake table
-The table is sorted best first by net_per_unit_staked, or by --sort FIELD
-(any name above or a setting's column; drawdown, highest bet and table ends
-lowest first), with the wheel's -2.70% as a reference line.
+  longest_losing_run the most live bets lost in a row in any session
+The settings' columns hold their values; a game mode and the drop-downs are
+named by their item texts. A setting that a game mode does not read (Fixed
+Matrix in "TESSARIN-3"; the system, Safe Level and Fixed Matrix in
+"Sequential 3.2") plays alike for every value given: it is played once, at
+the first value, and shown with the values it stands for ("all", "0,2-4").
+
+The report: first a few plain lines (the edge every setting shares, which
+settings differ once the comparisons are allowed for, the best-looking one
+with what it won on average and the bankroll it needed), then the table,
+sorted best first by net_per_unit_staked, or by --sort FIELD (any name above
+or a setting's column; drawdown, bankroll, highest bet, table ends, losing
+run and p-value lowest first), with the wheel's -2.70% as a reference line,
+then a footer: how many settings were compared, how many intervals would
+miss -2.70% by chance alone, and how many differ once that is allowed for.
+The table names a game mode by the first word of its item text, which --mode
+takes too:
+  )" + firstWords +
+         R"(.
+After the settings that vary it shows as many of these figures as fit in )" +
+         std::to_string(kTableWidth) + R"(
+columns, in this order (--columns all: every one; --columns LIST: those named):
+  )" + wrappedNames() +
+         R"(
+(interval: the 95% interval and its mark, or why there is none).
+
+--holdout FRACTION ranks the settings on the first FRACTION of the sessions
+(rounded to the nearest session, leaving some on each side) and shows beside
+each the same figures on the other sessions, which it was not chosen on: on
+a fair wheel the best of the first part falls back to the edge in the second.
+The plot (--plot) draws every setting up to )" +
+         std::to_string(kMostPlotted) + R"( and says when it draws fewer.
 
 Random sessions: session k of --wheel-seed S is the fair wheel of kelvora-replay
 seeded with the k-th value of SplitMix64 started at S, that is
@@ -124,8 +184,10 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
       "Plays every setting of a grid on the same sessions (saved logs or scripts, or random\n"
       "sessions of a fair wheel) and reports, side by side, what each won, needed and risked,\n"
       "against the wheel's edge of -2.70%.\n\n"
-      "Each setting option takes a LIST of values: 0,1,3 or ranges 2-5 or all (the systems and\n"
-      "sequential drop-downs by item text). An option not given keeps the control's start value.\n"
+      "Each setting option takes a LIST of values: 0,1,3 or ranges 2-5 or all; the drop-downs\n"
+      "(game modes, systems, the sequential ones) take their item texts too, in any letter case,\n"
+      "or their first letters, as kelvora-replay does. An option not given keeps the control's\n"
+      "start value.\n"
       "Every combination is one setting, at most " +
           std::to_string(kMaxSettings) + "; the Sequential 3.2 settings multiply that mode only.",
       "kelvora-sweep");
@@ -136,7 +198,13 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
       ->type_name("");
   for (const PlayerSetting& setting : kPlayerSettings) {
     std::string description(setting.help().values);
-    if (setting.form() == ValueForm::ItemText) {
+    if (setting.form() == ValueForm::ItemIndex) {
+      std::string items;
+      for (const std::string& item : setting.items(engine))
+        items += (items.empty() ? "" : "|") + item;
+      description +=
+          " (0-" + std::to_string(setting.items(engine).size() - 1) + " or " + items + ")";
+    } else if (setting.form() == ValueForm::ItemText) {
       std::string items;
       for (const std::string& item : setting.items(engine))
         items += (items.empty() ? "" : "|") + item;
@@ -215,7 +283,7 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_flag("--version", o.version, "print the version and the licence");
   app->add_flag("--bash-completion", o.bashCompletion,
                 "print the script that completes these options in bash");
-  app->footer(figuresHelp());
+  app->footer(figuresHelp(engine));
   return app;
 }
 
