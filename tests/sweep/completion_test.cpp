@@ -194,6 +194,10 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
         EXPECT_TRUE(isField(choice)) << choice;
         continue;
       }
+      if (option.name == "--columns") {
+        EXPECT_NO_THROW(parseColumns(choice, true)) << choice;
+        continue;
+      }
       ASSERT_NE(axis, nullptr) << option.name;
       EXPECT_NO_THROW(parseAxis(indexOf(*axis), choice, engine)) << option.name << " " << choice;
     }

@@ -291,6 +291,11 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
 // of a drop-down's or a check box's axis, the fields of --sort.
 std::vector<std::string> choicesOf(std::string_view option, const Engine& engine) {
   if (option == "--sort") return fieldNames();
+  if (option == "--columns") {
+    std::vector<std::string> names = tableColumnNames(true);
+    names.insert(names.begin(), "all");
+    return names;
+  }
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
     if (option != kPlayerSettings[k].names().option) continue;
     const PlayerSetting& setting = kPlayerSettings[k];

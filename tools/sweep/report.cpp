@@ -748,7 +748,7 @@ std::string svgText(const Report& report) {
     const auto low = static_cast<int64_t>(std::ceil(netLow));
     const auto high = static_cast<int64_t>(std::floor(netHigh));
     out += line(netLeft, axisY, netRight, axisY, "stroke=\"#555\"");
-    for (const int64_t tick : session::roundTicks(low, high, 4)) {
+    for (const int64_t tick : session::roundTicks(low, high, 5)) {
       const double x = netX(static_cast<double>(tick));
       out += line(x, kTop - 6, x, axisY, "stroke=\"#eee\"");
       out += line(x, axisY, x, axisY + 4, "stroke=\"#555\"");
