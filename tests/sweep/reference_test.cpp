@@ -16,13 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<json> readJsonl(const std::string& text) {
-  std::vector<json> objects;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) objects.push_back(json::parse(line));
-  return objects;
-}
-
 // The sanitized build plays far fewer spins: it is some forty times slower.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;

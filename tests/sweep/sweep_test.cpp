@@ -35,13 +35,6 @@ int64_t summaryFigure(const std::string& summary, const std::string& label) {
   return std::stoll(match[2].str());
 }
 
-std::vector<json> readJsonl(const std::string& text) {
-  std::vector<json> objects;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) objects.push_back(json::parse(line));
-  return objects;
-}
-
 void expectSameFigures(const std::string& summary, const json& row, const std::string& name) {
   EXPECT_EQ(row["sessions"], 1) << name;
   EXPECT_EQ(row["spins"], summaryFigure(summary, "Spins entered")) << name;

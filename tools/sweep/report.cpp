@@ -12,12 +12,16 @@
 #include "engine/convert.h"
 #include "session/axis_ticks.h"
 #include "session/excerpt.h"
+#include "stats/words.h"
+#include "tools/cli/text.h"
 
 namespace kelvora::sweep {
 
 namespace {
 
+using cli::wrapped;
 using Json = nlohmann::ordered_json;
+using stats::grouped;
 
 // A figure rounded to `places` decimals, so the files carry no noise digits.
 Json rounded(double value, int places) {
@@ -117,18 +121,6 @@ std::string percent(double share) {
   return decimal(100 * share, 2) + "%";
 }
 
-// A whole number with its digits grouped: 16,830,474.
-std::string grouped(int64_t value) {
-  const std::string digits =
-      std::to_string(value < 0 ? -static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
-  std::string out(value < 0 ? "-" : "");
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
-
 std::string plural(int64_t count, const std::string& one, const std::string& many) {
   return grouped(count) + " " + (count == 1 ? one : many);
 }
@@ -168,24 +160,6 @@ std::string intervalText(const SettingFigures& f) {
   if (!f.hasInterval()) return withheldReason(f);
   return "[" + percent(f.perUnitLow) + ", " + percent(f.perUnitHigh) + "]" +
          (f.differs ? " *" : "");
-}
-
-// `text` broken into lines of at most `width` characters at its spaces.
-std::string wrapped(const std::string& text, size_t width) {
-  std::string out, line;
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t space = text.find(' ', from);
-    if (space == std::string::npos) space = text.size();
-    const std::string word = text.substr(from, space - from);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    from = space + 1;
-  }
-  return out + line + "\n";
 }
 
 // A column of the table: its name for --columns, its heading's two lines
