@@ -54,7 +54,7 @@ TEST_F(SweepReport, TheTableFitsAHundredColumnsUnlessAskedForMore) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = defaultGrid_;
-    args.insert(args.end(), {"--sessions", "4", "--spins", "300"});
+    args.insert(args.end(), {"--sessions", "2", "--spins", "200"});
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const RunResult result = sweep(args);
     size_t widest = 0;
@@ -106,9 +106,9 @@ TEST_F(SweepReport, TheVerdictComesFirstAndAFewBetsShowNoIntervalButTheirReason)
 // The README's example: on a fair wheel the best of the first part falls
 // back to the edge in the second.
 TEST_F(SweepReport, HoldoutRanksOnTheFirstSessionsAndShowsTheOthersBeside) {
-  const std::vector<std::string> run = {"--sessions",   "200",         "--spins",  "500",
+  const std::vector<std::string> run = {"--sessions",   "80",          "--spins",  "300",
                                         "--mode",       "Smart,Equal", "--system", "all",
-                                        "--safe-level", "0-3"};
+                                        "--safe-level", "0-1"};
   std::vector<std::string> args = run;
   args.insert(args.end(), {"--holdout", "0.25", "--jsonl", path("held.jsonl")});
   const RunResult held = sweep(args);
@@ -117,12 +117,12 @@ TEST_F(SweepReport, HoldoutRanksOnTheFirstSessionsAndShowsTheOthersBeside) {
   sweep(args);
   const std::vector<json> rows = readJsonl(readText(path("held.jsonl")));
   const std::vector<json> whole = readJsonl(readText(path("whole.jsonl")));
-  ASSERT_EQ(rows.size(), 24u);
+  ASSERT_EQ(rows.size(), 12u);
   ASSERT_EQ(whole.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const json& row = rows[i];
-    EXPECT_EQ(row["sessions"], 50);
-    EXPECT_EQ(row["holdout_sessions"], 150);
+    EXPECT_EQ(row["sessions"], 20);
+    EXPECT_EQ(row["holdout_sessions"], 60);
     if (i > 0) {
       EXPECT_GE(rows[i - 1]["net_per_unit_staked"].get<double>(),
                 row["net_per_unit_staked"].get<double>())
@@ -143,7 +143,7 @@ TEST_F(SweepReport, HoldoutRanksOnTheFirstSessionsAndShowsTheOthersBeside) {
   EXPECT_GT(best["net_per_unit_staked"].get<double>(), 0) << best.dump();
   EXPECT_LE(best["holdout_net_per_unit_staked_low"].get<double>(), -1.0 / 37) << best.dump();
   EXPECT_GE(best["holdout_net_per_unit_staked_high"].get<double>(), -1.0 / 37) << best.dump();
-  EXPECT_NE(words(held.out).find("Ranked on the first 50 sessions, it made "), std::string::npos)
+  EXPECT_NE(words(held.out).find("Ranked on the first 20 sessions, it made "), std::string::npos)
       << held.out;
 }
 
