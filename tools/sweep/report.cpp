@@ -222,12 +222,6 @@ const TableColumn& tableColumn(std::string_view name) {
                        [name](const TableColumn& c) { return c.name == name; });
 }
 
-// A table's cell: its text and which side it keeps to.
-struct Cell {
-  std::string text;
-  bool left = false;
-};
-
 std::string escapeXml(std::string_view text) {
   std::string out;
   for (char c : text) {
