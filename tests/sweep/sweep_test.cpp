@@ -35,13 +35,6 @@ int64_t summaryFigure(const std::string& summary, const std::string& label) {
   return std::stoll(match[2].str());
 }
 
-std::vector<json> readJsonl(const std::string& text) {
-  std::vector<json> objects;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) objects.push_back(json::parse(line));
-  return objects;
-}
-
 void expectSameFigures(const std::string& summary, const json& row, const std::string& name) {
   EXPECT_EQ(row["sessions"], 1) << name;
   EXPECT_EQ(row["spins"], summaryFigure(summary, "Spins entered")) << name;
@@ -158,7 +151,7 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
     std::vector<std::string> args = run;
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(), {"--csv", prefix + ".csv", "--jsonl", prefix + ".jsonl", "--plot",
-                             prefix + ".svg", "--sort", "deepest_drawdown"});
+                             prefix + ".svg", "--sort", "deepest_drawdown", "--holdout", "0.4"});
     return args;
   };
   const RunResult one = runSweepArgs(withReport({"--jobs", "1"}, path("one")));
@@ -168,7 +161,8 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
   ASSERT_EQ(two.status, 0) << two.err;
   EXPECT_EQ(reportBytes(two, path("two")), expected);
 
-  // Three shards as an array job under GNU Parallel, merged in any order.
+  // Three shards as an array job under GNU Parallel, merged in any order;
+  // the merge cuts the sessions for --holdout as the run does.
   // GNU Parallel keeps its files under HOME: the scratch folder stands in for it.
   std::string command = "HOME='" + dir_.string() + "' TMPDIR='" + dir_.string() +
                         "' parallel --will-cite --halt now,fail=1 -j 2 '" KELVORA_SWEEP "'";
@@ -178,7 +172,7 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
   std::vector<std::string> merge = {"--merge", path("part3.jsonl"), path("part1.jsonl"),
                                     path("part2.jsonl")};
   merge.insert(merge.end(), {"--csv", path("merged.csv"), "--jsonl", path("merged.jsonl"), "--plot",
-                             path("merged.svg"), "--sort", "deepest_drawdown"});
+                             path("merged.svg"), "--sort", "deepest_drawdown", "--holdout", "0.4"});
   const RunResult merged = runSweepArgs(merge);
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(reportBytes(merged, path("merged")), expected);
@@ -230,6 +224,8 @@ TEST_F(SweepTest, BadGridsFilesAndPartsAreRefusedWithNothingWritten) {
       {{"--sort", "luck", good}, "--sort takes a figure's or a setting's name, not \"luck\""},
       {{"--shard", "1/2", "--part", path("x.jsonl"), good}, "--shard needs --start-time", false},
       {{"--shard", "3/2", "--part", path("x.jsonl"), good}, "--shard takes I/N"},
+      {{"--shard", "1/2", "--part", path("x.jsonl"), "--holdout", "0.5", good},
+       "a shard writes its part only"},
       {{"--jobs", "0", good}, "--jobs"},
       {{"--merge", path("p1.jsonl"), path("notapart.jsonl")},
        path("notapart.jsonl") + ": line 1: not a part"},
