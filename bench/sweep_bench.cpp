@@ -98,7 +98,9 @@ void DefaultGridSlice(benchmark::State& state) {
     if (!sweep(state, args)) return;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.SetItemsProcessed(state.iterations() * 264 * 4 * 1000);
+  // The grid's 264 combinations play as 166 settings: "Sequential 3.2" reads
+  // neither system, Safe Level nor Fixed Matrix, "TESSARIN-3" no Fixed Matrix.
+  state.SetItemsProcessed(state.iterations() * 166 * 4 * 1000);
   // The full grid plays 250 times these sessions.
   state.counters["full_grid_1000x1000_minutes"] =
       250 * seconds / static_cast<double>(state.iterations()) / 60;

@@ -64,24 +64,30 @@ struct alignas(8) GameRules {
   // panel that holds them shows with it.
   constexpr bool sequentialSettings() const { return run == ProposalRun::kSequence; }
 
-  // Whether the setting whose control is `member` is disabled while this
-  // mode is chosen (its change of mode and the end of every input lock).
+  // What this mode makes of the setting whose control is `member`; a
+  // control the row does not name applies.
   template <typename C>
-  constexpr bool turnsOff(C Engine::*member) const {
-    SettingUse use = SettingUse::kApplies;
+  constexpr SettingUse use(C Engine::*member) const {
     if constexpr (std::is_same_v<C, CheckBox>) {
-      if (member == &Engine::Fixed_Matrix) use = fixedMatrix;
+      if (member == &Engine::Fixed_Matrix) return fixedMatrix;
     } else if constexpr (std::is_same_v<C, TrackBar>) {
-      if (member == &Engine::SafeLevel) use = safeLevel;
+      if (member == &Engine::SafeLevel) return safeLevel;
     } else if constexpr (std::is_same_v<C, ComboBox>) {
-      if (member == &Engine::Betting_System) use = bettingSystem;
+      if (member == &Engine::Betting_System) return bettingSystem;
     }
-    return use == SettingUse::kOff;
+    return SettingUse::kApplies;
   }
   // The same for a setting's control held as a variant (PlayerSetting::member()).
   template <typename... C>
-  constexpr bool turnsOff(const std::variant<C Engine::*...>& member) const {
-    return std::visit([this](auto m) { return this->turnsOff(m); }, member);
+  constexpr SettingUse use(const std::variant<C Engine::*...>& member) const {
+    return std::visit([this](auto m) { return this->use(m); }, member);
+  }
+
+  // Whether the setting whose control is `member` is disabled while this
+  // mode is chosen (its change of mode and the end of every input lock).
+  template <typename Member>
+  constexpr bool turnsOff(const Member& member) const {
+    return use(member) == SettingUse::kOff;
   }
 };
 

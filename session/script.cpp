@@ -2,6 +2,7 @@
 #include "session/script.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/convert.h"
 #include "engine/engine.h"
@@ -168,6 +169,55 @@ int SettingRules::parse(const PlayerSetting& setting, std::string_view value) co
 
 int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine) {
   return SettingRules(engine).parse(setting, value);
+}
+
+namespace {
+
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Whether `text` starts with `start`, letter case aside.
+bool startsWithAnyCase(std::string_view text, std::string_view start) {
+  if (start.size() > text.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i)
+    if (lower(text[i]) != lower(start[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+int itemNamed(const std::vector<std::string>& items, std::string_view value) {
+  if (value.empty()) return -1;
+  int found = -1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].size() == value.size() && startsWithAnyCase(items[i], value))
+      return static_cast<int>(i);
+    if (startsWithAnyCase(items[i], value)) found = found == -1 ? static_cast<int>(i) : -2;
+  }
+  return found < 0 ? -1 : found;
+}
+
+int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine) {
+  if (setting.kind() == ControlKind::ComboBox) {
+    const std::vector<std::string>& items = setting.items(engine);
+    const int item = itemNamed(items, value);
+    if (item >= 0) {
+      const std::string canonical = setting.form() == ValueForm::ItemIndex
+                                        ? std::to_string(item)
+                                        : items[static_cast<size_t>(item)];
+      return parseSettingValue(setting, canonical, engine);
+    }
+    if (setting.form() == ValueForm::ItemIndex && !parseWholeNumber(value, items.size() - 1)) {
+      std::string names;
+      for (size_t i = 0; i < items.size(); ++i)
+        names.append(i == 0 ? "" : ", ").append(std::to_string(i) + " \"" + items[i] + "\"");
+      throw ScriptError(std::string(setting.name()) + " takes 0 to " +
+                        std::to_string(items.size() - 1) + " or an item's text (" + names +
+                        "), not \"" + excerpt(value) + "\"");
+    }
+  }
+  return parseSettingValue(setting, value, engine);
 }
 
 namespace {

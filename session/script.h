@@ -166,4 +166,14 @@ void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs, std::
 // options). Throws ScriptError with the bare reason.
 int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
 
+// The item that `value` names: its whole text in any letter case, or else
+// the start of one item's text and of no other. -1 if none.
+int itemNamed(const std::vector<std::string>& items, std::string_view value);
+
+// The value of a setting option, read as a script's `set` line reads it; a
+// drop-down list's option also takes an item's text in any letter case, or
+// the first letters of one item ("--mode tessarin-3", "--mode seq",
+// "--system donald"). Throws ScriptError with the bare reason.
+int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
+
 }  // namespace kelvora::session

@@ -68,7 +68,7 @@ void checkFigures(std::string_view line, uint64_t task, const SessionFigures& f)
           "a figure is read as the part writes it", std::string(line) + "\nread as " + again);
   check(f.spins >= 0 && f.liveBets >= 0 && f.liveBets <= f.spins && f.staked >= 0 &&
             f.net >= -f.staked && f.drawdown >= 0 && f.highestBet >= 0 && f.tableEnds >= 0 &&
-            f.xx >= 0 && f.ss >= 0,
+            f.xx >= 0 && f.ss >= 0 && f.longestLosingRun >= 0 && f.longestLosingRun <= f.liveBets,
         "a figure is in its range", std::string(line));
 }
 

@@ -174,7 +174,7 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
     size_t words = 0;
     for (const std::string& choice : option.choices) {
       int value = -1;
-      EXPECT_NO_THROW(value = replay::parseStartValue(*setting, choice, engine))
+      EXPECT_NO_THROW(value = session::parseStartValue(*setting, choice, engine))
           << option.name << " " << choice;
       if (std::isdigit(static_cast<unsigned char>(choice[0])) != 0) continue;
       ++words;
@@ -192,6 +192,10 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
     for (const std::string& choice : option.choices) {
       if (option.name == "--sort") {
         EXPECT_TRUE(isField(choice)) << choice;
+        continue;
+      }
+      if (option.name == "--columns") {
+        EXPECT_NO_THROW(parseColumns(choice, true)) << choice;
         continue;
       }
       ASSERT_NE(axis, nullptr) << option.name;

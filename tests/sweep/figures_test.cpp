@@ -35,28 +35,49 @@ TEST(SettingAccumulator, PercentilesByNearestRankAndTheShareAhead) {
 
 TEST(SettingAccumulator, IntervalOfTheNetPerUnitStaked) {
   {
-    // A hit and a miss of 18 numbers at 1: net 0 on 36 staked. Each bet is
-    // 18 off the ratio 0, so the half width is 1.96 * sqrt(2 * 18^2) / 36.
-    SessionFigures f = session(0, 36);
-    f.addBet(18, 18);
-    f.addBet(-18, 18);
+    // 50 hits and 50 misses of 18 numbers at 1: net 0 on 1800 staked. Each
+    // bet is 18 off the ratio 0, so the half width is
+    // 1.96 * sqrt(100 * 18^2) / 1800 = 0.196, and the ratio's distance from
+    // the edge, 1/37, is 0.27027 standard errors (0.1): two-sided p = 0.786952.
+    SessionFigures f = session(0, 1800);
+    for (int i = 0; i < 50; ++i) {
+      f.addBet(18, 18);
+      f.addBet(-18, 18);
+    }
+    f.liveBets = 100;
     SettingAccumulator acc;
     ASSERT_TRUE(acc.add(f));
     const SettingFigures s = acc.finish();
-    EXPECT_NEAR(s.perUnitHigh, 1.959963984540054 * std::sqrt(648.0) / 36, 1e-12);
+    EXPECT_NEAR(s.perUnitHigh, 0.1959963984540054, 1e-12);
     EXPECT_NEAR(s.perUnitLow, -s.perUnitHigh, 1e-12);
     EXPECT_TRUE(s.containsEdge);
+    EXPECT_NEAR(s.pValue, 0.786952, 1e-6);
   }
   {
     // Every bet lost: no spread at all, and far from the wheel's edge.
     SessionFigures f = session(-1800, 1800);
     for (int i = 0; i < 100; ++i) f.addBet(-18, 18);
+    f.liveBets = 100;
     SettingAccumulator acc;
     ASSERT_TRUE(acc.add(f));
     const SettingFigures s = acc.finish();
     EXPECT_DOUBLE_EQ(s.perUnit, -1.0);
     EXPECT_DOUBLE_EQ(s.perUnitLow, -1.0);
     EXPECT_FALSE(s.containsEdge);
+    EXPECT_EQ(s.pValue, 0.0);
+  }
+  {
+    // One live bet short of an interval: the ratio, and nothing to judge it by.
+    SessionFigures f = session(-18 * 99, 18 * 99);
+    for (int i = 0; i < 99; ++i) f.addBet(-18, 18);
+    f.liveBets = 99;
+    SettingAccumulator acc;
+    ASSERT_TRUE(acc.add(f));
+    const SettingFigures s = acc.finish();
+    EXPECT_DOUBLE_EQ(s.perUnit, -1.0);
+    EXPECT_FALSE(s.hasInterval());
+    EXPECT_TRUE(std::isnan(s.pValue));
+    EXPECT_TRUE(s.containsEdge) << "no interval, no mark";
   }
   {
     SettingAccumulator acc;
@@ -64,6 +85,79 @@ TEST(SettingAccumulator, IntervalOfTheNetPerUnitStaked) {
     const SettingFigures s = acc.finish();
     EXPECT_TRUE(std::isnan(s.perUnit)) << "nothing staked has no ratio";
     EXPECT_TRUE(s.containsEdge);
+  }
+}
+
+TEST(SessionFigures, LongestLosingRunCountsLiveBetsLostInARow) {
+  struct Case {
+    const char* name;
+    std::vector<int64_t> nets;  // each live bet's net
+    int64_t longest;
+  };
+  const Case cases[] = {
+      {"no bets", {}, 0},
+      {"only wins", {18, 18}, 0},
+      {"a run at the end", {18, -18, 18, -18, -18, -18}, 3},
+      {"the longer of two runs", {-18, -18, -18, -18, 18, -18, -18}, 4},
+      {"a bet that breaks even ends a run", {-18, -18, 0, -18}, 2},
+  };
+  for (const Case& c : cases) {
+    SessionFigures figures;
+    for (int64_t net : c.nets) figures.addBet(net, 18);
+    EXPECT_EQ(figures.longestLosingRun, c.longest) << c.name;
+  }
+}
+
+TEST(SettingAccumulator, BankrollNeededIsThe95thPercentileOfTheDrawdowns) {
+  // Drawdowns 1 to 40 in a shuffled order: the 38th smallest (ceil(0.95 * 40)).
+  SettingAccumulator acc;
+  for (int i = 0; i < 40; ++i) {
+    SessionFigures f = session(0, 10);
+    f.drawdown = (i * 17) % 40 + 1;
+    f.longestLosingRun = i % 7;
+    ASSERT_TRUE(acc.add(f));
+  }
+  const SettingFigures f = acc.finish();
+  EXPECT_EQ(f.bankrollNeeded, 38);
+  EXPECT_EQ(f.deepestDrawdown, 40);
+  EXPECT_EQ(f.longestLosingRun, 6);
+}
+
+// Holm's step-down against its definition worked by hand: the k-th smallest
+// of m p-values is compared with 5% / (m - k + 1), until one fails.
+TEST(MarkDifferences, HolmsStepDownOverTheSettingsWithAnInterval) {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<double> p;  // NaN: a setting with no interval
+    std::vector<bool> differs;
+    size_t compared;
+  };
+  const Case cases[] = {
+      // Bonferroni would mark only the first (0.02 * 3 > 5%).
+      {"steps down past Bonferroni", {0.012, 0.02, 0.3}, {true, true, false}, 3},
+      // Counted among the compared, the withheld one would stop 0.02 (0.02 * 3 > 5%).
+      {"a setting with no interval is not compared",
+       {0.012, kNone, 0.02, 0.3},
+       {true, false, true, false},
+       3},
+      {"stops at the first that fails", {0.02, 0.024, 0.6}, {false, false, false}, 3},
+      {"in any order", {0.04, 0.001, 0.011}, {true, true, true}, 3},
+      {"nothing compared", {kNone, kNone}, {false, false}, 0},
+      {"one alone at 5%", {0.05}, {true}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<SettingFigures> figures(c.p.size());
+    std::vector<SettingFigures*> settings;
+    for (size_t i = 0; i < c.p.size(); ++i) {
+      figures[i].pValue = c.p[i];
+      figures[i].perUnitLow = figures[i].perUnitHigh = std::isnan(c.p[i]) ? kNone : 0.0;
+      figures[i].differs = true;  // set afresh
+      settings.push_back(&figures[i]);
+    }
+    EXPECT_EQ(markDifferences(settings), c.compared) << c.name;
+    for (size_t i = 0; i < c.p.size(); ++i)
+      EXPECT_EQ(figures[i].differs, c.differs[i]) << c.name << ", setting " << i;
   }
 }
 

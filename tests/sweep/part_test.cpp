@@ -66,6 +66,7 @@ TEST_F(Parts, EveryBadKeyOrValueIsRefusedWithItsFileLineAndKey) {
   ASSERT_EQ(good.sessions.size(), 6u);
   const int64_t spins = good.sessions[0][1].get<int64_t>();
   const int64_t staked = good.sessions[0][3].get<int64_t>();
+  const int64_t liveBets = good.sessions[0][2].get<int64_t>();
   ASSERT_GT(staked, 0);
   const std::string most = std::to_string(kMost);
   const std::string whole = ", not a whole number from 0 to " + most;
@@ -99,8 +100,12 @@ TEST_F(Parts, EveryBadKeyOrValueIsRefusedWithItsFileLineAndKey) {
        "2: \"xs\" holds \"x\", not a finite number"},
       {"a task as a fraction", [](PartLines& p) { p.sessions[0][0] = 0.5; },
        "2: \"task\" holds 0.5, not a whole number from 0 to 18446744073709551615"},
-      {"ten figures", [](PartLines& p) { p.sessions[0].erase(10); },
-       "2: not a session's figures (a list of 11 numbers)"},
+      {"eleven figures", [](PartLines& p) { p.sessions[0].erase(11); },
+       "2: not a session's figures (a list of 12 numbers)"},
+      {"a losing run longer than the live bets",
+       [&](PartLines& p) { p.sessions[0][11] = liveBets + 1; },
+       "2: \"longest_losing_run\" holds " + std::to_string(liveBets + 1) +
+           ", not a whole number from 0 to " + std::to_string(liveBets)},
       {"stakes that add up past the range",
        [](PartLines& p) {
          p.sessions[0][3] = kMost;
@@ -143,7 +148,7 @@ TEST_F(Parts, EveryBadKeyOrValueIsRefusedWithItsFileLineAndKey) {
       {"no version", [](PartLines& p) { p.header.erase("version"); }, "1: no \"version\""},
       {"the first format", [](PartLines& p) { p.header["format"] = "kelvora-sweep part 1"; },
        "1: a part of the format \"kelvora-sweep part 1\"; this kelvora-sweep reads "
-       "\"kelvora-sweep part 2\" (play the shards again with this version)"},
+       "\"kelvora-sweep part 3\" (play the shards again with this version)"},
   };
   for (const Case& c : cases) {
     PartLines part = good;

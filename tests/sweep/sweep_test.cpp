@@ -36,13 +36,6 @@ int64_t summaryFigure(const std::string& summary, const std::string& label) {
   return std::stoll(match[2].str());
 }
 
-std::vector<json> readJsonl(const std::string& text) {
-  std::vector<json> objects;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) objects.push_back(json::parse(line));
-  return objects;
-}
-
 void expectSameFigures(const std::string& summary, const json& row, const std::string& name) {
   EXPECT_EQ(row["sessions"], 1) << name;
   EXPECT_EQ(row["spins"], summaryFigure(summary, "Spins entered")) << name;
@@ -159,7 +152,7 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
     std::vector<std::string> args = run;
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(), {"--csv", prefix + ".csv", "--jsonl", prefix + ".jsonl", "--plot",
-                             prefix + ".svg", "--sort", "deepest_drawdown"});
+                             prefix + ".svg", "--sort", "deepest_drawdown", "--holdout", "0.4"});
     return args;
   };
   const RunResult one = runSweepArgs(withReport({"--jobs", "1"}, path("one")));
@@ -169,7 +162,8 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
   ASSERT_EQ(two.status, 0) << two.err;
   EXPECT_EQ(reportBytes(two, path("two")), expected);
 
-  // Three shards as an array job under GNU Parallel, merged in any order.
+  // Three shards as an array job under GNU Parallel, merged in any order;
+  // the merge cuts the sessions for --holdout as the run does.
   // GNU Parallel keeps its files under HOME: the scratch folder stands in for it.
   std::string command = "HOME='" + dir_.string() + "' TMPDIR='" + dir_.string() +
                         "' parallel --will-cite --halt now,fail=1 -j 2 '" KELVORA_SWEEP "'";
@@ -179,7 +173,7 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
   std::vector<std::string> merge = {"--merge", path("part3.jsonl"), path("part1.jsonl"),
                                     path("part2.jsonl")};
   merge.insert(merge.end(), {"--csv", path("merged.csv"), "--jsonl", path("merged.jsonl"), "--plot",
-                             path("merged.svg"), "--sort", "deepest_drawdown"});
+                             path("merged.svg"), "--sort", "deepest_drawdown", "--holdout", "0.4"});
   const RunResult merged = runSweepArgs(merge);
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(reportBytes(merged, path("merged")), expected);
@@ -234,6 +228,11 @@ TEST_F(SweepTest, SessionSpinsCutsAFileOrARandomSessionIntoFreshSessions) {
   writeText(path("whole.txt"), whole);
   EXPECT_EQ(sweep({"--session-spins", "7", path("whole.txt")}, "cut.csv"),
             sweep(pieces, "pieces.csv"));
+  // --holdout takes the cut sessions as it takes files: the first ranked, the rest held out.
+  std::vector<std::string> heldOut = pieces;
+  heldOut.insert(heldOut.begin(), {"--holdout", "0.34"});
+  EXPECT_EQ(sweep({"--holdout", "0.34", "--session-spins", "7", path("whole.txt")}, "cut-h.csv"),
+            sweep(heldOut, "pieces-h.csv"));
 
   // Two random sessions of 25 spins in sessions of 10: spins 1-10 and 11-20 of each.
   std::vector<std::string> randomPieces;
@@ -270,7 +269,9 @@ TEST_F(SweepTest, ShardsOfCutSessionsMergeIntoTheReportOfOneRun) {
   };
   const RunResult one = runSweepArgs(with({"--csv", path("one.csv")}));
   ASSERT_EQ(one.status, 0) << one.err;
-  EXPECT_NE(one.out.find("cut into 16 sessions of 20 spins"), std::string::npos) << one.out;
+  std::string heading = one.out.substr(0, one.out.find("\n\n"));
+  std::replace(heading.begin(), heading.end(), '\n', ' ');  // the heading wraps as it must
+  EXPECT_NE(heading.find("cut into 16 sessions of 20 spins"), std::string::npos) << one.out;
   for (const char* shard : {"1/3", "2/3", "3/3"}) {
     const std::string part = path(std::string("part") + shard[0] + ".jsonl");
     ASSERT_EQ(runSweepArgs(with({"--shard", shard, "--part", part})).status, 0) << shard;
@@ -335,6 +336,8 @@ TEST_F(SweepTest, BadGridsFilesAndPartsAreRefusedWithNothingWritten) {
       {{"--sort", "luck", good}, "--sort takes a figure's or a setting's name, not \"luck\""},
       {{"--shard", "1/2", "--part", path("x.jsonl"), good}, "--shard needs --start-time", false},
       {{"--shard", "3/2", "--part", path("x.jsonl"), good}, "--shard takes I/N"},
+      {{"--shard", "1/2", "--part", path("x.jsonl"), "--holdout", "0.5", good},
+       "a shard writes its part only"},
       {{"--jobs", "0", good}, "--jobs"},
       {{"--session-spins", "0", good}, "--session-spins 0: a session needs at least one spin"},
       {{"--session-spins", "7", good}, "--session-spins 7: more than the 6 spins of " + good},

@@ -77,7 +77,7 @@ SettingValues readStartChanges(const Options& options, const Engine& engine) {
     const std::optional<std::string>& given = options.startChanges[indexOf(setting)];
     if (!given) continue;
     try {
-      values[indexOf(setting)] = parseStartValue(setting, *given, engine);
+      values[indexOf(setting)] = session::parseStartValue(setting, *given, engine);
     } catch (const ScriptError& e) {
       throw Refused{std::string(setting.names().option) + ": " + e.what()};
     }

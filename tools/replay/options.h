@@ -54,18 +54,12 @@ struct Options {
 // a value", "--random takes a whole number of spins from 0 to ...").
 Options parseOptions(const std::vector<std::string>& args);
 
-// The value of a setting option, read as a script's `set` line reads it; a
-// drop-down list's option also takes an item's text in any letter case, or
-// the first letters of one item ("--mode tessarin-3", "--mode seq",
-// "--system donald"). Throws ScriptError with the bare reason.
-int parseStartValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);
-
 // The help, with the ranges and items of the settings as the engine's
 // controls have them.
 std::string helpText();
 
 // Every option, for the shell's completion: the drop-downs' options offer
-// their items' numbers and first words (as parseStartValue takes them), the
+// their items' numbers and first words (as session::parseStartValue takes them), the
 // check box's 0 and 1.
 std::vector<cli::CompletedOption> completedOptions();
 

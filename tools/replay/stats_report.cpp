@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "stats/words.h"
+#include "tools/cli/text.h"
 #include "tools/replay/record.h"
 
 namespace kelvora::replay {
 
 namespace {
 
+using cli::columns;
+using cli::wrapped;
 using stats::Division;
 using stats::DivisionId;
 using stats::Figures;
@@ -19,13 +22,6 @@ using stats::kGroups;
 using stats::kPockets;
 using stats::TestId;
 using stats::WheelTests;
-
-// Characters as a terminal shows them: UTF-8 continuation bytes take no column.
-size_t columns(std::string_view text) {
-  size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
 
 std::string left(std::string_view text, size_t width) {
   std::string out(text);
@@ -37,26 +33,6 @@ std::string right(std::string_view text, size_t width) {
   std::string out;
   if (const size_t used = columns(text); used < width) out.append(width - used, ' ');
   return out.append(text);
-}
-
-// Breaks a sentence into lines of at most `width` columns, each indented.
-std::string wrapped(std::string_view text, size_t width, std::string_view indent) {
-  std::string out, line;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(at, end - at);
-    if (!line.empty() && columns(line) + 1 + columns(word) > width) {
-      out.append(indent).append(line).append("\n");
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line.append(word);
-    at = end + 1;
-  }
-  if (!line.empty()) out.append(indent).append(line).append("\n");
-  return out;
 }
 
 const Division& division(TestId test) {

@@ -64,14 +64,32 @@ struct Options {
   std::optional<int64_t> startSeconds;
   int64_t pauseMs = 1000;
   std::string sort = std::string(kDefaultSort);
-  std::optional<std::string> csv, jsonl, plot, shard, part;
+  std::optional<std::string> csv, jsonl, plot, shard, part, holdout, columns;
   bool merge = false;
   int jobs = 1;
 };
 
-std::string figuresHelp() {
+// The names --columns takes, in lines for the help.
+std::string wrappedNames() {
+  std::string out, line;
+  for (const std::string& name : tableColumnNames(true)) {
+    if (!line.empty() && line.size() + name.size() + 2 > 76) {
+      out += line + ",\n  ";
+      line.clear();
+    }
+    line += (line.empty() ? "" : ", ") + name;
+  }
+  return out + line;
+}
+
+std::string figuresHelp(const Engine& engine) {
+  const std::string minBets = std::to_string(kMinLiveBets);
+  std::string firstWords;
+  for (const std::string& mode : engine.Game_Mode.items())
+    firstWords += (firstWords.empty() ? "\"" : ", \"") + mode.substr(0, mode.find(' ')) + "\"";
   return R"(The figures of each setting, over its sessions (the names of the CSV columns
-and JSONL keys):
+and JSONL keys; with --holdout, each again with holdout_ before it, for the
+sessions held out):
   sessions           sessions played: one a FILE, or --sessions K, or the
                      sessions of N spins --session-spins cut them into
   spins              spins entered
@@ -87,18 +105,60 @@ and JSONL keys):
                      -1/37 = -2.70% whatever the setting
   net_per_unit_staked_low, net_per_unit_staked_high
                      its 95% interval: R +- 1.96 * sqrt(sum (x - R*s)^2) / staked
-                     over every live bet (x its net, s its stake, R the ratio)
+                     over every live bet (x its net, s its stake, R the ratio).
+                     No interval without evidence: a setting with fewer than
+                     )" +
+         minBets + R"( live bets has none (empty in the files), and the
+                     table gives the reason instead ("12 live bets: too few")
   interval_contains_edge
-                     whether that interval holds -2.70% (the table marks the
-                     settings whose interval does not with *)
+                     whether that interval holds -2.70% (empty with none)
+  p_value            the chance of a ratio this far from -2.70% by luck alone,
+                     two-sided, from the same standard error (empty with none)
+  differs_from_edge  whether the setting still differs from -2.70% once the
+                     number of settings compared is allowed for: Holm's
+                     step-down over every setting with an interval, at 5%
+                     family-wise (a fair wheel has every setting pass with a
+                     chance of 95% at least). The table marks these with *
   ahead_share        the share of sessions that ended with a net result above 0
   deepest_drawdown   the most a session's net result fell below its running
-                     peak (from 0): the bankroll the setting needed
+                     peak (from 0), in the deepest session
+  bankroll_needed    the bankroll the setting needed: the 95th percentile of
+                     its sessions' drawdowns (95 sessions in 100 fell no
+                     deeper below their best than this)
   highest_bet        the highest bet shown in any session
   table_end_sessions sessions that hit the end of a progression or stake table
-The table is sorted best first by net_per_unit_staked, or by --sort FIELD
-(any name above or a setting's column; drawdown, highest bet and table ends
-lowest first), with the wheel's -2.70% as a reference line.
+  longest_losing_run the most live bets lost in a row in any session
+The settings' columns hold their values; a game mode and the drop-downs are
+named by their item texts. A setting that a game mode does not read (Fixed
+Matrix in "TESSARIN-3"; the system, Safe Level and Fixed Matrix in
+"Sequential 3.2") plays alike for every value given: it is played once, at
+the first value, and shown with the values it stands for ("all", "0,2-4").
+
+The report: first a few plain lines (the edge every setting shares, which
+settings differ once the comparisons are allowed for, the best-looking one
+with what it won on average and the bankroll it needed), then the table,
+sorted best first by net_per_unit_staked, or by --sort FIELD (any name above
+or a setting's column; drawdown, bankroll, highest bet, table ends, losing
+run and p-value lowest first), with the wheel's -2.70% as a reference line,
+then a footer: how many settings were compared, how many intervals would
+miss -2.70% by chance alone, and how many differ once that is allowed for.
+The table names a game mode by the first word of its item text, which --mode
+takes too:
+  )" + firstWords +
+         R"(.
+After the settings that vary it shows as many of these figures as fit in )" +
+         std::to_string(kTableWidth) + R"(
+columns, in this order (--columns all: every one; --columns LIST: those named):
+  )" + wrappedNames() +
+         R"(
+(interval: the 95% interval and its mark, or why there is none).
+
+--holdout FRACTION ranks the settings on the first FRACTION of the sessions
+(rounded to the nearest session, leaving some on each side) and shows beside
+each the same figures on the other sessions, which it was not chosen on: on
+a fair wheel the best of the first part falls back to the edge in the second.
+The plot (--plot) draws every setting up to )" +
+         std::to_string(kMostPlotted) + R"( and says when it draws fewer.
 
 Random sessions: session k of --wheel-seed S is the fair wheel of kelvora-replay
 seeded with the k-th value of SplitMix64 started at S, that is
@@ -138,8 +198,10 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
       "Plays every setting of a grid on the same sessions (saved logs or scripts, or random\n"
       "sessions of a fair wheel) and reports, side by side, what each won, needed and risked,\n"
       "against the wheel's edge of -2.70%.\n\n"
-      "Each setting option takes a LIST of values: 0,1,3 or ranges 2-5 or all (the systems and\n"
-      "sequential drop-downs by item text). An option not given keeps the control's start value.\n"
+      "Each setting option takes a LIST of values: 0,1,3 or ranges 2-5 or all; the drop-downs\n"
+      "(game modes, systems, the sequential ones) take their item texts too, in any letter case,\n"
+      "or their first letters, as kelvora-replay does. An option not given keeps the control's\n"
+      "start value.\n"
       "Every combination is one setting, at most " +
           std::to_string(kMaxSettings) + "; the Sequential 3.2 settings multiply that mode only.",
       "kelvora-sweep");
@@ -150,7 +212,13 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
       ->type_name("");
   for (const PlayerSetting& setting : kPlayerSettings) {
     std::string description(setting.help().values);
-    if (setting.form() == ValueForm::ItemText) {
+    if (setting.form() == ValueForm::ItemIndex) {
+      std::string items;
+      for (const std::string& item : setting.items(engine))
+        items += (items.empty() ? "" : "|") + item;
+      description +=
+          " (0-" + std::to_string(setting.items(engine).size() - 1) + " or " + items + ")";
+    } else if (setting.form() == ValueForm::ItemText) {
       std::string items;
       for (const std::string& item : setting.items(engine))
         items += (items.empty() ? "" : "|") + item;
@@ -200,6 +268,16 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_option("--sort", o.sort, "sort the table by FIELD (default net_per_unit_staked)")
       ->type_name("FIELD");
   app->add_option_function<std::string>(
+         "--holdout", [&o](const std::string& v) { o.holdout = v; },
+         "rank the settings on the first FRACTION of the sessions and show each one's figures "
+         "on the others beside")
+      ->type_name("FRACTION");
+  app->add_option_function<std::string>(
+         "--columns", [&o](const std::string& v) { o.columns = v; },
+         "the table's figures: all, or names separated by commas (default: those that fit in " +
+             std::to_string(kTableWidth) + " columns)")
+      ->type_name("LIST");
+  app->add_option_function<std::string>(
          "--csv", [&o](const std::string& v) { o.csv = v; }, "write every figure as CSV")
       ->type_name("FILE");
   app->add_option_function<std::string>(
@@ -225,7 +303,7 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
   app->add_flag("--version", o.version, "print the version and the licence");
   app->add_flag("--bash-completion", o.bashCompletion,
                 "print the script that completes these options in bash");
-  app->footer(figuresHelp());
+  app->footer(figuresHelp(engine));
   return app;
 }
 
@@ -233,6 +311,11 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
 // of a drop-down's or a check box's axis, the fields of --sort.
 std::vector<std::string> choicesOf(std::string_view option, const Engine& engine) {
   if (option == "--sort") return fieldNames();
+  if (option == "--columns") {
+    std::vector<std::string> names = tableColumnNames(true);
+    names.insert(names.begin(), "all");
+    return names;
+  }
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
     if (option != kPlayerSettings[k].names().option) continue;
     const PlayerSetting& setting = kPlayerSettings[k];
@@ -276,7 +359,8 @@ void checkCombination(const Options& o) {
     if (o.sessions || o.spins || o.wheelSeed || o.startSeconds || o.shard || o.part || o.seedOf ||
         o.sessionSpins || o.skipBadLines)
       refuse(
-          "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort)");
+          "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort, "
+          "--holdout, --columns)");
     for (size_t k = 0; k < kPlayerSettings.size(); ++k)
       if (o.axes[k])
         refuse("--merge takes the grid from the parts, not " +
@@ -293,8 +377,10 @@ void checkCombination(const Options& o) {
   if (!o.sessions && o.wheelSeed) refuse("--wheel-seed goes with --sessions");
   if (o.shard.has_value() != o.part.has_value()) refuse("--shard and --part go together");
   if (o.shard) {
-    if (o.csv || o.jsonl || o.plot)
-      refuse("a shard writes its part only; --csv, --jsonl and --plot go with --merge");
+    if (o.csv || o.jsonl || o.plot || o.holdout || o.columns)
+      refuse(
+          "a shard writes its part only; --csv, --jsonl, --plot, --holdout and --columns go "
+          "with --merge");
     if (!o.startSeconds)
       refuse("--shard needs --start-time, so that every shard plays the same clock");
   }
@@ -451,21 +537,53 @@ constexpr const char* kSumsOverflow =
     "a setting's sessions add up past the 64-bit range (spins, live bets, staked or net)";
 
 // The report's files, in the order of the options.
-void writeReport(RunFiles& files, const Grid& grid, const std::vector<Row>& rows,
-                 const std::string& heading) {
-  if (files.wants("--csv")) files.write("--csv", csvText(grid, rows));
-  if (files.wants("--jsonl")) files.write("--jsonl", jsonlText(grid, rows));
-  if (files.wants("--plot")) files.write("--plot", svgText(grid, rows, heading));
+void writeReport(RunFiles& files, const Report& report) {
+  if (files.wants("--csv")) files.write("--csv", csvText(report));
+  if (files.wants("--jsonl")) files.write("--jsonl", jsonlText(report));
+  if (files.wants("--plot")) files.write("--plot", svgText(report));
   files.commit();
 }
 
-std::vector<Row> finishRows(std::vector<SettingAccumulator>& settings, const Grid& grid,
-                            const std::string& sort) {
-  std::vector<Row> rows;
-  rows.reserve(settings.size());
-  for (size_t i = 0; i < settings.size(); ++i) rows.push_back({i, settings[i].finish()});
-  sortRows(rows, grid, sort);
-  return rows;
+// The sessions of every setting gathered in their order: with --holdout, the
+// ranked ones apart from those held out.
+class Tally {
+ public:
+  Tally(size_t settings, uint64_t sessions, std::optional<HoldoutCut> holdout)
+      : sessions_(sessions), holdout_(holdout), parts_(holdout ? 2 : 1), all_(settings * parts_) {}
+
+  // False when the setting's sums would pass their range.
+  [[nodiscard]] bool add(uint64_t task, const SessionFigures& figures) {
+    const auto setting = static_cast<size_t>(task / sessions_);
+    const bool heldOut = holdout_ && task % sessions_ >= holdout_->ranked;
+    return all_[setting * parts_ + (heldOut ? 1 : 0)].add(figures);
+  }
+
+  Report report(const Grid& grid, const Options& o, const std::string& heading,
+                std::vector<std::string> columns) {
+    std::vector<Row> rows;
+    rows.reserve(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) {
+      Row row{i, all_[i * parts_].finish(), std::nullopt};
+      if (holdout_) row.heldOut = all_[i * parts_ + 1].finish();
+      rows.push_back(std::move(row));
+    }
+    return makeReport(grid, std::move(rows), o.sort, heading, holdout_, std::move(columns));
+  }
+
+ private:
+  uint64_t sessions_;
+  std::optional<HoldoutCut> holdout_;
+  size_t parts_;
+  std::vector<SettingAccumulator> all_;
+};
+
+// The report options read against the run's sessions (SweepError).
+std::optional<HoldoutCut> holdoutOf(const Options& o, uint64_t sessions) {
+  if (!o.holdout) return std::nullopt;
+  return cutSessions(*o.holdout, sessions);
+}
+std::vector<std::string> columnsOf(const Options& o) {
+  return o.columns ? parseColumns(*o.columns, o.holdout.has_value()) : std::vector<std::string>{};
 }
 
 int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& engine,
@@ -528,7 +646,9 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
                      " sessions in all; a sweep plays at most " +
                      std::to_string(kMaxSessionsInAll));
   const uint64_t tasks = grid->size() * sessions;
-  std::vector<SettingAccumulator> settings(grid->size());
+  const std::optional<HoldoutCut> holdout = holdoutOf(o, sessions);
+  const std::vector<std::string> columns = columnsOf(o);
+  Tally settings(grid->size(), sessions, holdout);
   for (const auto& [shard, shardPart] : byShard) {
     const Part* part = shardPart;
     const Slice expected = sliceOf(shard, shards, tasks);
@@ -538,17 +658,16 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
                        ": line 1: a slice that is not its shard's part of the run");
     readPartRecords(*part->in, part->path, slice,
                     [&](uint64_t task, const SessionFigures& f, uint64_t line) {
-                      if (!settings[static_cast<size_t>(task / sessions)].add(f))
+                      if (!settings.add(task, f))
                         throw SweepError(session::excerpt(part->path) + ": line " +
                                          std::to_string(line) + ": " + kSumsOverflow);
                     });
   }
-  const std::vector<Row> rows = finishRows(settings, *grid, o.sort);
-  const std::string heading = description.heading(grid->size());
+  const Report report = settings.report(*grid, o, description.heading(grid->size()), columns);
   RunFiles files(disk);
   files.open(o, o.files);
-  writeReport(files, *grid, rows, heading);
-  return writeOut(out, err, tableText(*grid, rows, o.sort, heading)) ? kDone : kWriteFailed;
+  writeReport(files, report);
+  return writeOut(out, err, tableText(report)) ? kDone : kWriteFailed;
 }
 
 }  // namespace
@@ -657,6 +776,8 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
     run.startSeconds = startSeconds;
     run.pauseMs = o.pauseMs;
     const Plan plan{grid, inputs, startMs, o.pauseMs};
+    const std::optional<HoldoutCut> holdout = holdoutOf(o, plan.sessions());
+    const std::vector<std::string> columns = columnsOf(o);
     Slice slice{1, 1, 0, plan.tasks()};
     if (o.shard) {
       const auto [shard, shards] = parseShard(*o.shard);
@@ -682,17 +803,15 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       files.commit();
       return kDone;
     }
-    std::vector<SettingAccumulator> settings(grid.size());
+    Tally settings(grid.size(), plan.sessions(), holdout);
     playTasks(plan, 0, plan.tasks(), o.jobs, [&](uint64_t task, const SessionFigures& figures) {
-      if (!settings[static_cast<size_t>(task / plan.sessions())].add(figures))
-        throw SweepError(kSumsOverflow);
+      if (!settings.add(task, figures)) throw SweepError(kSumsOverflow);
       bar.done(task + 1);
     });
     if (const int signal = stopRequested()) throw Interrupted{signal};
-    const std::vector<Row> rows = finishRows(settings, grid, o.sort);
-    const std::string heading = run.heading(grid.size());
-    writeReport(files, grid, rows, heading);
-    return writeOut(out, err, tableText(grid, rows, o.sort, heading)) ? kDone : kWriteFailed;
+    const Report report = settings.report(grid, o, run.heading(grid.size()), columns);
+    writeReport(files, report);
+    return writeOut(out, err, tableText(report)) ? kDone : kWriteFailed;
   } catch (const SweepError& e) {
     err << kProgram << e.what() << '\n';
     return kRefused;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "stats/fairness.h"
+
 namespace kelvora::sweep {
 
 namespace {
@@ -32,12 +34,14 @@ bool SettingAccumulator::add(const SessionFigures& session) {
   figures_ = sums;
   figures_.deepestDrawdown = std::max(figures_.deepestDrawdown, session.drawdown);
   figures_.highestBet = std::max(figures_.highestBet, session.highestBet);
+  figures_.longestLosingRun = std::max(figures_.longestLosingRun, session.longestLosingRun);
   if (session.tableEnds > 0) ++figures_.tableEndSessions;
   if (session.net > 0) ++ahead_;
   xx_ = xx;
   xs_ = xs;
   ss_ = ss;
   nets_.push_back(session.net);
+  drawdowns_.push_back(session.drawdown);
   return true;
 }
 
@@ -54,6 +58,9 @@ SettingFigures SettingAccumulator::finish() {
   f.netP25 = percentile(nets_, 25);
   f.netP75 = percentile(nets_, 75);
   f.netP95 = percentile(nets_, 95);
+  std::sort(drawdowns_.begin(), drawdowns_.end());
+  f.bankrollNeeded = percentile(drawdowns_, 95);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   if (f.staked > 0) {
     // The ratio of the net to the stake over every live bet, and its
     // standard error. Given the bets before it, a bet's net less the edge
@@ -65,14 +72,40 @@ SettingFigures SettingAccumulator::finish() {
     const double residual = std::max(0.0, xx_ - 2 * r * xs_ + r * r * ss_);
     const double halfWidth = 1.959963984540054 * std::sqrt(residual) / staked;
     f.perUnit = r;
-    f.perUnitLow = r - halfWidth;
-    f.perUnitHigh = r + halfWidth;
-    f.containsEdge = f.perUnitLow <= kWheelEdge && kWheelEdge <= f.perUnitHigh;
+    f.perUnitLow = f.perUnitHigh = f.pValue = nan;
+    f.containsEdge = true;
+    if (f.liveBets >= kMinLiveBets) {
+      f.perUnitLow = r - halfWidth;
+      f.perUnitHigh = r + halfWidth;
+      f.containsEdge = f.perUnitLow <= kWheelEdge && kWheelEdge <= f.perUnitHigh;
+      // Two-sided, from the same standard error; no spread at all is as
+      // far from the edge as can be, unless the ratio is the edge itself.
+      const double standardError = halfWidth / 1.959963984540054;
+      const double distance = std::abs(r - kWheelEdge);
+      f.pValue = standardError > 0 ? std::erfc(distance / standardError / std::sqrt(2.0))
+                 : distance > 0    ? 0.0
+                                   : 1.0;
+    }
   } else {
-    f.perUnit = f.perUnitLow = f.perUnitHigh = std::numeric_limits<double>::quiet_NaN();
+    f.perUnit = f.perUnitLow = f.perUnitHigh = f.pValue = nan;
     f.containsEdge = true;
   }
   return f;
+}
+
+size_t markDifferences(const std::vector<SettingFigures*>& settings) {
+  std::vector<SettingFigures*> compared;
+  std::vector<double> p;
+  for (SettingFigures* f : settings) {
+    f->differs = false;
+    if (!f->hasInterval()) continue;
+    compared.push_back(f);
+    p.push_back(f->pValue);
+  }
+  std::vector<double> corrected(p.size());
+  stats::holm(p, corrected);
+  for (size_t i = 0; i < compared.size(); ++i) compared[i]->differs = corrected[i] <= kFamilyLevel;
+  return compared.size();
 }
 
 }  // namespace kelvora::sweep

@@ -17,7 +17,7 @@ namespace {
 
 int parseValue(size_t axis, std::string_view text, const Engine& engine) {
   try {
-    return session::parseSettingValue(kPlayerSettings[axis], text, engine);
+    return session::parseStartValue(kPlayerSettings[axis], text, engine);
   } catch (const session::ScriptError& e) {
     refuse(axis, e.what());
   }
@@ -28,6 +28,33 @@ std::optional<uint64_t> product(uint64_t a, uint64_t b) {
   uint64_t result = 0;
   if (__builtin_mul_overflow(a, b, &result)) return std::nullopt;
   return result;
+}
+
+// The values of an axis as the command line would give them: "all" for its
+// whole range, else its values in their order, a run of three or more
+// numbers one apart as a range ("0,2,5-9"); items by their texts.
+std::string listText(const Grid& grid, size_t axis, const Engine& engine) {
+  const std::vector<int>& values = grid.values()[axis];
+  const SettingRange range = kPlayerSettings[axis].range(engine);
+  std::vector<int> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  if (values.size() > 1 && sorted.front() == range.min && sorted.back() == range.max &&
+      static_cast<int>(sorted.size()) == range.max - range.min + 1)
+    return "all";
+  const bool numbers = kPlayerSettings[axis].kind() != ControlKind::ComboBox;
+  std::string out;
+  for (size_t j = 0; j < values.size(); ++j) {
+    size_t end = j;
+    while (numbers && end + 1 < values.size() && values[end + 1] == values[end] + 1) ++end;
+    if (!out.empty()) out += ",";
+    if (end >= j + 2) {
+      out += std::to_string(values[j]) + "-" + std::to_string(values[end]);
+      j = end;
+    } else {
+      out += grid.text(axis, values[j]);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -46,7 +73,10 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
     const std::string_view item =
         text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
     if (item.empty()) refuse(axis, "an empty value in \"" + session::excerpt(text) + "\"");
-    const size_t dash = item.find('-', 1);
+    // An item's text may hold a dash ("TESSARIN-3"): an item named is no range.
+    const bool namesItem = setting.kind() == ControlKind::ComboBox &&
+                           session::itemNamed(setting.items(engine), item) >= 0;
+    const size_t dash = namesItem ? std::string_view::npos : item.find('-', 1);
     if (item == "all") {
       const SettingRange range = setting.range(engine);
       for (int v = range.min; v <= range.max; ++v) addValue(v, std::to_string(v));
@@ -90,39 +120,34 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
                       std::to_string(range.max));
     grid.items_[k] = kPlayerSettings[k].items(engine);
   }
-  // The size first, so that a grid too big is refused before it is built.
-  std::optional<uint64_t> general = 1, sequential = 1;
-  for (size_t k = 1; k < kPlayerSettings.size(); ++k) {
-    std::optional<uint64_t>& part = onSequentialPanel(kPlayerSettings[k]) ? sequential : general;
-    if (part) part = product(*part, values[k].size());
+  // The size first, so that a grid too big is refused before it is built:
+  // for each mode, the product of the axes it reads.
+  std::optional<uint64_t> total = 0;
+  for (const int mode : values[0]) {
+    std::optional<uint64_t> part = 1;
+    for (size_t k = 1; k < kPlayerSettings.size() && part; ++k)
+      if (axisCounts(mode, k)) part = product(*part, values[k].size());
+    if (!part || !total || __builtin_add_overflow(*total, *part, &*total)) total.reset();
   }
-  const auto sequentialModes =
-      static_cast<uint64_t>(std::count_if(values[0].begin(), values[0].end(), [](int mode) {
-        return gameRules(mode).sequentialSettings();
-      }));
-  std::optional<uint64_t> modeCount =
-      sequential ? product(sequentialModes, *sequential) : std::nullopt;
-  if (modeCount &&
-      __builtin_add_overflow(*modeCount, values[0].size() - sequentialModes, &*modeCount))
-    modeCount.reset();
-  const std::optional<uint64_t> total =
-      modeCount && general ? product(*modeCount, *general) : std::nullopt;
   if (!total || *total > kMaxSettings)
     throw SweepError("the grid has " + (total ? std::to_string(*total) : "too many") +
                      " settings; a sweep takes at most " + std::to_string(kMaxSettings) +
                      " (give fewer values)");
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    grid.allValues_[k] = listText(grid, k, engine);
 
   grid.settings_.reserve(*total);
   SettingValues current{};
-  // Every combination, the last axis moving fastest; the sequential axes
-  // only under the sequential mode, at their start values elsewhere.
+  // Every combination, the last axis moving fastest; an axis the mode does
+  // not read at one value: the sequential ones at their start values, the
+  // others at the first value given.
   auto walk = [&](auto& self, size_t k) -> void {
     if (k == kPlayerSettings.size()) {
       grid.settings_.push_back(current);
       return;
     }
-    if (onSequentialPanel(kPlayerSettings[k]) && !gameRules(current[0]).sequentialSettings()) {
-      current[k] = grid.startValues_[k];
+    if (k > 0 && !axisCounts(current[0], k)) {
+      current[k] = onSequentialPanel(kPlayerSettings[k]) ? grid.startValues_[k] : values[k][0];
       self(self, k + 1);
       return;
     }
@@ -135,10 +160,22 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
   return grid;
 }
 
+bool Grid::axisCounts(int mode, size_t axis) {
+  const PlayerSetting& setting = kPlayerSettings[axis];
+  if (onSequentialPanel(setting)) return gameRules(mode).sequentialSettings();
+  return gameRules(mode).use(setting.member()) == SettingUse::kApplies;
+}
+
 std::string Grid::text(size_t axis, int value) const {
-  if (kPlayerSettings[axis].form() == ValueForm::ItemText)
+  if (kPlayerSettings[axis].kind() == ControlKind::ComboBox)
     return items_[axis][static_cast<size_t>(value)];
   return std::to_string(value);
+}
+
+std::string Grid::valueText(size_t i, size_t axis) const {
+  if (counts(i, axis)) return text(axis, settings_[i][axis]);
+  if (onSequentialPanel(kPlayerSettings[axis])) return "-";
+  return allValues_[axis];
 }
 
 }  // namespace kelvora::sweep

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid of a sweep: the values to try for each player setting (an axis,
 // one for each entry of kPlayerSettings, in its order, named by its option
-// and its column there), and every combination of them, each one "setting"
-// of the report.
+// and its column there), and every combination of them that plays
+// differently, each one "setting" of the report: an axis that a mode does
+// not read takes its first value only in that mode.
 #pragma once
 
 #include <array>
@@ -54,18 +55,31 @@ class Grid {
   const std::array<std::vector<int>, kPlayerSettings.size()>& values() const { return values_; }
   // Whether an axis takes more than one value (the report shows its column).
   bool varies(size_t axis) const { return values_[axis].size() > 1; }
+  // Whether setting i's mode reads the axis: a sequential setting outside
+  // the sequential mode, or one the mode's rules leave inert or turn off,
+  // plays alike for every value.
+  bool counts(size_t i, size_t axis) const { return axisCounts(settings_[i][0], axis); }
+  static bool axisCounts(int mode, size_t axis);
 
   // A value as the report writes it: an item's text or the number.
   std::string text(size_t axis, int value) const;
+  // Setting i's value of an axis as the report writes it: text() of its
+  // value; "-" for a sequential setting outside that mode; and for an axis
+  // the mode does not read, the values given it, which the one setting
+  // played stands for ("all", or a list and ranges as --safe-level takes them).
+  std::string valueText(size_t i, size_t axis) const;
 
  private:
   std::array<std::vector<int>, kPlayerSettings.size()> values_;
   std::array<int, kPlayerSettings.size()> startValues_{};
-  std::array<std::vector<std::string>, kPlayerSettings.size()> items_;  // item-text settings
+  std::array<std::vector<std::string>, kPlayerSettings.size()> items_;  // drop-down lists
+  std::array<std::string, kPlayerSettings.size()> allValues_;  // each axis's values, as given
   std::vector<SettingValues> settings_;
 };
 
-// The values of one axis written as the command line takes them.
+// The values of one axis written as the command line takes them; a
+// drop-down list's axis also takes its items' texts in any letter case, or
+// their first letters, as kelvora-replay's options do.
 std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& engine);
 
 }  // namespace kelvora::sweep

@@ -216,7 +216,7 @@ std::string partHeader(const RunDescription& run, const Slice& slice) {
 
 void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& f) {
   const Json record = {task,         f.spins,     f.liveBets, f.staked, f.net, f.drawdown,
-                       f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss};
+                       f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss,  f.longestLosingRun};
   out += record.dump();
   out += '\n';
 }
@@ -257,8 +257,8 @@ void readPartRecords(
     ++lineNumber;
     const LineReader read(path, lineNumber);
     const Json record = Json::parse(line, nullptr, false);
-    if (record.is_discarded() || !record.is_array() || record.size() != 11)
-      read.refuse("not a session's figures (a list of 11 numbers)");
+    if (record.is_discarded() || !record.is_array() || record.size() != 12)
+      read.refuse("not a session's figures (a list of 12 numbers)");
     const uint64_t task = read.whole(record[0], "task", 0, std::numeric_limits<uint64_t>::max());
     if (task != expected)
       read.refuse("session " + std::to_string(task) + " where " + std::to_string(expected) +
@@ -276,6 +276,7 @@ void readPartRecords(
     f.xx = read.real(record[8], "xx", 0.0);
     f.xs = read.real(record[9], "xs", std::nullopt);
     f.ss = read.real(record[10], "ss", 0.0);
+    f.longestLosingRun = read.signedWhole(record[11], "longest_losing_run", 0, f.liveBets);
     sink(task, f, lineNumber);
     ++expected;
   }

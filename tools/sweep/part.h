@@ -4,7 +4,7 @@
 // with the part's format, the version of the program that wrote it, the run
 // it belongs to and its slice, then one array a session:
 //   [task, spins, live bets, staked, net, drawdown, highest bet, table ends,
-//    x*x, x*s, s*s]
+//    x*x, x*s, s*s, longest losing run]
 // The sums are written so that they read back exactly, so a merge folds the
 // same numbers in the same order as one run. A part is input like any file:
 // every value is read as what it must be, and a part that holds anything else
@@ -28,7 +28,7 @@ namespace kelvora::sweep {
 using Json = nlohmann::ordered_json;
 
 // The format of a part; a part of any other is refused.
-inline constexpr std::string_view kPartFormat = "kelvora-sweep part 2";
+inline constexpr std::string_view kPartFormat = "kelvora-sweep part 3";
 
 // What a run plays: its grid, its inputs and its clock. A part carries it so
 // that a merge takes only the parts of one run.

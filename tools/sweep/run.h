@@ -14,8 +14,8 @@
 
 namespace kelvora::sweep {
 
-// Each setting keeps one number a session for its percentiles; this many in
-// all keep that within about 400 MB.
+// Each setting keeps two numbers a session (its net result and drawdown) for
+// their percentiles; this many in all keep that within about 800 MB.
 inline constexpr uint64_t kMaxSessionsInAll = 50'000'000;
 
 // The sessions each setting plays: the scripts given (one session each), or
