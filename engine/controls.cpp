@@ -73,9 +73,9 @@ NumberList::NumberList(ControlRegistry& registry, std::string name, Bounds bound
   }
 }
 
-const std::vector<std::string>& NumberList::texts() const {
+const std::vector<std::string>& NumberList::noTexts() {
   static const std::vector<std::string> kNone;
-  return texts_ ? *texts_ : kNone;
+  return kNone;
 }
 
 std::vector<std::string>& NumberList::ownTexts() {

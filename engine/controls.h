@@ -483,7 +483,8 @@ class NumberList : public Control {
   int size() const { return static_cast<int>(compact_ ? numbers_.size() : texts().size()); }
   // The lines while not compact; a table shared with other lists until one
   // of them changes (ownTexts gives this list its own copy first).
-  const std::vector<std::string>& texts() const;
+  const std::vector<std::string>& texts() const { return texts_ ? *texts_ : noTexts(); }
+  static const std::vector<std::string>& noTexts();
   std::vector<std::string>& ownTexts();
   void store(std::vector<std::string> lines);
   // Turns a compact list into strings, before a line of other text joins it.
