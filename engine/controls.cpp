@@ -62,27 +62,24 @@ const std::string& NumberList::numberText(int number) {
 NumberList::NumberList(ControlRegistry& registry, std::string name, Bounds bounds, LineTable start,
                        bool visible)
     : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
-  SharedLines& table = start.lines;
-  compact_ = std::all_of(table->begin(), table->end(),
+  const std::vector<std::string>& table = *start.lines;
+  compact_ = std::all_of(table.begin(), table.end(),
                          [](const std::string& line) { return numberOf(line) >= 0; });
   if (compact_) {
-    numbers_.reserve(table->size());
-    for (const std::string& line : *table) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
+    numbers_.reserve(table.size());
+    for (const std::string& line : table) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
   } else {
-    texts_ = std::move(table);
+    table_ = &table;
   }
-}
-
-const std::vector<std::string>& NumberList::noTexts() {
-  static const std::vector<std::string> kNone;
-  return kNone;
 }
 
 std::vector<std::string>& NumberList::ownTexts() {
   // Held by another list (or by its table) too: this one takes a copy first.
-  if (!texts_ || texts_.use_count() != 1)
-    texts_ = std::make_shared<std::vector<std::string>>(texts());
-  return *texts_;
+  if (table_) {
+    texts_ = *table_;
+    table_ = nullptr;
+  }
+  return texts_;
 }
 
 std::vector<std::string> NumberList::lines() const {
@@ -95,20 +92,22 @@ std::vector<std::string> NumberList::lines() const {
 
 void NumberList::store(std::vector<std::string> lines) {
   numbers_.clear();
-  texts_.reset();
+  texts_.clear();
+  table_ = nullptr;
   compact_ = std::all_of(lines.begin(), lines.end(),
                          [](const std::string& line) { return numberOf(line) >= 0; });
   if (compact_) {
     numbers_.reserve(lines.size());
     for (const std::string& line : lines) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
   } else {
-    texts_ = std::make_shared<std::vector<std::string>>(std::move(lines));
+    texts_ = std::move(lines);
   }
 }
 
 void NumberList::expand() {
   if (!compact_) return;
-  texts_ = std::make_shared<std::vector<std::string>>(lines());
+  texts_ = lines();
+  table_ = nullptr;
   numbers_.release();
   compact_ = false;
 }
@@ -117,10 +116,12 @@ void NumberList::assignLines(const NumberList& other) {
   if (&other == this) return;
   if (other.compact_) {
     numbers_ = other.numbers_;
-    texts_.reset();
+    texts_.clear();
+    table_ = nullptr;
   } else {
     numbers_.release();
-    texts_ = other.texts_;  // shared until either changes
+    texts_ = other.texts_;
+    table_ = other.table_;  // a table is read by both until either changes
   }
   compact_ = other.compact_;
 }

@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -357,9 +356,6 @@ class PushButton : public Control {
   std::string caption_;
 };
 
-// Lines of text that several number lists may hold at once, never changed
-// while shared.
-using SharedLines = std::shared_ptr<std::vector<std::string>>;
 // The wheel's numbers from `first` to `last` (within 0 to 36), one a line.
 struct WheelNumbers {
   constexpr explicit WheelNumbers(int from, int to) : first(from), last(to) {}
@@ -367,10 +363,11 @@ struct WheelNumbers {
   int last;
 };
 
-// A table of lines that lists start with, shared (see NumberList).
+// A table of lines that lists start with (see NumberList): it outlives them
+// and never changes.
 struct LineTable {
-  explicit LineTable(SharedLines table) : lines(std::move(table)) {}
-  SharedLines lines;
+  explicit LineTable(const std::vector<std::string>& table) : lines(&table) {}
+  const std::vector<std::string>* lines;
 };
 
 // An ordered list of text lines (a hidden memo), normally one number a line.
@@ -392,7 +389,7 @@ class NumberList : public Control {
     for (int n = numbers.first; n <= numbers.last; ++n) numbers_.push_back(static_cast<uint8_t>(n));
   }
   // Starts with the lines of `table`, a table many lists start with (the
-  // progressions, the squares): shared, not copied, until this list changes.
+  // progressions, the squares): read there, not copied, until this list changes.
   NumberList(ControlRegistry& registry, std::string name, Bounds bounds, LineTable table,
              bool visible);
 
@@ -453,7 +450,8 @@ class NumberList : public Control {
   void clear() {
     if (size() == 0) return;
     numbers_.clear();
-    texts_.reset();
+    texts_.clear();
+    table_ = nullptr;
     compact_ = true;
     changed(Property::Lines);
   }
@@ -472,7 +470,8 @@ class NumberList : public Control {
   // Replaces the whole content with the wheel numbers from first to last.
   void assignNumbers(const uint8_t* first, const uint8_t* last) {
     numbers_.assign(first, last);
-    texts_.reset();
+    texts_.clear();
+    table_ = nullptr;
     compact_ = true;
     changed(Property::Lines);
   }
@@ -483,8 +482,7 @@ class NumberList : public Control {
   int size() const { return static_cast<int>(compact_ ? numbers_.size() : texts().size()); }
   // The lines while not compact; a table shared with other lists until one
   // of them changes (ownTexts gives this list its own copy first).
-  const std::vector<std::string>& texts() const { return texts_ ? *texts_ : noTexts(); }
-  static const std::vector<std::string>& noTexts();
+  const std::vector<std::string>& texts() const { return table_ ? *table_ : texts_; }
   std::vector<std::string>& ownTexts();
   void store(std::vector<std::string> lines);
   // Turns a compact list into strings, before a line of other text joins it.
@@ -496,8 +494,9 @@ class NumberList : public Control {
   void assignLines(const NumberList& other);
 
   bool compact_ = true;
-  NumberBytes numbers_;  // while compact
-  SharedLines texts_;    // otherwise
+  NumberBytes numbers_;                              // while compact
+  std::vector<std::string> texts_;                   // otherwise, unless
+  const std::vector<std::string>* table_ = nullptr;  // it still reads its table
 };
 
 // A drop-down list without typing; Text is the selected item's text.

@@ -16,19 +16,6 @@ const std::vector<std::string>& oneToAThousand() {
   return lines;
 }
 
-LineTable sharedLines(const std::vector<std::string>& (*make)()) {
-  // One shared copy of each table; its first user makes it (safely, from any thread).
-  static const auto kTables = [] {
-    std::vector<std::pair<const std::vector<std::string>& (*)(), SharedLines>> tables;
-    for (auto* table : {&oneToAThousand, &square1Lines, &square2Lines, &square3Lines})
-      tables.emplace_back(table, std::make_shared<std::vector<std::string>>(table()));
-    return tables;
-  }();
-  for (const auto& [table, lines] : kTables)
-    if (table == make) return LineTable(lines);
-  return LineTable(std::make_shared<std::vector<std::string>>(make()));
-}
-
 std::vector<std::string> martingaleLines() {
   std::vector<std::string> lines;
   for (int k = 0; k <= 20; ++k) lines.push_back(std::to_string(int64_t{1} << k));

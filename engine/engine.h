@@ -46,10 +46,8 @@ inline constexpr int kNumbers = 37;  // 0 to 36
 std::vector<std::string> numberLines(int first, int last);
 // The Martingale table: 1, 2, 4, ... 1048576 (21 rows).
 std::vector<std::string> martingaleLines();
-// A table of lines that every engine starts a list with (the progressions,
-// the squares), made once: the lists share it until one changes.
-LineTable sharedLines(const std::vector<std::string>& (*make)());
-const std::vector<std::string>& oneToAThousand();  // "1" to "1000"
+// "1" to "1000", made once: the table two progressions start from.
+const std::vector<std::string>& oneToAThousand();
 
 // How the counters reach their display labels (ShowValuesTimer).
 enum class StatusRefresh {
@@ -294,12 +292,12 @@ class Engine : private ControlSink, public EngineInput {
   NumberList System_Martingale{
       registry_, "System_Martingale", {528, 280, 49, 153}, martingaleLines(), false};
   NumberList System_Donald{
-      registry_, "System_Donald", {584, 280, 49, 153}, sharedLines(oneToAThousand), false};
+      registry_, "System_Donald", {584, 280, 49, 153}, LineTable(oneToAThousand()), false};
   NumberList System_Blind{
-      registry_, "System_Blind", {640, 280, 49, 153}, sharedLines(oneToAThousand), false};
-  NumberList Square1{registry_, "Square1", {816, 288, 105, 153}, sharedLines(square1Lines), true};
-  NumberList Square2{registry_, "Square2", {928, 288, 105, 153}, sharedLines(square2Lines), true};
-  NumberList Square3{registry_, "Square3", {1040, 288, 105, 153}, sharedLines(square3Lines), true};
+      registry_, "System_Blind", {640, 280, 49, 153}, LineTable(oneToAThousand()), false};
+  NumberList Square1{registry_, "Square1", {816, 288, 105, 153}, LineTable(square1Lines()), true};
+  NumberList Square2{registry_, "Square2", {928, 288, 105, 153}, LineTable(square2Lines()), true};
+  NumberList Square3{registry_, "Square3", {1040, 288, 105, 153}, LineTable(square3Lines()), true};
 
   // Operation buttons outside the visible area.
   PushButton Analyse{registry_, "Analyse", {328, 280, 83, 25}, "Analyse", false};

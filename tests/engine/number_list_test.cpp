@@ -7,7 +7,6 @@
 #include <array>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,11 +148,11 @@ TEST_F(Lists, AssignFromAnotherListCopiesItsLines) {
   expectSame("after the source changed");
 }
 
-// Lists started from one table share it: whatever changes one of them, the
+// Lists started from one table read it: whatever changes one of them, the
 // table and the other lists stay as they were.
 TEST_F(Lists, ListsStartedFromOneTableChangeAlone) {
   const std::vector<std::string> lines = {"1", "40", "1000", "7"};
-  const SharedLines table = std::make_shared<std::vector<std::string>>(lines);
+  const std::vector<std::string> table = lines;
   const std::function<void(NumberList&)> changes[] = {
       [](NumberList& l) { l.append("2"); },   [](NumberList& l) { l.insert(1, "x"); },
       [](NumberList& l) { l.remove(0); },     [](NumberList& l) { l.removeFirst(2); },
@@ -165,7 +164,7 @@ TEST_F(Lists, ListsStartedFromOneTableChangeAlone) {
     NumberList other{registry, "Other", {}, LineTable(table), false};
     EXPECT_EQ(one.lines(), lines) << k;
     changes[k](one);
-    EXPECT_EQ(*table, lines) << "change " << k << " wrote the table";
+    EXPECT_EQ(table, lines) << "change " << k << " wrote the table";
     EXPECT_EQ(other.lines(), lines) << "change " << k << " reached the other list";
   }
   NumberList words{registry, "Words", {}, LineTable(table), false};
