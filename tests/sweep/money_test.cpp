@@ -20,10 +20,10 @@ class SweepMoney : public ScratchTest {
   // The JSONL rows of a sweep of `args` on the money settings of flat bets
   // of 18 x 1 ("Smart 2021", Safe Level 0, Donald held at a table maximum of 1).
   std::vector<json> sweep(std::vector<std::string> args) {
-    args.insert(args.end(), {"--mode", "0", "--system", "Donald", "--safe-level", "0",
-                             "--table-max", "1", "--at-max", "stay", "--start-time",
-                             std::to_string(kStartSeconds), "--jobs", "2", "--jsonl",
-                             path("figures.jsonl")});
+    args.insert(args.end(),
+                {"--mode", "0", "--system", "Donald", "--safe-level", "0", "--table-max", "1",
+                 "--at-max", "stay", "--start-time", std::to_string(kStartSeconds), "--jobs", "2",
+                 "--jsonl", path("figures.jsonl")});
     const RunResult result = runSweepArgs(args);
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<json> rows;
@@ -37,8 +37,9 @@ class SweepMoney : public ScratchTest {
 // numbers are the gambler's ruin at p = 18/37: P(goal) = (1 - r^a) / (1 - r^(a+b)),
 // r = 19/18 (a = b = 20: 25.33%; a = b = 50: 6.28%).
 TEST_F(SweepMoney, FlatBetsReachTheGoalAsTheGamblersRuinSays) {
-  const std::vector<json> rows = sweep({"--sessions", "500", "--spins", "100000", "--bankroll",
-                                        "360,900", "--take-profit", "360,900", "--wheel-seed", "3"});
+  const std::vector<json> rows =
+      sweep({"--sessions", "500", "--spins", "100000", "--bankroll", "360,900", "--take-profit",
+             "360,900", "--wheel-seed", "3"});
   ASSERT_EQ(rows.size(), 4u);
   for (const json& row : rows) {
     const int a = row["bankroll"].get<int>() / 18, b = row["take_profit"].get<int>() / 18;
@@ -71,10 +72,12 @@ TEST_F(SweepMoney, TheRiskEstimateGivesTheSweepsFigures) {
              "--take-profit", "180", "--wheel-seed", "8"});
   ASSERT_EQ(rows.size(), 1u);
   SettingValues values = settingValues(engineAtStart());
-  for (const auto& [name, value] :
-       {std::pair{"Betting_System", int{Engine::kDonald}}, {"Table_Max", 1},
-        {"At_Max", int{Engine::kStay}}, {"Bankroll", 540}, {"Stop_Loss", 270},
-        {"Take_Profit", 180}})
+  for (const auto& [name, value] : {std::pair{"Betting_System", int{Engine::kDonald}},
+                                    {"Table_Max", 1},
+                                    {"At_Max", int{Engine::kStay}},
+                                    {"Bankroll", 540},
+                                    {"Stop_Loss", 270},
+                                    {"Take_Profit", 180}})
     values[indexOf(*findSetting(name))] = value;
   session::RiskRequest request;
   request.settings = values;
@@ -100,10 +103,13 @@ TEST_F(SweepMoney, TheRiskEstimateGivesTheSweepsFigures) {
 
 // Shards of a sweep of the money give the whole run's figures.
 TEST_F(SweepMoney, ShardsGiveTheWholeRunsMoneyFigures) {
-  const std::vector<std::string> args = {"--sessions",   "12",  "--spins", "400", "--bankroll",
-                                         "90,180",       "--take-profit", "90", "--start-time",
-                                         std::to_string(kStartSeconds), "--system", "Martingale",
-                                         "--table-max", "8"};
+  const std::vector<std::string> args = {"--sessions",    "12",
+                                         "--spins",       "400",
+                                         "--bankroll",    "90,180",
+                                         "--take-profit", "90",
+                                         "--start-time",  std::to_string(kStartSeconds),
+                                         "--system",      "Martingale",
+                                         "--table-max",   "8"};
   std::vector<std::string> whole = args;
   whole.insert(whole.end(), {"--csv", path("whole.csv")});
   ASSERT_EQ(runSweepArgs(whole).status, 0);
@@ -112,8 +118,8 @@ TEST_F(SweepMoney, ShardsGiveTheWholeRunsMoneyFigures) {
     part.insert(part.end(), {"--shard", shard, "--part", path(std::string("p") + shard[0])});
     ASSERT_EQ(runSweepArgs(part).status, 0) << shard;
   }
-  const RunResult merged = runSweepArgs({"--merge", path("p2"), path("p1"), "--csv",
-                                         path("merged.csv")});
+  const RunResult merged =
+      runSweepArgs({"--merge", path("p2"), path("p1"), "--csv", path("merged.csv")});
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(readText(path("merged.csv")), readText(path("whole.csv")));
   EXPECT_NE(readText(path("whole.csv")).find(",table_max_hits\n"), std::string::npos);
