@@ -48,11 +48,11 @@ TEST(TableMax, EachRuleHoldsTheBetToTheMaximum) {
                         {"Donald", 2, 7, "start-over"},      {"Blind", 1, 5, "stay"},
                         {"Blind", 1, 5, "start-over"}};
   for (const Case& c : cases) {
-    const std::string name = c.system + " " + std::to_string(c.initialBet) + " " +
-                             std::to_string(c.max) + " " + c.rule;
-    const RunResult r = randomRun(3000, {"--jsonl", "--system", c.system, "--initial-bet",
-                                         std::to_string(c.initialBet), "--table-max",
-                                         std::to_string(c.max), "--at-max", c.rule});
+    const std::string name =
+        c.system + " " + std::to_string(c.initialBet) + " " + std::to_string(c.max) + " " + c.rule;
+    const RunResult r = randomRun(
+        3000, {"--jsonl", "--system", c.system, "--initial-bet", std::to_string(c.initialBet),
+               "--table-max", std::to_string(c.max), "--at-max", c.rule});
     ASSERT_EQ(r.status, 0) << name << r.err;
     int atTheMaximum = 0;
     for (const json& record : jsonRecords(r.out)) {
@@ -114,8 +114,12 @@ TEST(MoneyStops, TheSessionStopsWhereTheRecordsWithoutTheLimitsSay) {
     return nets[static_cast<size_t>(&record - all.data())];
   };
   const Case cases[] = {
-      {{"--take-profit", "200"}, "take-profit", [&](const json& r, const json*) { return at(r) >= 200; }},
-      {{"--stop-loss", "300"}, "stop-loss", [&](const json& r, const json*) { return at(r) <= -300; }},
+      {{"--take-profit", "200"},
+       "take-profit",
+       [&](const json& r, const json*) { return at(r) >= 200; }},
+      {{"--stop-loss", "300"},
+       "stop-loss",
+       [&](const json& r, const json*) { return at(r) <= -300; }},
       {{"--bankroll", "250"},
        "ruin",
        [&](const json& r, const json* next) {
@@ -131,7 +135,8 @@ TEST(MoneyStops, TheSessionStopsWhereTheRecordsWithoutTheLimitsSay) {
   for (const Case& c : cases) {
     const std::string name = ::testing::PrintToString(c.options);
     size_t stop = 0;
-    while (stop < all.size() && !c.stops(all[stop], stop + 1 < all.size() ? &all[stop + 1] : nullptr))
+    while (stop < all.size() &&
+           !c.stops(all[stop], stop + 1 < all.size() ? &all[stop + 1] : nullptr))
       ++stop;
     ASSERT_LT(stop, all.size()) << name << ": the free session comes to it";
     std::vector<std::string> options = c.options;
@@ -159,8 +164,8 @@ TEST(MoneyStops, AScriptStopsAtItsLineAndTheRestIsNotPlayed) {
   // the first lost live bet.
   std::string script = "set Stop_Loss 1\n";
   for (int i = 0; i < 200; ++i) script += std::to_string(i % 37) + "\n";
-  const RunResult r = runReplay({"--jsonl", "--start-time", std::to_string(kStartSeconds), "-"},
-                                script);
+  const RunResult r =
+      runReplay({"--jsonl", "--start-time", std::to_string(kStartSeconds), "-"}, script);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<json> rows = jsonRecords(r.out);
   ASSERT_GE(rows.size(), 3u);
