@@ -20,11 +20,14 @@ using kelvora::Engine;
 using kelvora::findSetting;
 using kelvora::indexOf;
 
-kelvora::SettingValues settingOf(int system, int bankroll, int takeProfit, int tableMax, int atMax) {
+kelvora::SettingValues settingOf(int system, int bankroll, int takeProfit, int tableMax,
+                                 int atMax) {
   kelvora::SettingValues values = kelvora::settingValues(kelvora::engineAtStart());
-  for (const auto& [name, value] :
-       {std::pair{"Betting_System", system}, {"Bankroll", bankroll}, {"Take_Profit", takeProfit},
-        {"Table_Max", tableMax}, {"At_Max", atMax}})
+  for (const auto& [name, value] : {std::pair{"Betting_System", system},
+                                    {"Bankroll", bankroll},
+                                    {"Take_Profit", takeProfit},
+                                    {"Table_Max", tableMax},
+                                    {"At_Max", atMax}})
     values[indexOf(*findSetting(name))] = value;
   return values;
 }

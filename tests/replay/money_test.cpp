@@ -42,17 +42,23 @@ TEST(TableMax, EachRuleHoldsTheBetToTheMaximum) {
     int initialBet;
     int max;
     std::string rule;
+    std::string mode = "0";  // "2": the sequence's stake, doubled as the Martingale's rows
   };
-  const Case cases[] = {{"Martingale", 1, 8, "stay"},        {"Martingale", 1, 8, "start-over"},
-                        {"Martingale", 5, 12, "start-over"}, {"Donald", 1, 3, "stay"},
-                        {"Donald", 2, 7, "start-over"},      {"Blind", 1, 5, "stay"},
-                        {"Blind", 1, 5, "start-over"}};
+  const Case cases[] = {{"Martingale", 1, 8, "stay"},
+                        {"Martingale", 1, 8, "start-over"},
+                        {"Martingale", 5, 12, "start-over"},
+                        {"Donald", 1, 3, "stay"},
+                        {"Donald", 2, 7, "start-over"},
+                        {"Blind", 1, 5, "stay"},
+                        {"Blind", 1, 5, "start-over"},
+                        {"Martingale", 1, 4, "stay", "2"},
+                        {"Martingale", 3, 12, "start-over", "2"}};
   for (const Case& c : cases) {
-    const std::string name =
-        c.system + " " + std::to_string(c.initialBet) + " " + std::to_string(c.max) + " " + c.rule;
-    const RunResult r = randomRun(
-        3000, {"--jsonl", "--system", c.system, "--initial-bet", std::to_string(c.initialBet),
-               "--table-max", std::to_string(c.max), "--at-max", c.rule});
+    const std::string name = c.system + " " + std::to_string(c.initialBet) + " " +
+                             std::to_string(c.max) + " " + c.rule + " mode " + c.mode;
+    const RunResult r = randomRun(3000, {"--jsonl", "--mode", c.mode, "--system", c.system,
+                                         "--initial-bet", std::to_string(c.initialBet),
+                                         "--table-max", std::to_string(c.max), "--at-max", c.rule});
     ASSERT_EQ(r.status, 0) << name << r.err;
     int atTheMaximum = 0;
     for (const json& record : jsonRecords(r.out)) {
