@@ -170,6 +170,17 @@ int SettingRules::parse(const PlayerSetting& setting, std::string_view value) co
   throw ScriptError(name + " takes " + bounds + ", not " + quoted(value));
 }
 
+void checkSettingsTogether(const Script& script, const SettingValues& start) {
+  SettingValues values = start;
+  for (const Event& event : script) {
+    if (event.kind != EventKind::Set) continue;
+    values[indexOf(*event.setting)] = event.value;
+    if (const std::optional<SettingsRefusal> refusal = refuseTogether(values))
+      throw ScriptError("line " + std::to_string(event.line) + ": " +
+                        std::string(refusal->setting->name()) + ": " + refusal->reason);
+  }
+}
+
 int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine) {
   return SettingRules(engine).parse(setting, value);
 }

@@ -182,5 +182,34 @@ TEST(MoneyStops, AScriptStopsAtItsLineAndTheRestIsNotPlayed) {
   EXPECT_LT(rows.size(), 202u);
 }
 
+// Settings that cannot be played together are refused at their line, with
+// nothing played, whether the other value came from an option or a line.
+TEST(MoneyStops, ValuesThatDoNotGoTogetherAreRefusedAtTheirLine) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string script;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{},
+       "set Bankroll 10\nset Stop_Loss 11\n1\n",
+       "line 2: Stop_Loss: 11 is more than the bankroll, 10"},
+      {{"--stop-loss", "50"},
+       "1\nset Bankroll 49\n",
+       "line 2: Stop_Loss: 50 is more than the bankroll, 49"},
+      {{"--table-max", "20"},
+       "1\n2\nset Initial_Bet 21\n",
+       "line 3: Table_Max: 20 is below the initial bet, 21"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--start-time", std::to_string(kStartSeconds), "-"});
+    const RunResult r = runReplay(args, c.script);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_EQ(r.out, "") << c.says;
+    EXPECT_EQ(r.err, "kelvora-replay: " + c.says + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace kelvora::replay::testing

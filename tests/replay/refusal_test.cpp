@@ -80,6 +80,9 @@ TEST_F(Refusal, EveryKindOfBadLineNamesItsLine) {
       {"table maximum past its largest", "set Table_Max 2147483648",
        "Table_Max \"2147483648\" is past the largest amount it takes, 2147483647"},
       {"rule at the maximum not an item", "set At_Max Stay", "At_Max takes \"start-over\""},
+      // Below the initial bet of 3 that a line before it set.
+      {"table maximum below the initial bet", "set Table_Max 2",
+       "Table_Max: 2 is below the initial bet, 3"},
       {"wait without time", "wait", "\"wait\" takes a number of milliseconds"},
       {"wait negative", "wait -5", "not \"-5\""},
       {"wait fraction", "wait 1.5", "not \"1.5\""},

@@ -173,6 +173,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       script = readScript(std::move(text), session.engine());
       checkTimeline(script, startMs, options.pauseMs);
       checkSavePaths(script);
+      session::checkSettingsTogether(script, startChanges);
     }
   } catch (const ScriptError& e) {
     err << kProgram << e.what() << '\n';
