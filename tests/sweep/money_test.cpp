@@ -125,5 +125,24 @@ TEST_F(SweepMoney, ShardsGiveTheWholeRunsMoneyFigures) {
   EXPECT_NE(readText(path("whole.csv")).find(",table_max_hits\n"), std::string::npos);
 }
 
+// Without any of the table and the player's money, the files hold the
+// form's settings and the figures they always held, and nothing more.
+TEST_F(SweepMoney, WithoutThemTheFilesHoldNoneOfTheirColumns) {
+  const RunResult r = runSweepArgs({"--sessions", "2", "--spins", "50", "--start-time",
+                                    std::to_string(kStartSeconds), "--csv", path("plain.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string csv = readText(path("plain.csv"));
+  const std::string head = csv.substr(0, csv.find('\n'));
+  EXPECT_EQ(head.rfind("mode,system,safe_level,fixed_matrix,initial_bet,reset_on,increase_till,"
+                       "progression,m_count,w_count,sessions,",
+                       0),
+            0u)
+      << head;
+  for (const char* name : {"bankroll", "stop_loss", "take_profit", "table_max", "at_max",
+                           "ruined_share", "goal_share", "spins_to_end_mean"})
+    EXPECT_EQ(head.find(name), std::string::npos) << name;
+  EXPECT_EQ(r.out.find("ruined"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace kelvora::sweep::testing
