@@ -76,24 +76,47 @@ void Engine::Calc_BetClick() {
   if (rules.sequentialSettings()) Calc_Bet_SequentialClick();
 }
 
-int64_t Engine::heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore) {
-  // With no maximum set nothing here runs, and play is as it always was.
+Engine::HeldBet Engine::heldBet(int64_t bet, const NumberList& table, int32_t stepBefore) const {
   const int64_t max = Table_Max.value();
-  if (max == 0 || bet <= max) return bet;
+  if (max == 0 || bet <= max) return {.bet = bet};
   const int64_t initial = Initial_Bet.value();
   if (At_Max.itemIndex() == kStay) {
     // Counted as the progression comes up against the maximum, not again on
     // every bet it holds there.
     const std::optional<int64_t> before = TryStrToInt64(table.line(stepBefore));
-    if (!before || *before * initial <= max) tally_.tableMaxHit();
-    return max;
+    return {.bet = max, .hit = !before || *before * initial <= max};
   }
-  tally_.tableMaxHit();
-  Progression_Step = 0;
   const std::optional<int64_t> first = TryStrToInt64(table.line(0));
   const int64_t restart = first ? *first * initial : max;
   // A maximum below the first row (the initial bet raised past it) holds the bet there.
-  return restart <= max ? restart : max;
+  return {.bet = restart <= max ? restart : max, .hit = true, .startsOver = true};
+}
+
+int64_t Engine::heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore) {
+  // With no maximum set nothing here changes, and play is as it always was.
+  const HeldBet held = heldBet(bet, table, stepBefore);
+  if (held.hit) tally_.tableMaxHit();
+  if (held.startsOver) Progression_Step = 0;
+  return held.bet;
+}
+
+std::vector<int64_t> Engine::betsAfterLosses(int losses) const {
+  std::vector<int64_t> bets;
+  if (gameRules(*this).bettingSystem != SettingUse::kApplies) return bets;
+  const int system = Betting_System.itemIndex();
+  if (system != kMartingale && system != kDonald && system != kBlind) return bets;
+  const NumberList& table = system == kMartingale ? System_Martingale : System_Donald;
+  // Every system moves one row up on a lost bet (Calc_BetClick).
+  int32_t step = Progression_Step;
+  for (int k = 0; k < losses; ++k) {
+    const int32_t before = step++;
+    const std::optional<int64_t> row = TryStrToInt64(table.line(step));
+    if (!row) break;
+    const HeldBet held = heldBet(*row * Initial_Bet.value(), table, before);
+    if (held.startsOver) step = 0;
+    bets.push_back(held.bet);
+  }
+  return bets;
 }
 
 int64_t Engine::nextBetCost() const {

@@ -175,6 +175,11 @@ class Engine : private ControlSink, public EngineInput {
   // number if it is a live bet (Bet_Active 1, a number lit), else 0; the
   // largest amount for a cost past the 64-bit range.
   int64_t nextBetCost() const;
+  // The bets the Betting System would show after each of `losses` more
+  // lost live bets in a row from here, the table maximum's rule applied;
+  // fewer where its table ends, none in a mode where the system does not
+  // apply.
+  std::vector<int64_t> betsAfterLosses(int losses) const;
 
   // ---- Counters ----
   // Plain signed 32-bit integers; the money values are 64-bit so that bets
@@ -566,9 +571,17 @@ class Engine : private ControlSink, public EngineInput {
   }
   // The bet shown, as a number; a Bet that shows no number fails as reading its text does.
   int64_t betShown() const;
-  // The rule at the table maximum: the bet to show for `bet`, the
-  // progression's next from the row of `table` it moved to from
-  // `stepBefore` (on a start over, Progression_Step goes back to 0).
+  // The rule at the table maximum for `bet`, the progression's next from the
+  // row of `table` it moved to from `stepBefore`: the bet to show, whether
+  // the progression came up against the maximum, and whether it starts over.
+  struct HeldBet {
+    int64_t bet = 0;
+    bool hit = false;
+    bool startsOver = false;
+  };
+  HeldBet heldBet(int64_t bet, const NumberList& table, int32_t stepBefore) const;
+  // The same, applied: a hit counted, and on a start over Progression_Step
+  // back at 0.
   int64_t heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore);
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A
   // number outside 0 to 36 changes nothing.

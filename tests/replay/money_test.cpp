@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "session/fair_wheel.h"
 #include "tests/replay/replay_fixture.h"
 
 namespace kelvora::replay::testing {
@@ -76,6 +77,67 @@ TEST(TableMax, EachRuleHoldsTheBetToTheMaximum) {
     }
     EXPECT_GT(atTheMaximum, 0) << name << ": the session came up to the maximum";
   }
+}
+
+// The bets the engine foresees after losses in a row are those it shows
+// when they come, whatever the system and the rule at the maximum.
+TEST(TableMax, TheBetsForeseenAfterLossesAreThoseShown) {
+  struct Case {
+    int system;
+    int tableMax;  // 0: none
+    int rule;
+  };
+  const Case cases[] = {
+      {Engine::kMartingale, 0, Engine::kStartOver}, {Engine::kMartingale, 8, Engine::kStartOver},
+      {Engine::kMartingale, 8, Engine::kStay},      {Engine::kDonald, 3, Engine::kStay},
+      {Engine::kDonald, 4, Engine::kStartOver},     {Engine::kBlind, 5, Engine::kStartOver}};
+  for (const Case& c : cases) {
+    const std::string name =
+        std::to_string(c.system) + " " + std::to_string(c.tableMax) + " " + std::to_string(c.rule);
+    Session session(kStartMs, 1000);
+    SettingValues values = settingValues(engineAtStart());
+    for (const auto& [setting, value] :
+         {std::pair{"Betting_System", c.system}, {"Table_Max", c.tableMax}, {"At_Max", c.rule}})
+      values[indexOf(*findSetting(setting))] = value;
+    session.applyAtStart(values);
+    const Engine& engine = session.engine();
+    Event spin;
+    int64_t line = 0;
+    const auto play = [&](int number) {
+      spin.line = ++line;
+      spin.value = number;
+      spin.input = spinText(number);
+      session.run(spin);
+    };
+    // A number not lit: a lost bet.
+    const auto aMiss = [&engine] {
+      int n = 0;
+      while (engine.actNumber(n)->visible()) ++n;
+      return n;
+    };
+    // A number lit: a won bet.
+    const auto aHit = [&engine] {
+      int n = 0;
+      while (!engine.actNumber(n)->visible()) ++n;
+      return n;
+    };
+    for (int i = 0; i < 5; ++i) play(i);
+    for (int round = 0; round < 3; ++round, play(aHit())) {
+      ASSERT_EQ(engine.Bet_Active, 1) << name;
+      const std::vector<int64_t> foreseen = engine.betsAfterLosses(7);
+      ASSERT_EQ(foreseen.size(), 7u) << name;
+      for (size_t k = 0; k < foreseen.size(); ++k) {
+        play(aMiss());
+        EXPECT_EQ(engine.Bet.number(), foreseen[k]) << name << ", loss " << k + 1;
+      }
+    }
+  }
+  // No system in "Sequential 3.2".
+  Session sequential(kStartMs, 1000);
+  SettingValues values = settingValues(engineAtStart());
+  values[indexOf(*findSetting("Game_Mode"))] = Engine::kSequential;
+  sequential.applyAtStart(values);
+  EXPECT_TRUE(sequential.engine().betsAfterLosses(3).empty());
 }
 
 // The summary names the table maximum and the times it was reached; with
