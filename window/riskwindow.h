@@ -88,3 +88,9 @@ class RiskWindow : public QWidget {
   uint64_t total_ = 0;
   Outcome shown_;
 };
+
+namespace kelvora {
+class Engine;
+}
+// Starts in `window` the estimate for the settings of `engine` as they stand.
+void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine);
