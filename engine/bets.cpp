@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring of a spin against the proposal, the bet progressions and the
 // blink of the bet frame; the selection of the relation square.
+#include <bit>
+#include <limits>
+
 #include "engine/engine.h"
 #include "engine/game_rules.h"
 #include "engine/money.h"
@@ -34,6 +37,7 @@ void Engine::Calc_BetClick() {
   const GameRules& rules = gameRules(*this);
   if (rules.bettingSystem == SettingUse::kApplies) {
     const int system = Betting_System.itemIndex();
+    const int32_t stepBefore = Progression_Step;
     const std::string* row = nullptr;  // the row of the table the system moved to
     if (system == kMartingale) {
       if (Last_Spin_Won == 1) {
@@ -66,8 +70,41 @@ void Engine::Calc_BetClick() {
       throw TableEndError(Bet.caption());
     }
     Bet.setNumber(*rowValue * Initial_Bet.value());
+    holdToTableMax(system == kMartingale ? System_Martingale : System_Donald, stepBefore);
   }
   if (rules.sequentialSettings()) Calc_Bet_SequentialClick();
+}
+
+void Engine::holdToTableMax(const NumberList& table, int32_t stepBefore) {
+  // With no maximum set nothing here runs, and play is as it always was.
+  const int64_t max = Table_Max.value();
+  if (max == 0) return;
+  const int64_t initial = Initial_Bet.value();
+  if (betShown() <= max) return;
+  if (At_Max.itemIndex() == kStay) {
+    // Counted as the progression comes up against the maximum, not again on
+    // every bet it holds there.
+    const std::optional<int64_t> before = TryStrToInt64(table.line(stepBefore));
+    if (!before || *before * initial <= max) tally_.tableMaxHit();
+    Bet.setNumber(max);
+    return;
+  }
+  tally_.tableMaxHit();
+  Progression_Step = 0;
+  const std::optional<int64_t> first = TryStrToInt64(table.line(0));
+  const int64_t restart = first ? *first * initial : max;
+  // A maximum below the first row (the initial bet raised past it) holds the bet there.
+  Bet.setNumber(restart <= max ? restart : max);
+}
+
+int64_t Engine::nextBetCost() const {
+  if (Bet_Active != 1) return 0;
+  const int64_t lit = std::popcount(Act_Number.shown());
+  int64_t cost = 0;
+  if (lit == 0) return 0;
+  if (__builtin_mul_overflow(Bet.number().value_or(0), lit, &cost))
+    return std::numeric_limits<int64_t>::max();
+  return cost;
 }
 
 int64_t Engine::betShown() const {

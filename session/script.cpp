@@ -152,6 +152,16 @@ int SettingRules::parse(const PlayerSetting& setting, std::string_view value) co
     throw ScriptError(name + " takes " + joinItems(items) + ", not " + quoted(value));
   }
   const SettingRange& range = ranges_[k];
+  if (setting.form() == ValueForm::Amount) {
+    // The control's 0 is "not set": an amount given is at least 1.
+    if (const std::optional<uint64_t> v = parseWholeNumber(value, ~uint64_t{0}); v && *v >= 1) {
+      if (*v <= static_cast<uint64_t>(range.max)) return static_cast<int>(*v);
+      throw ScriptError(name + " " + quoted(value) + " is past the largest amount it takes, " +
+                        std::to_string(range.max));
+    }
+    throw ScriptError(name + " takes an amount from 1 to " + std::to_string(range.max) +
+                      " in plain decimal, not " + quoted(value));
+  }
   const std::optional<uint64_t> v = parseWholeNumber(value, static_cast<uint64_t>(range.max));
   if (v && static_cast<int64_t>(*v) >= range.min) return static_cast<int>(*v);
   const std::string bounds = setting.form() == ValueForm::Flag

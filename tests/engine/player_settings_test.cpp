@@ -138,8 +138,10 @@ TEST(InputLock, TakesAndGivesBackTheSettingsInTheOrderOfTheForm) {
     host.names.clear();
     engine.Disable_ButtonsClick();
     EXPECT_EQ(host.names, without(locked)) << "mode " << c.mode;
+    // The table and the player's money are no part of the run: never locked.
     for (const PlayerSetting& setting : kPlayerSettings)
-      EXPECT_FALSE(setting.control(engine).enabled()) << setting.name() << ", mode " << c.mode;
+      EXPECT_EQ(setting.control(engine).enabled(), isMoneySetting(setting))
+          << setting.name() << ", mode " << c.mode;
 
     host.names.clear();
     engine.Enable_ButtonsClick();

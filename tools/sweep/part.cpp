@@ -93,12 +93,22 @@ class LineReader {
   uint64_t line_;
 };
 
+// The axis of setting `k` at its start value alone.
+std::vector<int> startAxis(size_t k) {
+  return {kPlayerSettings[k].value(engineAtStart())};
+}
+
 }  // namespace
 
 Json RunDescription::toJson() const {
   Json run;
   Json values = Json::array();
-  for (const std::vector<int>& axis : grid) values.push_back(axis);
+  // A run that leaves the table and the player's money at their start
+  // values writes the lists of the form's settings alone, as ever.
+  size_t lists = grid.size();
+  while (lists > kOnTheForm && grid[lists - 1] == startAxis(lists - 1)) --lists;
+  if (lists > kOnTheForm) lists = grid.size();
+  for (size_t k = 0; k < lists; ++k) values.push_back(grid[k]);
   run["grid"] = values;
   if (random) {
     run["inputs"]["random"] = {{"sessions", random->sessions},
@@ -138,10 +148,11 @@ RunDescription readRun(const Json& run, const std::string& path) {
   const LineReader read(path, 1);
   RunDescription d;
   const Json& grid = read.array(read.member(run, "grid", "run.grid"), "run.grid");
-  if (grid.size() != d.grid.size())
+  if (grid.size() != d.grid.size() && grid.size() != kOnTheForm)
     read.refuse("\"run.grid\" holds " + std::to_string(grid.size()) + " lists, not " +
-                std::to_string(d.grid.size()));
-  for (size_t k = 0; k < d.grid.size(); ++k) {
+                std::to_string(kOnTheForm) + " or " + std::to_string(d.grid.size()));
+  for (size_t k = grid.size(); k < d.grid.size(); ++k) d.grid[k] = startAxis(k);
+  for (size_t k = 0; k < grid.size(); ++k) {
     const std::string name = "run.grid." + std::string(kPlayerSettings[k].names().column);
     for (const Json& value : read.array(grid[k], name))
       d.grid[k].push_back(static_cast<int>(read.signedWhole(
