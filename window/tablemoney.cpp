@@ -29,6 +29,10 @@ constexpr std::array<AmountSetting, 4> kAmounts{{
     {&Engine::Table_Max, "Table maximum", &TableMoneyDialog::Values::tableMax},
 }};
 
+const PlayerSetting& settingOf(kelvora::SpinEdit Engine::*member) {
+  return kelvora::kPlayerSettings[kelvora::indexOfSetting(member)];
+}
+
 std::optional<int64_t> amountOf(const kelvora::SpinEdit& edit) {
   return edit.value() > 0 ? std::optional<int64_t>(edit.value()) : std::nullopt;
 }
@@ -51,7 +55,7 @@ QString tableMoneyRefusal(const Engine& engine, const TableMoneyDialog::Values& 
   kelvora::SettingValues all = kelvora::settingValues(engine);
   for (const AmountSetting& a : kAmounts) {
     const std::optional<int64_t> amount = values.*a.value;
-    const PlayerSetting& setting = playerSetting(a.member);
+    const PlayerSetting& setting = settingOf(a.member);
     const QString name = QString::fromLatin1(a.name);
     // Not set is 0 to the engine: an amount given is at least 1.
     if (amount && *amount <= 0)
@@ -65,7 +69,7 @@ QString tableMoneyRefusal(const Engine& engine, const TableMoneyDialog::Values& 
   }
   if (const std::optional<kelvora::SettingsRefusal> refused = kelvora::refuseTogether(all)) {
     for (const AmountSetting& a : kAmounts)
-      if (refused->setting == &playerSetting(a.member))
+      if (refused->setting == &settingOf(a.member))
         return QStringLiteral("%1: %2").arg(QString::fromLatin1(a.name),
                                              QString::fromStdString(refused->reason));
     return QString::fromStdString(refused->reason);
@@ -79,7 +83,7 @@ bool enterTableMoney(kelvora::EngineInput& hand, const Engine& engine,
   // those that hold their value already.
   kelvora::SettingValues all = kelvora::settingValues(engine);
   for (const AmountSetting& a : kAmounts)
-    all[kelvora::indexOf(playerSetting(a.member))] = static_cast<int>((values.*a.value).value_or(0));
+    all[kelvora::indexOf(settingOf(a.member))] = static_cast<int>((values.*a.value).value_or(0));
   all[kelvora::indexOf(playerSetting(&Engine::At_Max))] =
       values.stayAtMax ? Engine::kStay : Engine::kStartOver;
   kelvora::enterSettings(hand, engine, all);

@@ -25,7 +25,7 @@
 namespace kelvora::testing {
 namespace {
 
-class Money : public Form {
+class AtTheTable : public Form {
  protected:
   // A new session, forgetting the spins of the last.
   void newSession() {
@@ -74,11 +74,11 @@ QString fillTableMoney(TForm1& form, const Typed& typed) {
 }
 
 TEST(LosingRun, TheChanceOfLossesInARowIsThatOfAFairWheel) {
-  // Independent figures: 19/37 to the 6th and 10th power (the bust chance of
-  // a Martingale of 6 and 10 steps on 18 numbers), and a miss with one
-  // number lit, 36/37.
-  EXPECT_NEAR(chanceOfLosses(18, 6), 0.018340, 0.000001);
-  EXPECT_NEAR(chanceOfLosses(18, 10), 0.0012752, 0.0000001);
+  // Independent figures: 19/37 to the 6th and 10th power in whole numbers
+  // (the bust chance of a Martingale of 6 and 10 steps on 18 numbers: 1.834%
+  // and 0.1275%), and a miss with one number lit, 36/37.
+  EXPECT_DOUBLE_EQ(chanceOfLosses(18, 6), 47'045'881.0 / 2'565'726'409.0);
+  EXPECT_DOUBLE_EQ(chanceOfLosses(18, 10), 6'131'066'257'801.0 / 4'808'584'372'417'849.0);
   EXPECT_DOUBLE_EQ(chanceOfLosses(1, 1), 36.0 / 37.0);
   EXPECT_DOUBLE_EQ(chanceOfLosses(12, 0), 1.0);
 }
@@ -124,7 +124,7 @@ TEST(TableMoney, AnAmountIsReadAsTheLocaleGroupsItAndNamedWhenItIsNone) {
 
 // Each bad value is refused with one line that names it; the dialog stays
 // open, and the engine keeps what it had.
-TEST_F(Money, TheDialogRefusesBadValuesWithOneLineNamingTheValue) {
+TEST_F(AtTheTable, TheDialogRefusesBadValuesWithOneLineNamingTheValue) {
   ASSERT_TRUE(engine.userSetValue(engine.Initial_Bet, 5));
   struct Case {
     Typed typed;
@@ -148,7 +148,7 @@ TEST_F(Money, TheDialogRefusesBadValuesWithOneLineNamingTheValue) {
 
 // Values taken are the engine's settings, entered as the player's own
 // changes: journaled, and played back exactly by a resume.
-TEST_F(Money, TheValuesTakenAreJournaledAndComeBackAfterAResume) {
+TEST_F(AtTheTable, TheValuesTakenAreJournaledAndComeBackAfterAResume) {
   ScratchDir scratch("kelvora-money");
   scratch.holdHomes();
   const TableMoneyDialog::Values wanted{1000, 300, 500, 64, true};
@@ -177,7 +177,7 @@ TEST_F(Money, TheValuesTakenAreJournaledAndComeBackAfterAResume) {
 
 // The bankroll left, bankroll + net, stands beside the net; with no bankroll
 // nothing is shown there.
-TEST_F(Money, TheBankrollLeftStandsBesideTheNet) {
+TEST_F(AtTheTable, TheBankrollLeftStandsBesideTheNet) {
   EXPECT_EQ(figureShown("BankrollLeft"), QString());
   ASSERT_EQ(fillTableMoney(form, {{"50,000", "", "", ""}}), QString());
   EXPECT_EQ(figureShown("BankrollLeft"), QStringLiteral("50,000"));
@@ -198,7 +198,7 @@ TEST_F(Money, TheBankrollLeftStandsBesideTheNet) {
 
 // Martingale losses from a bankroll of 200: the status line says which bet
 // the bankroll left cannot pay, with its figures, as soon as it stands.
-TEST_F(Money, TheStatusLineSaysWhenTheNextBetIsMoreThanTheBankrollLeft) {
+TEST_F(AtTheTable, TheStatusLineSaysWhenTheNextBetIsMoreThanTheBankrollLeft) {
   ASSERT_EQ(fillTableMoney(form, {{"200", "", "", ""}}), QString());
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
   finishRun();
@@ -217,7 +217,7 @@ TEST_F(Money, TheStatusLineSaysWhenTheNextBetIsMoreThanTheBankrollLeft) {
 
 // With a table maximum the status line says, before the bet, that the next
 // loss meets it and what the progression does there, and while a bet is held there.
-TEST_F(Money, TheStatusLineSaysWhenTheProgressionMeetsTheTableMaximum) {
+TEST_F(AtTheTable, TheStatusLineSaysWhenTheProgressionMeetsTheTableMaximum) {
   struct Case {
     bool stay;
     int losses;
@@ -249,7 +249,7 @@ TEST_F(Money, TheStatusLineSaysWhenTheProgressionMeetsTheTableMaximum) {
 
 // The next bets of a run of losses, as the progression shows them with the
 // table maximum's rule, in the tool tip of what is on the table.
-TEST_F(Money, TheNextBetsOfALosingRunFollowTheProgressionAndTheMaximum) {
+TEST_F(AtTheTable, TheNextBetsOfALosingRunFollowTheProgressionAndTheMaximum) {
   struct Case {
     int system;
     const char* tableMax;
@@ -266,8 +266,9 @@ TEST_F(Money, TheNextBetsOfALosingRunFollowTheProgressionAndTheMaximum) {
   for (const Case& c : cases) {
     newSession();
     Engine& e = form.engine();
-    if (c.system != e.Betting_System.itemIndex())
+    if (c.system != e.Betting_System.itemIndex()) {
       ASSERT_TRUE(e.userSelect(e.Betting_System, c.system));
+    }
     ASSERT_EQ(fillTableMoney(form, {{"", "", "", c.tableMax}, c.stay}), QString());
     for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
     finishRunOf(e);
@@ -280,7 +281,7 @@ TEST_F(Money, TheNextBetsOfALosingRunFollowTheProgressionAndTheMaximum) {
 }
 
 // A stop-loss reached is said once, in a box, and play goes on; a take-profit alike.
-TEST_F(Money, AStopLossReachedIsSaidOnceAndPlayGoesOn) {
+TEST_F(AtTheTable, AStopLossReachedIsSaidOnceAndPlayGoesOn) {
   ASSERT_EQ(fillTableMoney(form, {{"", "50", "", ""}}), QString());
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
   finishRun();
