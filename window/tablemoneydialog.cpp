@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "engine/convert.h"
+#include "window/formstyle.h"
 #include "window/money.h"
 #include "window/presentation.h"
 
@@ -73,6 +74,7 @@ TableMoneyDialog::TableMoneyDialog(const Values& values, Check check, QWidget* p
     field->setToolTip(QString::fromLatin1(kFields[static_cast<size_t>(k)].tip));
     field->setPlaceholderText(k == 3 ? QStringLiteral("no maximum") : QStringLiteral("not set"));
     field->setClearButtonEnabled(true);
+    field->setPalette(settingsPalette(field->palette()));  // a frame that shows on black
     if (amounts[static_cast<size_t>(k)]) field->setText(money(*amounts[static_cast<size_t>(k)]));
     connect(field, &QLineEdit::textChanged, this, &TableMoneyDialog::showRefusal);
     fields_[k] = field;
@@ -82,6 +84,7 @@ TableMoneyDialog::TableMoneyDialog(const Values& values, Check check, QWidget* p
   atMax_->setAccessibleName(QStringLiteral("At the maximum"));
   atMax_->addItems({QStringLiteral("start over"), QStringLiteral("stay at the maximum")});
   atMax_->setCurrentIndex(values.stayAtMax ? 1 : 0);
+  atMax_->setPalette(settingsPalette(atMax_->palette()));
   atMax_->setToolTip(
       QStringLiteral("What the progression does at the table maximum: go back to its first "
                      "row, as a player who cannot double must, or bet the maximum until it "
