@@ -91,6 +91,18 @@ class RiskWindow : public QWidget {
 
 namespace kelvora {
 class Engine;
-}
-// Starts in `window` the estimate for the settings of `engine` as they stand.
-void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine);
+namespace session {
+struct RiskEstimate;
+struct RiskRequest;
+}  // namespace session
+}  // namespace kelvora
+
+// The sessions the window plays for an estimate, and their most spins.
+inline constexpr uint64_t kRiskSessions = 10'000;
+inline constexpr int64_t kRiskSpins = 10'000;
+// The estimate of the settings of `engine` as they stand, asked at `nowMs`.
+kelvora::session::RiskRequest riskRequestOf(const kelvora::Engine& engine, int64_t nowMs);
+// Its figures in the window's words.
+RiskWindow::Outcome riskOutcome(const kelvora::session::RiskEstimate& estimate);
+// Starts in `window` the estimate of the settings of `engine`, asked at `nowMs`.
+void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine, int64_t nowMs);

@@ -663,7 +663,7 @@ void TForm1::followGoals(bool tell) {
 
 void TForm1::showRisk() {
   if (!risk_) risk_ = new RiskWindow(this);
-  startRiskEstimate(*risk_, *engine_);
+  startRiskEstimate(*risk_, *engine_, scheduler_.nowMs());
   risk_->show();
   risk_->raise();
 }
