@@ -72,7 +72,7 @@ session::RiskRequest riskRequestOf(const kelvora::Engine& engine, int64_t nowMs)
   return request;
 }
 
-RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate) {
+RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate, uint64_t spins) {
   const session::MoneyFigures& f = estimate.figures;
   RiskWindow::Outcome outcome;
   outcome.sessions = estimate.sessionsPlayed;
@@ -93,7 +93,7 @@ RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate) {
                                               spinsFigure(f.spinsToEndHigh)),
        QStringLiteral("The mean of the spins a session played until it ended (all %1 when "
                       "nothing ended it).")
-           .arg(money(kRiskSpins))},
+           .arg(money(static_cast<int64_t>(spins)))},
       {QStringLiteral("Bankroll 95% of sessions needed"), money(f.bankrollNeeded95),
        QStringLiteral("%1 to %2").arg(money(f.bankrollNeededLow), money(f.bankrollNeededHigh)),
        QStringLiteral("The smallest bankroll that paid every bet of 95 sessions in 100 up to "
@@ -102,18 +102,20 @@ RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate) {
   return outcome;
 }
 
-void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine, int64_t nowMs) {
-  const session::RiskRequest request = riskRequestOf(engine, nowMs);
+void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine,
+                       const session::RiskRequest& request) {
   const QString settings =
       describe(engine) +
       QStringLiteral(".\nSessions of up to %1 spins on a fair wheel, as kelvora-sweep plays "
-                     "them (wheel seed 0, from %2).")
-          .arg(money(kRiskSpins),
+                     "them (wheel seed %2, from %3).")
+          .arg(money(static_cast<int64_t>(request.spins)))
+          .arg(request.wheelSeed)
+          .arg(
                QDateTime::fromMSecsSinceEpoch(request.startMs).toString(QStringLiteral("HH:mm:ss")));
   window.start(settings, request.sessions, [request](RiskWindow::Progress& progress) {
     const session::RiskEstimate estimate = session::estimateRisk(
         request, [&progress](uint64_t played, uint64_t) { progress.done = played; },
         progress.stop);
-    return riskOutcome(estimate);
+    return riskOutcome(estimate, request.spins);
   });
 }

@@ -102,7 +102,8 @@ inline constexpr uint64_t kRiskSessions = 10'000;
 inline constexpr int64_t kRiskSpins = 10'000;
 // The estimate of the settings of `engine` as they stand, asked at `nowMs`.
 kelvora::session::RiskRequest riskRequestOf(const kelvora::Engine& engine, int64_t nowMs);
-// Its figures in the window's words.
-RiskWindow::Outcome riskOutcome(const kelvora::session::RiskEstimate& estimate);
-// Starts in `window` the estimate of the settings of `engine`, asked at `nowMs`.
-void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine, int64_t nowMs);
+// The figures of an estimate of sessions of up to `spins` spins, in the window's words.
+RiskWindow::Outcome riskOutcome(const kelvora::session::RiskEstimate& estimate, uint64_t spins);
+// Starts `request` in `window`, described as the settings of `engine`.
+void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine,
+                       const kelvora::session::RiskRequest& request);

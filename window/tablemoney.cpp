@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_rules.h"
 #include "engine/player_settings.h"
+#include "session/bankroll.h"
 #include "window/money.h"
 #include "window/statusline.h"
 
@@ -182,11 +183,16 @@ QString nextBetWarning(const Engine& engine) {
 }
 
 Goal goalReached(const Engine& engine) {
-  const int64_t net = netOf(engine);
-  if (const std::optional<int64_t> loss = amountOf(engine.Stop_Loss); loss && net <= -*loss)
-    return Goal::StopLoss;
-  if (const std::optional<int64_t> gain = amountOf(engine.Take_Profit); gain && net >= *gain)
-    return Goal::TakeProfit;
+  // Where a session of the tools would end by its goals.
+  switch (kelvora::session::moneyEnd(engine)) {
+    case kelvora::session::MoneyEnd::Goal:
+      return Goal::TakeProfit;
+    case kelvora::session::MoneyEnd::StopLoss:
+      return Goal::StopLoss;
+    case kelvora::session::MoneyEnd::Ruined:
+    case kelvora::session::MoneyEnd::None:
+      break;
+  }
   return Goal::None;
 }
 

@@ -27,6 +27,7 @@
 #include "session/journal_file.h"
 #include "session/recorder.h"
 #include "session/resume.h"
+#include "session/risk.h"
 #include "session/version.h"
 #include "window/artwork.h"
 #include "window/comboboxview.h"
@@ -663,7 +664,7 @@ void TForm1::followGoals(bool tell) {
 
 void TForm1::showRisk() {
   if (!risk_) risk_ = new RiskWindow(this);
-  startRiskEstimate(*risk_, *engine_, scheduler_.nowMs());
+  startRiskEstimate(*risk_, *engine_, riskRequestOf(*engine_, scheduler_.nowMs()));
   risk_->show();
   risk_->raise();
 }
