@@ -88,7 +88,7 @@ TEST_F(Risk, FlatBetsReachTheGoalAsTheGamblersRuinSays) {
   const RiskWindow::Figure* spins = figure(risk, "Spins until one of them");
   ASSERT_TRUE(spins);
   const double meanSpins = 5 + 37 * (20 - 40 * expected);
-  const QStringList spinBounds = spins->interval.split(QStringLiteral(" to "));
+  QStringList spinBounds = spins->interval.split(QStringLiteral(" to "));
   ASSERT_EQ(spinBounds.size(), 2) << spins->interval.toStdString();
   EXPECT_LE(spinBounds[0].remove(QLatin1Char(',')).toDouble(), meanSpins);
   EXPECT_GE(spinBounds[1].remove(QLatin1Char(',')).toDouble(), meanSpins);
