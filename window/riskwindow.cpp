@@ -101,7 +101,7 @@ RiskWindow::RiskWindow(QWidget* parent)
   connect(cancel_, &QPushButton::clicked, this, &RiskWindow::cancel);
   poll_->setInterval(kPollMs);
   connect(poll_, &QTimer::timeout, this, &RiskWindow::follow);
-  setMinimumWidth(380);
+  setMinimumWidth(420);
 }
 
 RiskWindow::~RiskWindow() = default;
@@ -121,6 +121,7 @@ void RiskWindow::start(const QString& settings, uint64_t total, Estimate estimat
       static_cast<int64_t>(total))));
   worker_ = std::make_unique<Worker>(std::move(estimate));
   poll_->start();
+  adjustSize();
 }
 
 void RiskWindow::cancel() {
@@ -145,6 +146,7 @@ void RiskWindow::follow() {
       bar_->hide();
       cancel_->hide();
       showOutcome(worker_->outcome);
+      adjustSize();  // grown to the figures' rows, in place of the bar
       return;
     }
   }
@@ -194,6 +196,8 @@ void RiskWindow::showOutcome(const Outcome& outcome) {
     grid_->addWidget(name, row, 0);
     grid_->addWidget(value, row, 1);
     grid_->addWidget(interval, row, 2);
+    // Shown now, not when the event loop next turns, so that the window's size fits them.
+    for (QLabel* label : {name, value, interval}) label->show();
     ++row;
   }
   grid_->setColumnStretch(2, 1);
