@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's frame time, with and without "Risk…" estimating beside it on
+// the cores it takes (all but one), on Qt's offscreen platform:
+// - one frame: the whole form painted;
+// - one spin: a cell clicked and its lighting run played to its end on
+//   virtual time, the form painted after every tick, as the player sees it.
+// The table must stay as quick while an estimate runs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/scheduler.h"
+#include "session/risk.h"
+#include "tests/support/scratch_dir.h"
+#include "window/riskwindow.h"
+#include "window/unit1.h"
+
+namespace {
+
+constexpr int64_t kStartMs = 1'700'000'000'000;
+
+// The form on virtual time, and an estimate of its settings running beside
+// it while asked (started again whenever one ends).
+struct Table {
+  kelvora::VirtualScheduler clock{kStartMs};
+  TForm1 form{clock};
+  std::unique_ptr<RiskWindow> risk;
+
+  explicit Table(bool estimating) {
+    form.show();
+    QCoreApplication::processEvents();
+    // A bankroll, so that the sessions end as the player's would.
+    form.engine().userSetValue(form.engine().Bankroll, 10'000);
+    for (int n : {1, 2, 3, 4, 5}) form.engine().userClickNumber(n);
+    finishRun();
+    if (estimating) risk = std::make_unique<RiskWindow>(nullptr);
+    keepEstimating();
+  }
+  void keepEstimating() {
+    if (risk && !risk->running())
+      startRiskEstimate(*risk, form.engine(), riskRequestOf(form.engine(), kStartMs));
+  }
+  void finishRun() {
+    const kelvora::Engine& e = form.engine();
+    while (e.inputLocked() && clock.runNext(clock.nowMs() + 10'000)) {
+      form.repaint();
+      QCoreApplication::processEvents();
+    }
+  }
+  int darkCell() const {
+    const kelvora::Engine& e = form.engine();
+    for (int n = 0; n < kelvora::kNumbers; ++n)
+      if (!e.actNumber(n)->visible() && e.flatButton(n)->visible()) return n;
+    return 0;
+  }
+};
+
+void WindowFrame(benchmark::State& state) {
+  Table table(state.range(0) != 0);
+  for (auto _ : state) {
+    table.form.repaint();
+    QCoreApplication::processEvents();
+    table.keepEstimating();
+  }
+}
+BENCHMARK(WindowFrame)->ArgName("estimating")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void WindowSpin(benchmark::State& state) {
+  Table table(state.range(0) != 0);
+  for (auto _ : state) {
+    table.form.engine().userClickNumber(table.darkCell());
+    table.finishRun();
+    // A fresh progression now and then, so that no table runs out.
+    if (table.form.engine().Progression_Step > 12)
+      table.form.engine().userClick(table.form.engine().Reset_Bets);
+    table.keepEstimating();
+  }
+}
+BENCHMARK(WindowSpin)->ArgName("estimating")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Nothing the form keeps reaches the real home.
+  kelvora::testing::ScratchDir scratch("kelvora-window-bench");
+  scratch.holdHomes();
+  QApplication app(argc, argv);
+  TForm1::prepareApplication(app);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
