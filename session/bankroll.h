@@ -37,6 +37,14 @@ bool moneyLimitsSet(const Engine& engine);
 // then the stop-loss, then ruin: MoneyEnd::None while it goes on.
 MoneyEnd moneyEnd(const Engine& engine);
 
+// Where and why a session was stopped by the player's money.
+struct MoneyStop {
+  MoneyEnd end = MoneyEnd::None;
+  int64_t line = 0;  // the event after which it stopped (in a random run, the spin's ordinal)
+  int64_t spin = 0;  // the spins entered then
+  int64_t net = 0;   // the net result then
+};
+
 // What one session's money came to.
 struct MoneyOutcome {
   MoneyEnd end = MoneyEnd::None;

@@ -28,9 +28,9 @@ struct RiskRequest {
 };
 
 struct RiskEstimate {
-  MoneyFigures figures;      // over the sessions played
+  MoneyFigures figures;  // over the sessions played
   uint64_t sessionsPlayed = 0;
-  bool cancelled = false;    // the cancel came first: the figures are those of the sessions played
+  bool cancelled = false;  // the cancel came first: the figures are those of the sessions played
 };
 
 // `progress(played, sessions)` is called on the calling thread now and then,

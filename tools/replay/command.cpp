@@ -59,13 +59,22 @@ class Replay {
     });
   }
 
-  void play(const Event& event) { outputs_.record(event, session_.run(event), session_.engine()); }
+  // Plays one event; false once the session has come to its end by the
+  // player's money (the take-profit, the stop-loss, ruin), when nothing more is played.
+  bool play(const Event& event) {
+    const Engine& engine = session_.engine();
+    outputs_.record(event, session_.run(event), engine);
+    if (!session::moneyLimitsSet(engine) || watch_.follow(engine)) return true;
+    outputs_.stopped(watch_.end(), event.line, engine);
+    return false;
+  }
   void setPositionWord(std::string word) { outputs_.setPositionWord(std::move(word)); }
   int finish(std::ostream& err) { return outputs_.finish(session_.engine(), err); }
 
  private:
   Session& session_;
   RunOutputs outputs_;
+  session::MoneyWatch watch_;
 };
 
 // The settings given as options over those of `engine`, as they stand at
@@ -114,10 +123,8 @@ void checkSaveFolder(const std::string& folder, FileSystem& fs) {
 
 void playRandom(Replay& replay, const Options& options) {
   replay.setPositionWord("spin");
-  playRandomSpins(*options.randomSpins, options.wheelSeed.value_or(0), [&](const Event& event) {
-    replay.play(event);
-    return true;
-  });
+  playRandomSpins(*options.randomSpins, options.wheelSeed.value_or(0),
+                  [&](const Event& event) { return replay.play(event); });
 }
 
 }  // namespace
@@ -153,6 +160,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   Script script;
   try {
     startChanges = readStartChanges(options, session.engine());
+    if (const std::optional<SettingsRefusal> refusal = refuseTogether(startChanges))
+      throw Refused{std::string(refusal->setting->names().option) + ": " + refusal->reason};
     if (options.saveDir) checkSaveFolder(*options.saveDir, fs);
     if (options.randomSpins) {
       checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs, "--random");
@@ -189,7 +198,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (options.randomSpins)
     playRandom(replay, options);
   else
-    for (const Event& event : script) replay.play(event);
+    for (const Event& event : script)
+      if (!replay.play(event)) break;
   return replay.finish(err);
 }
 

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "session/bankroll.h"
 #include "session/tally.h"
 
 namespace kelvora::replay {
@@ -19,5 +20,12 @@ namespace kelvora::replay {
 // listing of errors: "line" or "spin".
 void writeSummary(std::ostream& out, const session::Tally& tally, const Engine& engine,
                   std::string_view positionWord);
+
+// The player's money, where any of the bankroll, the stop-loss, the
+// take-profit and the table maximum is set (nothing otherwise): the limits,
+// the bankroll left, the table maximum's hits, and where and why `stop`
+// ended the session.
+void writeMoney(std::ostream& out, const session::MoneyStop& stop, const Engine& engine,
+                std::string_view positionWord);
 
 }  // namespace kelvora::replay
