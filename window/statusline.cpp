@@ -176,9 +176,10 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
   } else {
     left_->hide();
   }
-  // A warning names what the next bet puts on the table: it stands in its place.
-  const QString warning = nextBetWarning(engine);
-  if (const std::optional<TableBet> next = tableBet(engine); next && warning.isEmpty()) {
+  // A warning that names what the next bet puts on the table stands in its place.
+  const NextBetWarning warned = nextBetWarning(engine);
+  const QString& warning = warned.text;
+  if (const std::optional<TableBet> next = tableBet(engine); next && !warned.namesTheCost) {
     onTable_->showAmount(next->amount, false,
                          QStringLiteral("%1 numbers \u00d7 %2, what the next spin puts on the "
                                         "table")

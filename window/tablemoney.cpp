@@ -158,28 +158,28 @@ std::vector<int64_t> betsOfALosingRun(const Engine& engine, int losses) {
   return bets;
 }
 
-QString nextBetWarning(const Engine& engine) {
+NextBetWarning nextBetWarning(const Engine& engine) {
   const std::optional<TableBet> next = tableBet(engine);
   if (!next) return {};
   if (const std::optional<int64_t> left = bankrollLeft(engine); left && next->amount > *left) {
-    return QStringLiteral("The next bet, %1 \u00d7 %2 = %3, is more than the %4 left")
-        .arg(next->numbers)
-        .arg(money(next->bet), money(next->amount), money(*left));
+    return {QStringLiteral("The next bet, %1 \u00d7 %2 = %3, is more than the %4 left")
+                .arg(next->numbers)
+                .arg(money(next->bet), money(next->amount), money(*left)),
+            true};
   }
   const std::optional<Progression> p = progressionOf(engine);
   if (!p || p->max <= 0) return {};
   const QString max = money(p->max);
   if (const std::optional<int64_t> own = p->betAt(p->step); own && *own > p->max)
-    return QStringLiteral("Held at the table maximum, %1: the progression is at %2")
-        .arg(max, money(*own));
+    return {QStringLiteral("Held at the table maximum of %1 (the progression is at %2)")
+                .arg(max, money(*own))};
   const std::optional<int64_t> after = p->betAt(p->step + 1);
   if (!after || *after <= p->max) return {};
   if (p->stay)
-    return QStringLiteral("One more loss and the bet, %1, passes the table maximum: it stays at %2")
-        .arg(money(*after), max);
-  return QStringLiteral(
-             "One more loss and the bet, %1, passes the table maximum of %2: it starts over at %3")
-      .arg(money(*after), max, money(std::min(p->betAt(0).value_or(p->max), p->max)));
+    return {QStringLiteral("One more loss: %1 is past the table maximum, held at %2")
+                .arg(money(*after), max)};
+  return {QStringLiteral("One more loss: %1 is past the table maximum of %2, back to %3")
+              .arg(money(*after), max, money(std::min(p->betAt(0).value_or(p->max), p->max)))};
 }
 
 Goal goalReached(const Engine& engine) {

@@ -36,7 +36,11 @@ std::optional<int64_t> bankrollLeft(const kelvora::Engine& engine);
 // the bankroll left ("The next bet, 18 × 4,096 = 73,728, is more than the
 // 50,000 left"), or the table maximum, held there or about to be met; empty
 // while it passes nothing (or nothing is set, or no bet is live).
-QString nextBetWarning(const kelvora::Engine& engine);
+struct NextBetWarning {
+  QString text;
+  bool namesTheCost = false;  // it says what the next bet puts on the table
+};
+NextBetWarning nextBetWarning(const kelvora::Engine& engine);
 
 // A goal the net result has reached.
 enum class Goal { None, StopLoss, TakeProfit };

@@ -226,11 +226,10 @@ TEST_F(AtTheTable, TheStatusLineSaysWhenTheProgressionMeetsTheTableMaximum) {
   };
   const Case cases[] = {
       {false, 2, "", 4},
-      {false, 3, "One more loss and the bet, 16, passes the table maximum of 8: it starts over at 1",
-       8},
+      {false, 3, "One more loss: 16 is past the table maximum of 8, back to 1", 8},
       {false, 4, "", 1},
-      {true, 3, "One more loss and the bet, 16, passes the table maximum: it stays at 8", 8},
-      {true, 4, "Held at the table maximum, 8: the progression is at 16", 8},
+      {true, 3, "One more loss: 16 is past the table maximum, held at 8", 8},
+      {true, 4, "Held at the table maximum of 8 (the progression is at 16)", 8},
   };
   for (const Case& c : cases) {
     newSession();
