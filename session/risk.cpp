@@ -31,17 +31,14 @@ std::optional<MoneyOutcome> playRiskSession(const RiskRequest& request, uint64_t
   MoneyWatch watch;
   bool cancelled = false;
   uint64_t spins = 0;
-  const bool limits = moneyLimitsSet(engine);
-  if (!limits || watch.follow(engine)) {
-    playRandomSpins(request.spins, sessionSeed(request.wheelSeed, k), [&](const Event& event) {
-      if (++spins % kCancelCheck == 0 && cancel.load(std::memory_order_relaxed)) {
-        cancelled = true;
-        return false;
-      }
-      session.run(event);
-      return !limits || watch.follow(engine);
-    });
-  }
+  playRandomSpins(request.spins, sessionSeed(request.wheelSeed, k), [&](const Event& event) {
+    if (++spins % kCancelCheck == 0 && cancel.load(std::memory_order_relaxed)) {
+      cancelled = true;
+      return false;
+    }
+    session.run(event);
+    return !moneyLimitsSet(engine) || watch.follow(engine);
+  });
   if (cancelled) return std::nullopt;
   return watch.outcome(engine);
 }

@@ -94,9 +94,27 @@ and JSONL keys):
                      peak (from 0): the bankroll the setting needed
   highest_bet        the highest bet shown in any session
   table_end_sessions sessions that hit the end of a progression or stake table
+The table and the player's money: --bankroll, --stop-loss, --take-profit and
+--table-max take amounts in the units of the bet (none set by default), and
+--at-max start-over|stay what a progression does at the table maximum; a
+stop-loss above the bankroll or a table maximum below the initial bet is
+refused. A session stops at the take-profit (net result at or above it), at
+the stop-loss (at or below minus it) or ruined (a live bet that costs more
+than the bankroll plus the net result), as kelvora-replay stops it. Where any
+of them is given, their columns and these figures follow the others:
+  ruined_share, goal_share, stop_loss_share
+                     the shares of sessions that ended ruined, at the
+                     take-profit and at the stop-loss, each with _low and
+                     _high, its 95% interval (Wilson's score interval)
+  spins_to_end_mean  the mean of the spins a session played to its end (all
+                     its spins where none of them came)
+  table_max_hits     how many times, over all the setting's sessions, a
+                     progression's next bet would have passed the table
+                     maximum (with stay, once each time it comes up to it)
 The table is sorted best first by net_per_unit_staked, or by --sort FIELD
-(any name above or a setting's column; drawdown, highest bet and table ends
-lowest first), with the wheel's -2.70% as a reference line.
+(any name above or a setting's column; drawdown, highest bet, table ends,
+ruined_share, stop_loss_share and table_max_hits lowest first), with the
+wheel's -2.70% as a reference line.
 
 Random sessions: session k of --wheel-seed S is the fair wheel of kelvora-replay
 seeded with the k-th value of SplitMix64 started at S, that is
@@ -143,7 +161,9 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
       description += " (" + items + ")";
     } else {
       const SettingRange range = setting.range(engine);
-      description += " (" + std::to_string(range.min) + "-" + std::to_string(range.max) + ")";
+      // An amount's 0 is "not set", which is never given.
+      const int min = setting.form() == ValueForm::Amount ? 1 : range.min;
+      description += " (" + std::to_string(min) + "-" + std::to_string(range.max) + ")";
     }
     const size_t k = indexOf(setting);
     app->add_option_function<std::string>(
@@ -498,7 +518,7 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
     if (slice.first != expected.first || slice.end != expected.end)
       throw SweepError(session::excerpt(part->path) +
                        ": line 1: a slice that is not its shard's part of the run");
-    readPartRecords(*part->in, part->path, slice,
+    readPartRecords(*part->in, part->path, slice, part->header.description.money(),
                     [&](uint64_t task, const SessionFigures& f, uint64_t line) {
                       if (!settings[static_cast<size_t>(task / sessions)].add(f))
                         throw SweepError(session::excerpt(part->path) + ": line " +
@@ -622,7 +642,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       std::string buffer = partHeader(run, slice);
       playTasks(plan, slice.first, slice.end, o.jobs,
                 [&](uint64_t task, const SessionFigures& figures) {
-                  appendSessionRecord(buffer, task, figures);
+                  appendSessionRecord(buffer, task, figures, run.money());
                   if (buffer.size() >= 1 << 16) {
                     files.write("--part", buffer);
                     buffer.clear();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "session/bankroll.h"
+
 namespace kelvora::sweep {
 
 // The wheel's edge: on a fair single-zero wheel every bet returns 36/37 of
@@ -32,6 +34,9 @@ struct SessionFigures {
     xs += x * s;
     ss += s * s;
   }
+  // Where the player's money ended the session, and what it needed.
+  session::MoneyOutcome money;
+
   // Follows the net result after an event, for the drawdown.
   void follow(int64_t netNow) {
     peak_ = netNow > peak_ ? netNow : peak_;
@@ -58,6 +63,7 @@ struct SettingFigures {
   int64_t deepestDrawdown = 0;
   int64_t highestBet = 0;
   int64_t tableEndSessions = 0;  // sessions that hit the end of a table at least once
+  session::MoneyFigures money;   // the player's money over the sessions
 };
 
 // Gathers a setting's sessions in their order; the result does not depend on
@@ -77,6 +83,7 @@ class SettingAccumulator {
   int64_t ahead_ = 0;
   double xx_ = 0, xs_ = 0, ss_ = 0;
   std::vector<int64_t> nets_;
+  session::MoneyAccumulator money_;
 };
 
 }  // namespace kelvora::sweep

@@ -132,6 +132,12 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
     }
   };
   walk(walk, 0);
+  for (const SettingValues& setting : grid.settings_)
+    if (const std::optional<SettingsRefusal> refusal = refuseTogether(setting))
+      refuse(indexOf(*refusal->setting), refusal->reason);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    if (isMoneySetting(kPlayerSettings[k]) && values[k] != std::vector<int>{grid.startValues_[k]})
+      grid.money_ = true;
   return grid;
 }
 

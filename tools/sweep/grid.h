@@ -55,6 +55,10 @@ class Grid {
   // Whether an axis takes more than one value (the report shows its column).
   bool varies(size_t axis) const { return values_[axis].size() > 1; }
 
+  // Whether any of the table and the player's money is given a value of its
+  // own: the report then shows them and the money's figures.
+  bool money() const { return money_; }
+
   // A value as the report writes it: an item's text or the number.
   std::string text(size_t axis, int value) const;
 
@@ -63,6 +67,7 @@ class Grid {
   std::array<int, kPlayerSettings.size()> startValues_{};
   std::array<std::vector<std::string>, kPlayerSettings.size()> items_;  // item-text settings
   std::vector<SettingValues> settings_;
+  bool money_ = false;
 };
 
 // The values of one axis written as the command line takes them.

@@ -100,6 +100,12 @@ std::vector<int> startAxis(size_t k) {
 
 }  // namespace
 
+bool RunDescription::money() const {
+  for (size_t k = kOnTheForm; k < grid.size(); ++k)
+    if (grid[k] != startAxis(k)) return true;
+  return false;
+}
+
 Json RunDescription::toJson() const {
   Json run;
   Json values = Json::array();
@@ -212,9 +218,14 @@ std::string partHeader(const RunDescription& run, const Slice& slice) {
   return header.dump() + "\n";
 }
 
-void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& f) {
-  const Json record = {task,         f.spins,     f.liveBets, f.staked, f.net, f.drawdown,
-                       f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss};
+void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& f, bool money) {
+  Json record = {task,         f.spins,     f.liveBets, f.staked, f.net, f.drawdown,
+                 f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss};
+  if (money) {
+    record.push_back(static_cast<int>(f.money.end));
+    record.push_back(f.money.tableMaxHits);
+    record.push_back(f.money.needed);
+  }
   out += record.dump();
   out += '\n';
 }
@@ -247,16 +258,17 @@ PartHeader readPartHeader(std::istream& in, const std::string& path) {
 }
 
 void readPartRecords(
-    std::istream& in, const std::string& path, const Slice& slice,
+    std::istream& in, const std::string& path, const Slice& slice, bool money,
     const std::function<void(uint64_t task, const SessionFigures&, uint64_t line)>& sink) {
+  const size_t numbers = money ? 14 : 11;
   uint64_t expected = slice.first;
   uint64_t lineNumber = 1;
   for (std::string line; std::getline(in, line);) {
     ++lineNumber;
     const LineReader read(path, lineNumber);
     const Json record = Json::parse(line, nullptr, false);
-    if (record.is_discarded() || !record.is_array() || record.size() != 11)
-      read.refuse("not a session's figures (a list of 11 numbers)");
+    if (record.is_discarded() || !record.is_array() || record.size() != numbers)
+      read.refuse("not a session's figures (a list of " + std::to_string(numbers) + " numbers)");
     const uint64_t task = read.whole(record[0], "task", 0, std::numeric_limits<uint64_t>::max());
     if (task != expected)
       read.refuse("session " + std::to_string(task) + " where " + std::to_string(expected) +
@@ -274,6 +286,12 @@ void readPartRecords(
     f.xx = read.real(record[8], "xx", 0.0);
     f.xs = read.real(record[9], "xs", std::nullopt);
     f.ss = read.real(record[10], "ss", 0.0);
+    if (money) {
+      f.money.end = static_cast<session::MoneyEnd>(read.whole(record[11], "money_end", 0, 3));
+      f.money.spins = f.spins;
+      f.money.tableMaxHits = read.signedWhole(record[12], "table_max_hits", 0, kMost);
+      f.money.needed = read.signedWhole(record[13], "needed", 0, kMost);
+    }
     sink(task, f, lineNumber);
     ++expected;
   }

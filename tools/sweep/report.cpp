@@ -42,14 +42,29 @@ constexpr std::string_view kFigureNames[] = {
     "highest_bet",
     "table_end_sessions",
 };
+// The player's money's figures, after the others, in the files of a sweep
+// that gives any of the table and the player's money a value.
+constexpr std::string_view kMoneyFigureNames[] = {
+    "ruined_share",         "ruined_share_low",  "ruined_share_high", "goal_share",
+    "goal_share_low",       "goal_share_high",   "stop_loss_share",   "stop_loss_share_low",
+    "stop_loss_share_high", "spins_to_end_mean", "table_max_hits",
+};
 // Fields where less is better, sorted lowest first.
-constexpr std::string_view kLowestFirst[] = {"deepest_drawdown", "highest_bet",
-                                             "table_end_sessions"};
+constexpr std::string_view kLowestFirst[] = {"deepest_drawdown",   "highest_bet",
+                                             "table_end_sessions", "ruined_share",
+                                             "stop_loss_share",    "table_max_hits"};
+
+// Whether setting k has a column: the table and the player's money only
+// where the sweep gives them values.
+bool hasColumn(const Grid& grid, size_t k) {
+  return grid.money() || !isMoneySetting(kPlayerSettings[k]);
+}
 
 Json rowObject(const Grid& grid, const Row& row) {
   Json object;
   const SettingValues& values = grid.setting(row.setting);
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    if (!hasColumn(grid, k)) continue;
     const std::string key(kPlayerSettings[k].names().column);
     if (onSequentialPanel(kPlayerSettings[k]) && !grid.sequential(row.setting))
       object[key] = nullptr;
@@ -78,6 +93,19 @@ Json rowObject(const Grid& grid, const Row& row) {
   object["deepest_drawdown"] = f.deepestDrawdown;
   object["highest_bet"] = f.highestBet;
   object["table_end_sessions"] = f.tableEndSessions;
+  if (grid.money()) {
+    const session::MoneyFigures& m = f.money;
+    const auto share = [&object](const std::string& name, const session::Share& value) {
+      object[name] = rounded(value.value, 4);
+      object[name + "_low"] = rounded(value.low, 4);
+      object[name + "_high"] = rounded(value.high, 4);
+    };
+    share("ruined_share", m.ruined);
+    share("goal_share", m.goal);
+    share("stop_loss_share", m.stopLoss);
+    object["spins_to_end_mean"] = rounded(m.spinsToEndMean, 2);
+    object["table_max_hits"] = m.tableMaxHits;
+  }
   return object;
 }
 
@@ -140,10 +168,13 @@ std::string csvCell(const Json& value) {
 
 }  // namespace
 
-std::vector<std::string> fieldNames() {
+std::vector<std::string> fieldNames(const Grid* grid) {
   std::vector<std::string> names;
-  for (const PlayerSetting& setting : kPlayerSettings) names.emplace_back(setting.names().column);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    if (!grid || hasColumn(*grid, k)) names.emplace_back(kPlayerSettings[k].names().column);
   for (std::string_view name : kFigureNames) names.emplace_back(name);
+  if (!grid || grid->money())
+    for (std::string_view name : kMoneyFigureNames) names.emplace_back(name);
   return names;
 }
 
@@ -203,6 +234,9 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
   for (const char* title : {"net/staked", "95% interval", "", "mean net", "median", "p5", "p95",
                             "ahead", "drawdown", "top bet", "table ends", "live bets", "staked"})
     head.push_back({title, false});
+  if (grid.money())
+    for (const char* title : {"ruined", "goal", "stop-loss", "spins to end", "max hits"})
+      head.push_back({title, false});
   head[axes.size() + 1].left = true;
   head[axes.size() + 2].left = true;
   lines.push_back(head);
@@ -240,6 +274,14 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
     cells.push_back({std::to_string(f.tableEndSessions)});
     cells.push_back({std::to_string(f.liveBets)});
     cells.push_back({std::to_string(f.staked)});
+    if (grid.money()) {
+      const session::MoneyFigures& m = f.money;
+      for (const session::Share& share : {m.ruined, m.goal, m.stopLoss})
+        cells.push_back(
+            {percent(share.value) + " [" + percent(share.low) + ", " + percent(share.high) + "]"});
+      cells.push_back({decimal(m.spinsToEndMean, 1)});
+      cells.push_back({std::to_string(m.tableMaxHits)});
+    }
     lines.push_back(std::move(cells));
   }
 
@@ -284,7 +326,7 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
 
 std::string csvText(const Grid& grid, const std::vector<Row>& rows) {
   std::string out;
-  const std::vector<std::string> names = fieldNames();
+  const std::vector<std::string> names = fieldNames(&grid);
   for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + names[i];
   out += "\n";
   for (const Row& row : rows) {

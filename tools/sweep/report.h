@@ -20,8 +20,10 @@ struct Row {
 
 inline constexpr std::string_view kDefaultSort = "net_per_unit_staked";
 
-// The names of the columns of the files, settings first: the fields --sort takes.
-std::vector<std::string> fieldNames();
+// The names of the columns of the files, settings first: the fields --sort
+// takes. With `grid`, those of its files (the table and the player's money,
+// and their figures, only where it gives them values); without, all.
+std::vector<std::string> fieldNames(const Grid* grid = nullptr);
 bool isField(std::string_view name);
 
 // Best first by `field` (the highest net, the lowest drawdown, the settings
