@@ -9,9 +9,14 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "engine/player_settings.h"
 #include "session/risk.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/sweep/command.h"
 #include "tests/window/form_fixture.h"
 #include "window/money.h"
 #include "window/riskwindow.h"
@@ -117,6 +122,64 @@ TEST_F(Risk, ShowsTheFiguresOfTheRiskEstimateForTheSameSettings) {
         << expected.figures[k].name.toStdString();
   }
   EXPECT_EQ(risk.outcome().sessions, 300u);
+}
+
+// The window's figures are kelvora-sweep's for the same settings, sessions,
+// spins, wheel seed and start time.
+TEST_F(Risk, AgreesWithTheSweepForTheSameSettings) {
+  ASSERT_TRUE(engine.userSetValue(engine.Bankroll, 500));
+  ASSERT_TRUE(engine.userSetValue(engine.Stop_Loss, 300));
+  ASSERT_TRUE(engine.userSetValue(engine.Take_Profit, 100));
+  ASSERT_TRUE(engine.userSetValue(engine.Table_Max, 32));
+  const session::RiskRequest asked = request(300, 3000);
+  RiskWindow& risk = window();
+  startRiskEstimate(risk, engine, asked);
+  ASSERT_TRUE(waitFor(risk));
+
+  ScratchDir scratch("kelvora-risk-sweep");
+  const std::string csv = scratch.file("sweep.csv");
+  std::ostringstream out, err;
+  StandardFileSystem disk;
+  ASSERT_EQ(sweep::runSweep({"--sessions", "300", "--spins", "3000", "--wheel-seed", "0",
+                             "--start-time", std::to_string(kStartMs / 1000), "--bankroll", "500",
+                             "--stop-loss", "300", "--take-profit", "100", "--table-max", "32",
+                             "--csv", csv},
+                            out, err, kStartMs / 1000, false, disk),
+            0)
+      << err.str();
+  std::istringstream lines(readAll(csv));
+  std::string header, row;
+  std::getline(lines, header);
+  std::getline(lines, row);
+  const QStringList names = QString::fromStdString(header).split(QLatin1Char(','));
+  const QStringList values = QString::fromStdString(row).split(QLatin1Char(','));
+  ASSERT_EQ(names.size(), values.size());
+  const auto column = [&](const char* name) {
+    const qsizetype k = names.indexOf(QString::fromLatin1(name));
+    EXPECT_GE(k, 0) << name;
+    return k < 0 ? std::nan("") : values[k].toDouble();
+  };
+  struct Case {
+    const char* figure;
+    const char* column;
+  };
+  const Case shares[] = {{"Reaching the take-profit", "goal_share"},
+                         {"Ruin", "ruined_share"},
+                         {"Hitting the stop-loss", "stop_loss_share"}};
+  for (const Case& c : shares) {
+    const RiskWindow::Figure* f = figure(risk, c.figure);
+    ASSERT_TRUE(f);
+    const QStringList bounds = f->interval.split(QStringLiteral(" to "));
+    ASSERT_EQ(bounds.size(), 2) << c.figure;
+    // The window gives a tenth of a percent.
+    const std::string low = std::string(c.column) + "_low", high = std::string(c.column) + "_high";
+    EXPECT_NEAR(share(f->value), column(c.column), 0.0005) << c.figure;
+    EXPECT_NEAR(share(bounds[0]), column(low.c_str()), 0.0005) << c.figure;
+    EXPECT_NEAR(share(bounds[1]), column(high.c_str()), 0.0005) << c.figure;
+  }
+  const RiskWindow::Figure* spins = figure(risk, "Spins until one of them");
+  ASSERT_TRUE(spins);
+  EXPECT_NEAR(spins->value.toDouble(), column("spins_to_end_mean"), 0.05);
 }
 
 // While the estimate runs the table takes its spins; Cancel stops it, and the
