@@ -66,7 +66,11 @@ void WindowFrame(benchmark::State& state) {
     table.keepEstimating();
   }
 }
-BENCHMARK(WindowFrame)->ArgName("estimating")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+BENCHMARK(WindowFrame)
+    ->ArgName("estimating")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 void WindowSpin(benchmark::State& state) {
@@ -80,7 +84,11 @@ void WindowSpin(benchmark::State& state) {
     table.keepEstimating();
   }
 }
-BENCHMARK(WindowSpin)->ArgName("estimating")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(WindowSpin)
+    ->ArgName("estimating")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

@@ -87,10 +87,10 @@ RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate, uint64_t 
        shareInterval(f.stopLoss),
        QStringLiteral("The share of sessions whose net result fell to the stop-loss.")},
       {QStringLiteral("Spins until one of them"), spinsFigure(f.spinsToEndMean),
-       std::isnan(f.spinsToEndLow) ? QString()
-                                   : QStringLiteral("%1 to %2")
-                                         .arg(spinsFigure(f.spinsToEndLow),
-                                              spinsFigure(f.spinsToEndHigh)),
+       std::isnan(f.spinsToEndLow)
+           ? QString()
+           : QStringLiteral("%1 to %2")
+                 .arg(spinsFigure(f.spinsToEndLow), spinsFigure(f.spinsToEndHigh)),
        QStringLiteral("The mean of the spins a session played until it ended (all %1 when "
                       "nothing ended it).")
            .arg(money(static_cast<int64_t>(spins)))},
@@ -106,16 +106,16 @@ void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine,
                        const session::RiskRequest& request) {
   const QString settings =
       describe(engine) +
-      QStringLiteral(".\nSessions of up to %1 spins on a fair wheel, as kelvora-sweep plays "
-                     "them (wheel seed %2, from %3).")
+      QStringLiteral(
+          ".\nSessions of up to %1 spins on a fair wheel, as kelvora-sweep plays "
+          "them (wheel seed %2, from %3).")
           .arg(money(static_cast<int64_t>(request.spins)))
           .arg(request.wheelSeed)
           .arg(
-               QDateTime::fromMSecsSinceEpoch(request.startMs).toString(QStringLiteral("HH:mm:ss")));
+              QDateTime::fromMSecsSinceEpoch(request.startMs).toString(QStringLiteral("HH:mm:ss")));
   window.start(settings, request.sessions, [request](RiskWindow::Progress& progress) {
     const session::RiskEstimate estimate = session::estimateRisk(
-        request, [&progress](uint64_t played, uint64_t) { progress.done = played; },
-        progress.stop);
+        request, [&progress](uint64_t played, uint64_t) { progress.done = played; }, progress.stop);
     return riskOutcome(estimate, request.spins);
   });
 }

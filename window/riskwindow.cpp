@@ -117,8 +117,8 @@ void RiskWindow::start(const QString& settings, uint64_t total, Estimate estimat
   cancel_->setEnabled(true);
   cancel_->show();
   showOutcome({});
-  played_->setText(QStringLiteral("Playing %1 sessions on a fair wheel\u2026").arg(money(
-      static_cast<int64_t>(total))));
+  played_->setText(QStringLiteral("Playing %1 sessions on a fair wheel\u2026")
+                       .arg(money(static_cast<int64_t>(total))));
   worker_ = std::make_unique<Worker>(std::move(estimate));
   poll_->start();
   adjustSize();
@@ -179,8 +179,8 @@ void RiskWindow::showOutcome(const Outcome& outcome) {
   played_->setText(
       outcome.cancelled
           ? QStringLiteral("Cancelled: the figures rest on the %1 sessions played").arg(sessions)
-          : outcome.sessions == 1 ? QStringLiteral("Played 1 session on a fair wheel")
-                                  : QStringLiteral("Played %1 sessions on a fair wheel").arg(sessions));
+      : outcome.sessions == 1 ? QStringLiteral("Played 1 session on a fair wheel")
+                              : QStringLiteral("Played %1 sessions on a fair wheel").arg(sessions));
   int row = 0;
   QFont bold = font();
   bold.setBold(true);
@@ -201,6 +201,7 @@ void RiskWindow::showOutcome(const Outcome& outcome) {
     ++row;
   }
   grid_->setColumnStretch(2, 1);
-  note_->setText(QStringLiteral("Beside each figure: where the true figure lies with 95% "
-                                "confidence, from the sessions played."));
+  note_->setText(
+      QStringLiteral("Beside each figure: where the true figure lies with 95% "
+                     "confidence, from the sessions played."));
 }

@@ -266,7 +266,7 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 void StatusLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // A refusal in the warm colour of the table's gold, apart from the counters.
-  painter.setPen(!reason_.isEmpty() ? (refusal_ ? kReasonColour : QColor(Qt::white))
+  painter.setPen(!reason_.isEmpty()    ? (refusal_ ? kReasonColour : QColor(Qt::white))
                  : !warning_.isEmpty() ? kReasonColour
                                        : toQColor(kelvora::colors::kSilver));
   painter.setFont(textFont());

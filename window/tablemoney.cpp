@@ -72,7 +72,7 @@ QString tableMoneyRefusal(const Engine& engine, const TableMoneyDialog::Values& 
     for (const AmountSetting& a : kAmounts)
       if (refused->setting == &settingOf(a.member))
         return QStringLiteral("%1: %2").arg(QString::fromLatin1(a.name),
-                                             QString::fromStdString(refused->reason));
+                                            QString::fromStdString(refused->reason));
     return QString::fromStdString(refused->reason);
   }
   return {};
@@ -121,7 +121,8 @@ struct Progression {
 };
 
 std::optional<Progression> progressionOf(const Engine& engine) {
-  if (kelvora::gameRules(engine).bettingSystem != kelvora::SettingUse::kApplies) return std::nullopt;
+  if (kelvora::gameRules(engine).bettingSystem != kelvora::SettingUse::kApplies)
+    return std::nullopt;
   const int system = engine.Betting_System.itemIndex();
   if (system != Engine::kMartingale && system != Engine::kDonald && system != Engine::kBlind)
     return std::nullopt;
@@ -200,12 +201,14 @@ QString goalText(const Engine& engine, Goal goal) {
   const QString net = signedMoney(netOf(engine));
   switch (goal) {
     case Goal::StopLoss:
-      return QStringLiteral("Stop-loss reached: the net result is %1, past the loss of %2 at "
-                            "which you meant to stop.\n\nYou may play on.")
+      return QStringLiteral(
+                 "Stop-loss reached: the net result is %1, past the loss of %2 at "
+                 "which you meant to stop.\n\nYou may play on.")
           .arg(net, money(engine.Stop_Loss.value()));
     case Goal::TakeProfit:
-      return QStringLiteral("Take-profit reached: the net result is %1, the gain of %2 at "
-                            "which you meant to stop.\n\nYou may play on.")
+      return QStringLiteral(
+                 "Take-profit reached: the net result is %1, the gain of %2 at "
+                 "which you meant to stop.\n\nYou may play on.")
           .arg(net, money(engine.Take_Profit.value()));
     case Goal::None:
       break;

@@ -61,7 +61,10 @@ AmountRead readAmount(const QString& name, const QString& text) {
 }
 
 TableMoneyDialog::TableMoneyDialog(const Values& values, Check check, QWidget* parent)
-    : QDialog(parent), check_(std::move(check)), atMax_(new QComboBox(this)), why_(new QLabel(this)) {
+    : QDialog(parent),
+      check_(std::move(check)),
+      atMax_(new QComboBox(this)),
+      why_(new QLabel(this)) {
   setObjectName(QStringLiteral("TableMoneyDialog"));
   setWindowTitle(QStringLiteral("Table and bankroll"));
   auto* form = new QFormLayout;
@@ -122,8 +125,7 @@ std::optional<TableMoneyDialog::Values> TableMoneyDialog::values() const {
 
 QString TableMoneyDialog::refusal() const {
   for (int k = 0; k < 4; ++k)
-    if (const AmountRead read = readAmount(nameOf(k), fields_[k]->text());
-        !read.refusal.isEmpty())
+    if (const AmountRead read = readAmount(nameOf(k), fields_[k]->text()); !read.refusal.isEmpty())
       return read.refusal;
   const std::optional<Values> v = values();
   return check_ && v ? check_(*v) : QString();

@@ -228,11 +228,9 @@ void TForm1::createCommands() {
   QAction* statistics = command("Statistics", QStringLiteral("Statistics\u2026"),
                                 QKeySequence(Qt::Key_F3), [this] { showStatistics(); });
   // Once the menu has closed: the dialog opens between events, as the others do.
-  QAction* tableMoney = command("TableAndBankroll", QStringLiteral("Table and bankroll\u2026"),
-                                QKeySequence(), [this] {
-                                  QMetaObject::invokeMethod(this, &TForm1::showTableMoney,
-                                                            Qt::QueuedConnection);
-                                });
+  QAction* tableMoney = command(
+      "TableAndBankroll", QStringLiteral("Table and bankroll\u2026"), QKeySequence(),
+      [this] { QMetaObject::invokeMethod(this, &TForm1::showTableMoney, Qt::QueuedConnection); });
   QAction* risk =
       command("Risk", QStringLiteral("Risk\u2026"), QKeySequence(), [this] { showRisk(); });
   // The standard key of a context menu, as the Menu key is; not an entry of it.
@@ -646,7 +644,8 @@ void TForm1::followGoals(bool tell) {
   int* told = goal == Goal::StopLoss     ? &stopLossTold_
               : goal == Goal::TakeProfit ? &takeProfitTold_
                                          : nullptr;
-  const int value = goal == Goal::StopLoss ? engine_->Stop_Loss.value() : engine_->Take_Profit.value();
+  const int value =
+      goal == Goal::StopLoss ? engine_->Stop_Loss.value() : engine_->Take_Profit.value();
   if (!told || *told == value) return;
   *told = value;
   if (!tell) return;
@@ -654,8 +653,8 @@ void TForm1::followGoals(bool tell) {
   QMetaObject::invokeMethod(
       this,
       [this, text] {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Kelvora"), text,
-                        QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
+                        this);
         box.setObjectName(QStringLiteral("GoalReached"));
         box.exec();
       },

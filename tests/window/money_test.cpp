@@ -163,8 +163,9 @@ TEST_F(AtTheTable, TheValuesTakenAreJournaledAndComeBackAfterAResume) {
     journal = first.journalPath();
   }
   const std::string text = readAll(journal);
-  for (const char* line : {" value Bankroll 1000 #", " value Stop_Loss 300 #",
-                           " value Take_Profit 500 #", " value Table_Max 64 #", " select At_Max 1 #"})
+  for (const char* line :
+       {" value Bankroll 1000 #", " value Stop_Loss 300 #", " value Take_Profit 500 #",
+        " value Table_Max 64 #", " select At_Max 1 #"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   TForm1 second(clock);
   second.setResumeAnswer([](const QString&) { return true; });
@@ -211,7 +212,8 @@ TEST_F(AtTheTable, TheStatusLineSaysWhenTheNextBetIsMoreThanTheBankrollLeft) {
   }
   EXPECT_EQ(warnings.join(QLatin1Char('|')), QStringLiteral("||"));
   ASSERT_EQ(engine.tally().netResult(), -126);
-  EXPECT_EQ(statusText(), QString::fromUtf8("The next bet, 18 × 8 = 144, is more than the 74 left"));
+  EXPECT_EQ(statusText(),
+            QString::fromUtf8("The next bet, 18 × 8 = 144, is more than the 74 left"));
   EXPECT_EQ(onTheTableShown(), QString()) << "the warning names it";
 }
 

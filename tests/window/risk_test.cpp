@@ -16,8 +16,8 @@
 #include "session/risk.h"
 #include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/sweep/command.h"
 #include "tests/window/form_fixture.h"
+#include "tools/sweep/command.h"
 #include "window/money.h"
 #include "window/riskwindow.h"
 #include "window/tablemoney.h"
@@ -111,8 +111,8 @@ TEST_F(Risk, ShowsTheFiguresOfTheRiskEstimateForTheSameSettings) {
   startRiskEstimate(risk, engine, asked);
   ASSERT_TRUE(waitFor(risk));
   const std::atomic<bool> never{false};
-  const session::RiskEstimate direct =
-      session::estimateRisk(asked, [](uint64_t, uint64_t) {}, never);
+  const session::RiskEstimate direct = session::estimateRisk(
+      asked, [](uint64_t, uint64_t) {}, never);
   const RiskWindow::Outcome expected = riskOutcome(direct, asked.spins);
   ASSERT_EQ(risk.outcome().figures.size(), expected.figures.size());
   for (size_t k = 0; k < expected.figures.size(); ++k) {
@@ -140,12 +140,12 @@ TEST_F(Risk, AgreesWithTheSweepForTheSameSettings) {
   const std::string csv = scratch.file("sweep.csv");
   std::ostringstream out, err;
   StandardFileSystem disk;
-  ASSERT_EQ(sweep::runSweep({"--sessions", "300", "--spins", "3000", "--wheel-seed", "0",
-                             "--start-time", std::to_string(kStartMs / 1000), "--bankroll", "500",
-                             "--stop-loss", "300", "--take-profit", "100", "--table-max", "32",
-                             "--csv", csv},
-                            out, err, kStartMs / 1000, false, disk),
-            0)
+  ASSERT_EQ(
+      sweep::runSweep({"--sessions", "300", "--spins", "3000", "--wheel-seed", "0", "--start-time",
+                       std::to_string(kStartMs / 1000), "--bankroll", "500", "--stop-loss", "300",
+                       "--take-profit", "100", "--table-max", "32", "--csv", csv},
+                      out, err, kStartMs / 1000, false, disk),
+      0)
       << err.str();
   std::istringstream lines(readAll(csv));
   std::string header, row;
@@ -201,9 +201,8 @@ TEST_F(Risk, RunsBesideTheTableAndStopsOnCancelSayingHowManySessionsItPlayed) {
   EXPECT_TRUE(risk.outcome().cancelled);
   EXPECT_GT(risk.outcome().sessions, 0u);
   EXPECT_LT(risk.outcome().sessions, 1'000'000u);
-  EXPECT_EQ(risk.summary(),
-            QStringLiteral("Cancelled: the figures rest on the %1 sessions played")
-                .arg(money(static_cast<int64_t>(risk.outcome().sessions))));
+  EXPECT_EQ(risk.summary(), QStringLiteral("Cancelled: the figures rest on the %1 sessions played")
+                                .arg(money(static_cast<int64_t>(risk.outcome().sessions))));
   EXPECT_FALSE(bar->isVisible());
 }
 
