@@ -525,13 +525,17 @@ void TForm1::notice(const QString& text) {
     noticeShower_(text);
     return;
   }
+  showBoxLater(QMessageBox::Warning, text, QStringLiteral("JournalNotice"));
+}
+
+void TForm1::showBoxLater(int icon, const QString& text, const QString& name) {
   // Once the window is up and the event under way has unwound.
   QMetaObject::invokeMethod(
       this,
-      [this, text] {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
-                        this);
-        box.setObjectName(QStringLiteral("JournalNotice"));
+      [this, icon, text, name] {
+        QMessageBox box(static_cast<QMessageBox::Icon>(icon), QStringLiteral("Kelvora"), text,
+                        QMessageBox::Ok, this);
+        box.setObjectName(name);
         box.exec();
       },
       Qt::QueuedConnection);
@@ -649,16 +653,7 @@ void TForm1::followGoals(bool tell) {
   if (!told || *told == value) return;
   *told = value;
   if (!tell) return;
-  const QString text = goalText(*engine_, goal);
-  QMetaObject::invokeMethod(
-      this,
-      [this, text] {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
-                        this);
-        box.setObjectName(QStringLiteral("GoalReached"));
-        box.exec();
-      },
-      Qt::QueuedConnection);
+  showBoxLater(QMessageBox::Information, goalText(*engine_, goal), QStringLiteral("GoalReached"));
 }
 
 void TForm1::showRisk() {

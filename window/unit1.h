@@ -191,6 +191,8 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // is ended and a new one begun.
   void offerResume(kelvora::session::Resume& last);
   void notice(const QString& text);
+  // A message box (of QMessageBox::Icon `icon`, named `name`) between events.
+  void showBoxLater(int icon, const QString& text, const QString& name);
   // A stop-loss or take-profit just reached is said once, in a box over the
   // table (with `tell`; else only noted as said).
   void followGoals(bool tell);

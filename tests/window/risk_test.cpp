@@ -99,9 +99,10 @@ TEST_F(Risk, FlatBetsReachTheGoalAsTheGamblersRuinSays) {
   EXPECT_GE(spinBounds[1].remove(QLatin1Char(',')).toDouble(), meanSpins);
 }
 
-// The window shows the figures of the one risk estimate, in its words, for
-// the same request: the same code as the sweep's sessions.
-TEST_F(Risk, ShowsTheFiguresOfTheRiskEstimateForTheSameSettings) {
+// The window shows the figures of the one risk estimate, in its words, and
+// they are kelvora-sweep's for the same settings, sessions, spins, wheel
+// seed and start time.
+TEST_F(Risk, ShowsTheRiskEstimateAndAgreesWithTheSweepForTheSameSettings) {
   ASSERT_TRUE(engine.userSetValue(engine.Bankroll, 500));
   ASSERT_TRUE(engine.userSetValue(engine.Stop_Loss, 300));
   ASSERT_TRUE(engine.userSetValue(engine.Take_Profit, 100));
@@ -110,31 +111,18 @@ TEST_F(Risk, ShowsTheFiguresOfTheRiskEstimateForTheSameSettings) {
   RiskWindow& risk = window();
   startRiskEstimate(risk, engine, asked);
   ASSERT_TRUE(waitFor(risk));
-  const std::atomic<bool> never{false};
-  const session::RiskEstimate direct = session::estimateRisk(
-      asked, [](uint64_t, uint64_t) {}, never);
-  const RiskWindow::Outcome expected = riskOutcome(direct, asked.spins);
-  ASSERT_EQ(risk.outcome().figures.size(), expected.figures.size());
-  for (size_t k = 0; k < expected.figures.size(); ++k) {
-    EXPECT_EQ(risk.outcome().figures[k].value, expected.figures[k].value)
-        << expected.figures[k].name.toStdString();
-    EXPECT_EQ(risk.outcome().figures[k].interval, expected.figures[k].interval)
-        << expected.figures[k].name.toStdString();
-  }
   EXPECT_EQ(risk.outcome().sessions, 300u);
-}
-
-// The window's figures are kelvora-sweep's for the same settings, sessions,
-// spins, wheel seed and start time.
-TEST_F(Risk, AgreesWithTheSweepForTheSameSettings) {
-  ASSERT_TRUE(engine.userSetValue(engine.Bankroll, 500));
-  ASSERT_TRUE(engine.userSetValue(engine.Stop_Loss, 300));
-  ASSERT_TRUE(engine.userSetValue(engine.Take_Profit, 100));
-  ASSERT_TRUE(engine.userSetValue(engine.Table_Max, 32));
-  const session::RiskRequest asked = request(300, 3000);
-  RiskWindow& risk = window();
-  startRiskEstimate(risk, engine, asked);
-  ASSERT_TRUE(waitFor(risk));
+  const std::atomic<bool> never{false};
+  const RiskWindow::Outcome direct = riskOutcome(session::estimateRisk(
+                                                     asked, [](uint64_t, uint64_t) {}, never),
+                                                 asked.spins);
+  ASSERT_EQ(risk.outcome().figures.size(), direct.figures.size());
+  for (size_t k = 0; k < direct.figures.size(); ++k) {
+    EXPECT_EQ(risk.outcome().figures[k].value, direct.figures[k].value)
+        << direct.figures[k].name.toStdString();
+    EXPECT_EQ(risk.outcome().figures[k].interval, direct.figures[k].interval)
+        << direct.figures[k].name.toStdString();
+  }
 
   ScratchDir scratch("kelvora-risk-sweep");
   const std::string csv = scratch.file("sweep.csv");
