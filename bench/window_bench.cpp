@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's frame time, with and without "Risk…" estimating beside it on
-// the cores it takes (all but one), on Qt's offscreen platform:
+// The window's frame time, with and without "Risk…" estimating beside it, on
+// Qt's offscreen platform, the estimate on one thread as on a 2-core machine
+// (the window takes all cores but one):
 // - one frame: the whole form painted;
 // - one spin: a cell clicked and its lighting run played to its end on
 //   virtual time, the form painted after every tick, as the player sees it.
@@ -40,8 +41,10 @@ struct Table {
     keepEstimating();
   }
   void keepEstimating() {
-    if (risk && !risk->running())
-      startRiskEstimate(*risk, form.engine(), riskRequestOf(form.engine(), kStartMs));
+    if (!risk || risk->running()) return;
+    kelvora::session::RiskRequest request = riskRequestOf(form.engine(), kStartMs);
+    request.jobs = 1;
+    startRiskEstimate(*risk, form.engine(), request);
   }
   void finishRun() {
     const kelvora::Engine& e = form.engine();
