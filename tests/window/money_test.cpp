@@ -304,5 +304,35 @@ TEST_F(AtTheTable, AStopLossReachedIsSaidOnceAndPlayGoesOn) {
   EXPECT_EQ(engine.NumbersList.count(), 9) << "every spin was entered";
 }
 
+// A goal said before the session was resumed is not said again after it,
+// nor on the spins that follow; a new stop-loss is a new goal.
+TEST_F(AtTheTable, AGoalSaidIsNotSaidAgainAfterAResume) {
+  ScratchDir scratch("kelvora-goals");
+  scratch.holdHomes();
+  auto lose = [this](TForm1& f) {
+    return answeringMessageBoxes([&] {
+      f.engine().userClickNumber(darkCellOf(f.engine()));
+      finishRunOf(f.engine());
+    });
+  };
+  {
+    TForm1 first(clock);
+    first.beginSession();
+    ASSERT_EQ(fillTableMoney(first, {{"", "20", "", ""}}), QString());
+    for (int n : {1, 2, 3, 4, 5}) first.engine().userClickNumber(n);
+    finishRunOf(first.engine());
+    lose(first);
+    ASSERT_TRUE(lose(first).shown) << "-54 is past the stop-loss of 20";
+  }
+  TForm1 second(clock);
+  second.setResumeAnswer([](const QString&) { return true; });
+  const SeenBox atResume = answeringMessageBoxes([&] { second.beginSession(); });
+  EXPECT_FALSE(atResume.shown) << atResume.text.toStdString();
+  EXPECT_FALSE(lose(second).shown) << "said before the resume";
+  ASSERT_EQ(fillTableMoney(second, {{"", "100", "", ""}}), QString());
+  EXPECT_TRUE(lose(second).text.startsWith(QStringLiteral("Stop-loss reached")))
+      << "-126 is past the new stop-loss of 100: said once the change is made";
+}
+
 }  // namespace
 }  // namespace kelvora::testing
