@@ -69,32 +69,31 @@ void Engine::Calc_BetClick() {
       if (row) Bet.setCaption(*row);
       throw TableEndError(Bet.caption());
     }
-    Bet.setNumber(*rowValue * Initial_Bet.value());
-    holdToTableMax(system == kMartingale ? System_Martingale : System_Donald, stepBefore);
+    Bet.setNumber(heldToTableMax(*rowValue * Initial_Bet.value(),
+                                 system == kMartingale ? System_Martingale : System_Donald,
+                                 stepBefore));
   }
   if (rules.sequentialSettings()) Calc_Bet_SequentialClick();
 }
 
-void Engine::holdToTableMax(const NumberList& table, int32_t stepBefore) {
+int64_t Engine::heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore) {
   // With no maximum set nothing here runs, and play is as it always was.
   const int64_t max = Table_Max.value();
-  if (max == 0) return;
+  if (max == 0 || bet <= max) return bet;
   const int64_t initial = Initial_Bet.value();
-  if (betShown() <= max) return;
   if (At_Max.itemIndex() == kStay) {
     // Counted as the progression comes up against the maximum, not again on
     // every bet it holds there.
     const std::optional<int64_t> before = TryStrToInt64(table.line(stepBefore));
     if (!before || *before * initial <= max) tally_.tableMaxHit();
-    Bet.setNumber(max);
-    return;
+    return max;
   }
   tally_.tableMaxHit();
   Progression_Step = 0;
   const std::optional<int64_t> first = TryStrToInt64(table.line(0));
   const int64_t restart = first ? *first * initial : max;
   // A maximum below the first row (the initial bet raised past it) holds the bet there.
-  Bet.setNumber(restart <= max ? restart : max);
+  return restart <= max ? restart : max;
 }
 
 int64_t Engine::nextBetCost() const {

@@ -566,9 +566,10 @@ class Engine : private ControlSink, public EngineInput {
   }
   // The bet shown, as a number; a Bet that shows no number fails as reading its text does.
   int64_t betShown() const;
-  // The rule at the table maximum, after the progression wrote its bet from
-  // the row of `table` it moved to from `stepBefore`.
-  void holdToTableMax(const NumberList& table, int32_t stepBefore);
+  // The rule at the table maximum: the bet to show for `bet`, the
+  // progression's next from the row of `table` it moved to from
+  // `stepBefore` (on a start over, Progression_Step goes back to 0).
+  int64_t heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore);
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A
   // number outside 0 to 36 changes nothing.
   void lightMark(int n);
