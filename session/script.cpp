@@ -220,6 +220,19 @@ Script parseScript(std::string text, const Engine& engine) {
   return script;
 }
 
+std::vector<uint8_t> spinsOf(const Script& script) {
+  std::vector<uint8_t> spins;
+  spins.reserve(static_cast<size_t>(script.size()));
+  for (const Event& event : script) {
+    if (event.kind != EventKind::Spin)
+      throw ScriptError("line " + std::to_string(event.line) + ": " + quoted(event.input) +
+                        " is not a spin: a numbers log holds numbers from 0 to 36 and nothing "
+                        "else");
+    spins.push_back(static_cast<uint8_t>(event.value));
+  }
+  return spins;
+}
+
 void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs,
                          std::string_view option) {
   if (spins == 0 || (pauseMs == 0 && startMs <= kLatestMs)) return;

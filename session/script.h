@@ -109,6 +109,11 @@ class Script {
 // engine's controls. Throws ScriptError("line K: ...") for the first bad line.
 Script parseScript(std::string text, const Engine& engine);
 
+// The spins of a numbers log or a published permanence (a script of spins
+// alone), one byte each, in their order. Throws ScriptError("line K: ...")
+// at the first event that is not a spin.
+std::vector<uint8_t> spinsOf(const Script& script);
+
 // Refuses a script whose events would run past kLatestMs when the first
 // starts at `startMs` and each later one `pauseMs` after the previous one is
 // done, a wait being done MS after it starts: ScriptError("line K: ...") for

@@ -85,10 +85,11 @@ std::string testFinding(const WheelTests& tests, TestId test) {
          grouped(found.counts[1]) + " and " + grouped(found.counts[2]) + " times";
 }
 
-std::string verdictText(const Figures& figures) {
+std::string verdictText(const Figures& figures, SpinsFrom from) {
   switch (figures.verdict) {
     case VerdictKind::NoSpins:
-      return "No spins yet: nothing to test";
+      return from == SpinsFrom::Log ? "No spins in this log: nothing to test"
+                                    : "No spins yet: nothing to test";
     case VerdictKind::TooFewSpins:
       return "Too few spins to test the wheel: " + spinsText(figures.spins) +
              (figures.spins == 1 ? " gives " : " give ") +

@@ -27,10 +27,14 @@ std::string pText(double p);
 // "17", "17 and 23", "0, 17 and 23", "all 37 numbers", "17, 23, 31 and 4 more".
 std::string numbersText(PocketSet numbers);
 
+// Where the spins come from: a session under way (which may have none yet)
+// or a log read whole.
+enum class SpinsFrom : uint8_t { Session, Log };
+
 // The one line: "Nothing in these 1,461 spins is more than chance", "These
 // spins differ from a fair wheel: χ² = 53.3, p = 0.032" (the p-value of the
 // test that found it, corrected for the seven), or why no test was made.
-std::string verdictText(const Figures& figures);
+std::string verdictText(const Figures& figures, SpinsFrom from = SpinsFrom::Session);
 // How the verdict is reached, in a sentence.
 inline constexpr std::string_view kVerdictRule =
     "The verdict rests on seven tests of a fair wheel, their p-values corrected together by "
@@ -45,6 +49,9 @@ inline constexpr std::string_view kZeroEndsRuns =
 // 300 and 280 times".
 std::string testFinding(const WheelTests& tests, TestId test);
 
+// How the power figures are computed, as their heading.
+inline constexpr std::string_view kPowerMethod =
+    "Power, computed by the non-central χ² with 36 degrees of freedom";
 // The two lines of the power: the spins needed for a pocket at 1/35, and for
 // the bias these spins suggest (or why there is none to size).
 std::array<std::string, 2> powerTexts(const Figures& figures);

@@ -39,9 +39,10 @@ class LogSaveDialog {
   std::optional<std::string> choose(const kelvora::SaveDialog& dialog, int64_t nowMs,
                                     QWidget* parent);
 
- private:
-  // Where a first save opens.
+  // Where a first save opens, and a log to read is looked for.
   QString folder() const;
+
+ private:
   static std::optional<std::string> show(kelvora::SaveDialog& offer, QWidget* parent);
 
   QString lastFolder_;

@@ -2,11 +2,13 @@
 #include "window/statisticswindow.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,6 +34,8 @@ const QColor kBlack(0, 0, 0);
 const QColor kGreen(0, 128, 0);
 const QColor kDiffers(240, 140, 90);  // the verdict's colours
 const QColor kChance(150, 215, 150);
+// What a window manager's title bar and borders take, about.
+const QSize kFrameAllowance(16, 40);
 
 // How far a count is from expected, as a colour: grey at none, to red above
 // and blue below, full at 3 standard deviations.
@@ -64,16 +68,21 @@ QString zValue(double z) {
   return text(stats::zValue(z));
 }
 
+// A count grouped by thousands, as the verdict writes it: "21,964".
+QString count(int64_t n) {
+  return text(stats::grouped(n));
+}
+
 // What a number's cell tells when the pointer rests on it.
 QString numberTip(const stats::Figures& figures, int n) {
   const stats::NumberFigures& f = figures.numbers[static_cast<size_t>(n)];
   return QStringLiteral("%1: %2 hits, %3 expected, z %4\n%5 spins since last seen, longest gap %6")
       .arg(n)
-      .arg(f.hits)
+      .arg(count(f.hits))
       .arg(text(stats::decimal(f.expected, 1)))
       .arg(zValue(f.z))
-      .arg(f.sinceSeen)
-      .arg(f.longestGap);
+      .arg(count(f.sinceSeen))
+      .arg(count(f.longestGap));
 }
 
 // A cell: its heat, a band of the pocket's colour along its top, the number
@@ -95,7 +104,7 @@ void drawCell(QPainter& p, const QRectF& cell, const stats::Figures& figures, in
   p.setFont(arial(std::max(8, static_cast<int>(size * 0.55))));
   p.setPen(kText);
   p.drawText(inside.adjusted(0, inside.height() * 2 / 3 - 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-             QString::number(f.hits));
+             count(f.hits));
 }
 
 // The numbers as the table lays them out: zero on the left, then twelve
@@ -202,7 +211,7 @@ class WheelView : public QWidget {
       p.drawLine(QPointF(at * w + 2, line), QPointF(end * w - 2, line));
       const QRectF label(at * w + 2, above ? 0 : line + 2, (end - at) * w - 4, 16);
       const QString name = text(stats::group(id).name);
-      const QString full = QStringLiteral("%1  %2  z %3").arg(name).arg(c.hits).arg(zValue(c.z));
+      const QString full = QStringLiteral("%1  %2  z %3").arg(name, count(c.hits), zValue(c.z));
       p.setFont(arial(11));
       p.setPen(kText);
       const QString shown = p.fontMetrics().horizontalAdvance(full) <= label.width() ? full : name;
@@ -248,7 +257,7 @@ QString groupsText(const stats::Figures& figures) {
                  QStringLiteral("</tr>");
   for (const stats::Group& group : stats::kGroups) {
     const stats::Count& c = figures.groups[static_cast<size_t>(group.id)];
-    html += QStringLiteral("<tr>") + cell(rich(group.name)) + cell(QString::number(c.hits), true) +
+    html += QStringLiteral("<tr>") + cell(rich(group.name)) + cell(count(c.hits), true) +
             cell(rich(stats::decimal(c.expected, 1)), true) + zCell(c.z) + QStringLiteral("</tr>");
   }
   return html + QStringLiteral("</table>");
@@ -281,25 +290,32 @@ QString runsText(const stats::Figures& figures) {
   html +=
       QStringLiteral("</table><p style=\"color:%1\">Zero ends every run.</p>").arg(kQuiet.name());
 
-  html += heading(QStringLiteral("Sleepers")) + QStringLiteral("<table><tr>") + cell(QString()) +
+  html += heading(QStringLiteral("Sleepers"));
+  // Before the first spin no number sleeps: a list of them all at 0 would
+  // say each had just come.
+  if (figures.spins == 0)
+    return html + QStringLiteral("<p style=\"color:%1\">None: no spins.</p>").arg(kQuiet.name());
+  html += QStringLiteral("<table><tr>") + cell(QString()) +
           cell(QStringLiteral("spins since seen"), true) +
           cell(QStringLiteral("longest gap"), true) + QStringLiteral("</tr>");
   const std::array<int, stats::kPockets> order = stats::sleepers(figures);
   for (size_t i = 0; i < 8; ++i) {
     const stats::NumberFigures& f = figures.numbers[static_cast<size_t>(order[i])];
     html += QStringLiteral("<tr>") + cell(QString::number(order[i])) +
-            cell(QString::number(f.sinceSeen), true) + cell(QString::number(f.longestGap), true) +
+            cell(count(f.sinceSeen), true) + cell(count(f.longestGap), true) +
             QStringLiteral("</tr>");
   }
   return html + QStringLiteral("</table>");
 }
 
-QString testsText(const stats::Figures& figures) {
+QString testsText(const stats::Figures& figures, stats::SpinsFrom from) {
   QString html = heading(QStringLiteral("Tests of a fair wheel"));
   if (!figures.tests) {
-    return html + QStringLiteral("<p style=\"color:%1\">None yet: they need %2 spins.</p>")
-                      .arg(kQuiet.name())
-                      .arg(stats::kFewestSpinsToTest);
+    const QString none = from == stats::SpinsFrom::Log
+                             ? QStringLiteral("None: they need %1 spins.")
+                             : QStringLiteral("None yet: they need %1 spins.");
+    return html + QStringLiteral("<p style=\"color:%1\">").arg(kQuiet.name()) +
+           none.arg(stats::kFewestSpinsToTest) + QStringLiteral("</p>");
   }
   const stats::WheelTests& tests = *figures.tests;
   html += QStringLiteral("<table><tr>") + cell(QString()) + cell(QStringLiteral("p"), true) +
@@ -321,16 +337,31 @@ QString testsText(const stats::Figures& figures) {
               "Hottest: %3, %4 hits (%5 expected)<br>"
               "Corrected by Holm's method for the seven</p>")
               .arg(kQuiet.name(), rich(stats::decimal(tests.pockets.chiSquared, 1)),
-                   rich(stats::numbersText(hottest.numbers)), QString::number(hottest.hits),
+                   rich(stats::numbersText(hottest.numbers)), count(hottest.hits),
                    rich(stats::decimal(hottest.expected, 1)));
   return html;
 }
 
 }  // namespace
 
-StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+StatisticsWindow::StatisticsWindow(QWidget* parent)
+    : StatisticsWindow(parent, QStringLiteral("Statistics"), stats::SpinsFrom::Session) {
   setObjectName(QStringLiteral("Statistics"));
-  setWindowTitle(QStringLiteral("Statistics"));
+  showFigures();
+}
+
+StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& name,
+                                   const stats::SpinCounts& counts)
+    : StatisticsWindow(parent, QStringLiteral("Statistics of %1").arg(name),
+                       stats::SpinsFrom::Log) {
+  setObjectName(QStringLiteral("StatisticsOfALog"));
+  counts_ = counts;
+  showFigures();
+}
+
+StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& title, stats::SpinsFrom from)
+    : QWidget(parent, Qt::Tool), from_(from) {
+  setWindowTitle(title);
   setAccessibleName(windowTitle());
   QPalette colours = palette();
   colours.setColor(QPalette::Window, kBackground);
@@ -339,30 +370,35 @@ StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
   setPalette(colours);
   setAutoFillBackground(true);
   setFont(arial(12));
-  setMinimumSize(640, 520);
-  resize(900, 680);
-  // Beside the table, where the screen has room, rather than over it.
-  if (parent) {
-    const QRect form = parent->frameGeometry();
-    const QPoint beside = form.topRight() + QPoint(8, 0);
-    if (const QScreen* screen = parent->screen();
-        screen && screen->availableGeometry().contains(QRect(beside, size())))
-      move(beside);
-  }
 
-  auto* layout = new QVBoxLayout(this);
+  // Everything lies on one page that scrolls where the window is smaller
+  // than it needs, so a small screen cuts nothing off.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("StatisticsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* page = new QWidget(scroll);
+  page->setObjectName(QStringLiteral("StatisticsPage"));
+  page->setAutoFillBackground(true);
+  page->setPalette(colours);
+  scroll->setWidget(page);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(12, 10, 12, 10);
   layout->setSpacing(8);
-  verdict_ = new QLabel(this);
+  verdict_ = new QLabel(page);
   verdict_->setObjectName(QStringLiteral("Verdict"));
   verdict_->setFont(arial(17, true));
   verdict_->setWordWrap(true);
-  details_ = new QLabel(this);
+  details_ = new QLabel(page);
   details_->setObjectName(QStringLiteral("VerdictDetails"));
   details_->setWordWrap(true);
   details_->setFont(arial(12));
-  board_ = new BoardView(figures_, this);
-  wheel_ = new WheelView(figures_, this);
+  board_ = new BoardView(figures_, page);
+  wheel_ = new WheelView(figures_, page);
   layout->addWidget(verdict_);
   layout->addWidget(details_);
   layout->addWidget(board_, 1);
@@ -370,7 +406,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
   auto* legend = new QLabel(
       QStringLiteral("Red: more hits than a fair wheel gives; blue: fewer; full colour at 3 "
                      "standard deviations (z). Among 37 numbers, one or two beyond 2 are usual."),
-      this);
+      page);
   legend->setObjectName(QStringLiteral("StatisticsLegend"));
   legend->setWordWrap(true);
   QPalette quiet = legend->palette();
@@ -380,15 +416,31 @@ StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
 
   auto* columns = new QHBoxLayout;
   columns->setSpacing(16);
-  groups_ = panel(QStringLiteral("StatisticsGroups"), this);
-  runs_ = panel(QStringLiteral("StatisticsRuns"), this);
-  tests_ = panel(QStringLiteral("StatisticsTests"), this);
+  groups_ = panel(QStringLiteral("StatisticsGroups"), page);
+  runs_ = panel(QStringLiteral("StatisticsRuns"), page);
+  tests_ = panel(QStringLiteral("StatisticsTests"), page);
   columns->addWidget(groups_);
   columns->addWidget(runs_);
   columns->addWidget(tests_);
   tests_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   layout->addLayout(columns);
-  showFigures();
+
+  setMinimumSize(360, 240);
+  // As large as the page wants, within the screen; beside the table (right
+  // of it, else left) where the screen has room, rather than over it.
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  resize(QSize(900, 700).boundedTo(room.size() - kFrameAllowance));
+  if (parent) {
+    const QRect form = parent->frameGeometry();
+    const QSize frame = size() + kFrameAllowance;
+    for (const QPoint& beside :
+         {form.topRight() + QPoint(8, 0), form.topLeft() - QPoint(frame.width() + 8, 0)}) {
+      if (!room.contains(QRect(beside, frame))) continue;
+      move(beside);
+      break;
+    }
+  }
 }
 
 void StatisticsWindow::follow(const kelvora::NumberList& log) {
@@ -404,7 +456,7 @@ QString StatisticsWindow::verdict() const {
 
 void StatisticsWindow::showFigures() {
   figures_ = stats::figuresOf(counts_);
-  verdict_->setText(text(stats::verdictText(figures_)));
+  verdict_->setText(text(stats::verdictText(figures_, from_)));
   QColor colour = kText;
   if (figures_.verdict == stats::VerdictKind::Differs) colour = kDiffers;
   if (figures_.verdict == stats::VerdictKind::Chance) colour = kChance;
@@ -415,12 +467,13 @@ void StatisticsWindow::showFigures() {
   QString details;
   if (figures_.tests) details = text(stats::kVerdictRule) + QStringLiteral("\n");
   const std::array<std::string, 2> power = stats::powerTexts(figures_);
-  details += text(power[0]) + QStringLiteral(".\n") + text(power[1]) + QStringLiteral(".");
+  details += text(stats::kPowerMethod) + QStringLiteral(": ") + text(power[0]) +
+             QStringLiteral(".\n") + text(power[1]) + QStringLiteral(".");
   details_->setText(details);
 
   groups_->setText(groupsText(figures_));
   runs_->setText(runsText(figures_));
-  tests_->setText(testsText(figures_));
+  tests_->setText(testsText(figures_, from_));
   board_->update();
   wheel_->update();
 }

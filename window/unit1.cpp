@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,6 +29,8 @@
 #include "session/journal_file.h"
 #include "session/recorder.h"
 #include "session/resume.h"
+#include "session/script.h"
+#include "session/script_text.h"
 #include "session/risk.h"
 #include "session/version.h"
 #include "window/artwork.h"
@@ -227,6 +231,9 @@ void TForm1::createCommands() {
                            [this] { showSessionChart(); });
   QAction* statistics = command("Statistics", QStringLiteral("Statistics\u2026"),
                                 QKeySequence(Qt::Key_F3), [this] { showStatistics(); });
+  QAction* statisticsOfALog =
+      command("StatisticsOfALog", QStringLiteral("Statistics of a log\u2026"), QKeySequence(),
+              [this] { showStatisticsOfALog(); });
   // Once the menu has closed: the dialog opens between events, as the others do.
   QAction* tableMoney = command(
       "TableAndBankroll", QStringLiteral("Table and bankroll\u2026"), QKeySequence(),
@@ -246,6 +253,7 @@ void TForm1::createCommands() {
   menu_->addAction(save);
   menu_->addAction(chart);
   menu_->addAction(statistics);
+  menu_->addAction(statisticsOfALog);
   menu_->addAction(tableMoney);
   menu_->addAction(risk);
   menu_->addSeparator();
@@ -629,6 +637,40 @@ void TForm1::showStatistics() {
   statistics_->raise();
 }
 
+void TForm1::showStatisticsOfALog() {
+  std::optional<std::string> path;
+  if (logChooser_) {
+    path = logChooser_();
+  } else {
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Statistics of a log"), saveDialog_.folder(),
+        QStringLiteral("Numbers logs (*.txt *.csv);;All files (*)"));
+    if (!chosen.isEmpty()) path = QFile::encodeName(chosen).toStdString();
+  }
+  if (!path || path->empty()) return;
+  const QString name = QFileInfo(QFile::decodeName(path->c_str())).fileName();
+  auto refuse = [this](const QString& what, const char* reason) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Statistics of a log"), what,
+                    QMessageBox::Ok, this);
+    box.setInformativeText(QString::fromUtf8(reason));
+    box.exec();
+  };
+  std::vector<uint8_t> spins;
+  try {
+    // As kelvora-replay reads a numbers log, with the same bound.
+    spins = session::spinsOf(session::parseScript(
+        session::readScriptFile(*path, kelvora::standardFileSystem()), *engine_));
+  } catch (const session::CannotRead& e) {
+    refuse(QStringLiteral("%1 cannot be read.").arg(name), e.what());
+    return;
+  } catch (const session::ScriptError& e) {
+    refuse(QStringLiteral("%1 is not a numbers log.").arg(name), e.what());
+    return;
+  }
+  auto* window = new StatisticsWindow(this, name, kelvora::stats::SpinCounts(spins));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  window->raise();
 void TForm1::showTableMoney() {
   // Not from inside a save, whose dialog runs within an event of the engine.
   if (savingLog_) return;

@@ -97,6 +97,16 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   void showSessionChart();
   // "Statistics…" (F3): the wheel's figures of the session, following each spin.
   void showStatistics();
+  // "Statistics of a log…": the same figures of a saved numbers log or a
+  // published permanence, chosen in an open-file dialog and read as
+  // kelvora-replay reads it, in a window of its own; a file that is not one
+  // is refused in a message box with the reader's reason and line.
+  void showStatisticsOfALog();
+  // Answers the open-file dialog of showStatisticsOfALog without showing it
+  // (tests): the path chosen, or nothing (cancelled). An empty one puts the
+  // Qt dialog back.
+  using LogChooser = std::function<std::optional<std::string>()>;
+  void setLogChooser(LogChooser chooser) { logChooser_ = std::move(chooser); }
   // "Table and bankroll…": the player's money and the table's limit, entered
   // as the player's own changes once the dialog takes them.
   void showTableMoney();
@@ -251,4 +261,5 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   bool painted_ = false;
   ResumeAnswer resumeAnswer_;
   NoticeShower noticeShower_;
+  LogChooser logChooser_;
 };

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "stats/fairness.h"
+#include "stats/figures.h"
 #include "tests/stats/exact.h"
 
 namespace kelvora::stats {
@@ -98,21 +99,68 @@ TEST(HottestPocket, CorrectedPValueIsUniformOnFairLogsWhereTheNaiveOneIsNot) {
   EXPECT_GT(static_cast<double>(naiveBelow5) / kLogs, 0.75);
 }
 
+// The share of 2,000 simulated logs of `spins` from a wheel of `chances` in
+// which Pearson's chi-squared finds the bias at 5%.
+// The shares of simulated logs of `spins` spins drawn at `chances` in which
+// Pearson's chi-squared at 5%, and the verdict, find the wheel unfair.
+struct SharesFound {
+  double byPockets = 0;
+  double byVerdict = 0;
+};
+SharesFound sharesFound(int64_t spins, const std::array<double, kPockets>& chances, uint64_t seed) {
+  constexpr int kLogs = 2000;
+  std::mt19937_64 rng(seed);
+  int byPockets = 0;
+  int byVerdict = 0;
+  for (int i = 0; i < kLogs; ++i) {
+    const WheelTests tests = testWheel(drawLog(spins, chances, rng));
+    byPockets += tests.pockets.p <= 0.05;
+    byVerdict += tests.differs;
+  }
+  return {static_cast<double>(byPockets) / kLogs, static_cast<double>(byVerdict) / kLogs};
+}
+
 // The spins the power figure names find a pocket at 1/35 with Pearson's
 // chi-squared at 5% in about 80% of simulated logs. A non-centrality off by
 // a factor (a missing 1/37, the wrong pocket chance) or the wrong level or
-// degrees of freedom moves this far outside the tolerance.
+// degrees of freedom moves this far outside the tolerance. The verdict, whose
+// hottest-pocket test looks for just such a pocket, finds it in about 94% of
+// the same logs (the manual page of kelvora-replay says so).
 TEST(Power, SpinsNamedFindAPocketAt1in35EightTimesInTen) {
   const std::array<double, kPockets> chances = onePocketAt1in35();
   const std::optional<int64_t> spins = spinsToFind(noncentralityPerSpin(chances));
   ASSERT_TRUE(spins);
   EXPECT_GT(*spins, 100'000);  // "a real bias needs hundreds of thousands of spins"
-  constexpr int kLogs = 2000;
-  std::mt19937_64 rng(35);
-  int found = 0;
-  for (int i = 0; i < kLogs; ++i)
-    found += testWheel(drawLog(*spins, chances, rng)).pockets.p <= 0.05;
-  EXPECT_NEAR(static_cast<double>(found) / kLogs, 0.80, 0.035) << *spins << " spins";
+  const SharesFound found = sharesFound(*spins, chances, 35);
+  EXPECT_NEAR(found.byPockets, 0.80, 0.035) << *spins << " spins";
+  EXPECT_NEAR(found.byVerdict, 0.94, 0.02) << *spins << " spins";
+}
+
+// The figure for the bias a log suggests: a wheel with a bias of that size
+// (its non-centrality a spin, chi-squared less 36 over the log's spins, put on
+// one pocket) is found by Pearson's chi-squared at 5% in about 80% of
+// simulated logs of the spins it names. A log of 1,000 of each number and
+// 1,250 of 17 (37,250 spins; chi-squared 60.4), a bias of 15% on one pocket,
+// slight enough for the non-central approximation to hold as it does at 1/35
+// (with one pocket half as likely again, at 2,900 spins, it gives 76%).
+TEST(Power, SpinsNamedForTheBiasALogSuggestsFindABiasOfThatSizeEightTimesInTen) {
+  constexpr int64_t kEach = 1000, kHot = 1250, kSpins = 36 * kEach + kHot;
+  SpinCounts counts;
+  for (int64_t h = 0; h < kEach; ++h)
+    for (int n = 0; n < kPockets; ++n)
+      if (n != 17) counts.add(n);
+  for (int64_t h = 0; h < kHot; ++h) counts.add(17);
+  const std::optional<int64_t> spins = figuresOf(counts).power.spinsForBiasSuggested;
+  ASSERT_TRUE(spins);
+  const double e = static_cast<double>(kSpins) / 37;
+  const double chiSquared = (36 * (kEach - e) * (kEach - e) + (kHot - e) * (kHot - e)) / e;
+  const double perSpin = (chiSquared - 36) / kSpins;
+  // Pocket 17 at q, the others alike: 37 (q - 1/37)^2 (1 + 1/36) a spin.
+  const double q = 1.0 / 37 + std::sqrt(perSpin / (37.0 * 37 / 36));
+  std::array<double, kPockets> chances;
+  chances.fill((1 - q) / 36);
+  chances[17] = q;
+  EXPECT_NEAR(sharesFound(*spins, chances, 17).byPockets, 0.80, 0.035) << *spins << " spins";
 }
 
 // The verdict lets a fair wheel through as unfair at most 5% of the time,

@@ -80,6 +80,10 @@ TEST(Verdict, SaysWhyNoTestIsMade) {
     EXPECT_EQ(figures.verdict, c.kind) << c.name;
     EXPECT_EQ(verdictText(figures), c.text) << c.name;
     EXPECT_EQ(figures.tests.has_value(), c.kind == VerdictKind::Chance) << c.name;
+    // A log read whole has no "yet"; with spins it reads as a session does.
+    EXPECT_EQ(verdictText(figures, SpinsFrom::Log),
+              c.spins == 0 ? "No spins in this log: nothing to test" : c.text)
+        << c.name;
   }
 }
 

@@ -6,7 +6,7 @@
 // what kelvora-replay gives on the journal the kill left: the whole engine
 // as the journal's player leaves it, and kelvora-replay's last record.
 //
-// KELVORA_KILLS sets how many kills (a few by default; README: a soak of
+// KELVORA_KILLS sets how many kills (a few by default; docs/ARCHITECTURE.md: a soak of
 // hundreds), KELVORA_KILL_SEED the first seed.
 #include <fcntl.h>
 #include <poll.h>

@@ -246,7 +246,7 @@ void writeStats(std::ostream& out, const Figures& figures) {
     writeTests(out, *figures.tests);
     out << '\n';
   }
-  out << "Power, computed by the non-central χ² with 36 degrees of freedom\n";
+  out << stats::kPowerMethod << '\n';
   for (const std::string& line : stats::powerTexts(figures)) out << wrapped(line, 76, "  ");
   out << '\n';
   writeNumbers(out, figures);
