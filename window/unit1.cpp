@@ -29,9 +29,9 @@
 #include "session/journal_file.h"
 #include "session/recorder.h"
 #include "session/resume.h"
+#include "session/risk.h"
 #include "session/script.h"
 #include "session/script_text.h"
-#include "session/risk.h"
 #include "session/version.h"
 #include "window/artwork.h"
 #include "window/comboboxview.h"
@@ -671,6 +671,8 @@ void TForm1::showStatisticsOfALog() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   window->raise();
+}
+
 void TForm1::showTableMoney() {
   // Not from inside a save, whose dialog runs within an event of the engine.
   if (savingLog_) return;

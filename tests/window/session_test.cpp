@@ -277,8 +277,8 @@ TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
     const SeenMenu menu = rightClickAt(c.point);
     ASSERT_TRUE(menu.shown) << c.name;
     EXPECT_EQ(menu.entries, entries) << c.name;
-    EXPECT_EQ(menu.enabled,
-              (QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true}))
+    EXPECT_EQ(menu.enabled, (QList<bool>{false, false, true, true, true, true, true, true, true,
+                                         true, true, true}))
         << c.name;
   }
 
