@@ -171,6 +171,10 @@ TEST_F(AtTheTable, TheValuesTakenAreJournaledAndComeBackAfterAResume) {
   second.setResumeAnswer([](const QString&) { return true; });
   second.beginSession();
   EXPECT_EQ(tableMoneyOf(second.engine()), wanted);
+  // OK on the values as they stand changes nothing, and the journal keeps nothing of it.
+  const size_t kept = readAll(second.journalPath()).size();
+  EXPECT_EQ(fillTableMoney(second, {{"1,000", "300", "500", "64"}, true}), QString());
+  EXPECT_EQ(readAll(second.journalPath()).size(), kept);
   // Emptied, each is not set again.
   EXPECT_EQ(fillTableMoney(second, {{"", "", "", ""}}), QString());
   EXPECT_EQ(tableMoneyOf(second.engine()), TableMoneyDialog::Values{});
