@@ -36,8 +36,12 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
   const PlayerSetting& setting = kPlayerSettings[axis];
   std::vector<int> values;
   auto addValue = [&](int value, std::string_view item) {
-    if (std::find(values.begin(), values.end(), value) != values.end())
-      refuse(axis, "\"" + session::excerpt(item) + "\" is given twice");
+    if (std::find(values.begin(), values.end(), value) != values.end()) {
+      // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of + in Release.
+      std::string reason = "\"";
+      reason.append(session::excerpt(item)).append("\" is given twice");
+      refuse(axis, reason);
+    }
     values.push_back(value);
   };
   size_t from = 0;

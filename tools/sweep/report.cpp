@@ -114,6 +114,14 @@ std::string percent(double share) {
   return decimal(100 * share, 2) + "%";
 }
 
+// "[low, high]" as percentages. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) on chains of + in Release.
+std::string interval(double low, double high) {
+  std::string text = "[";
+  text.append(percent(low)).append(", ").append(percent(high)).append("]");
+  return text;
+}
+
 // A table's cell: its text and which side it keeps to.
 struct Cell {
   std::string text;
@@ -258,10 +266,7 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
       cells.push_back({applies ? grid.text(k, grid.setting(row.setting)[k]) : "-", true});
     }
     cells.push_back({percent(f.perUnit)});
-    cells.push_back({std::isnan(f.perUnit)
-                         ? "-"
-                         : "[" + percent(f.perUnitLow) + ", " + percent(f.perUnitHigh) + "]",
-                     true});
+    cells.push_back({std::isnan(f.perUnit) ? "-" : interval(f.perUnitLow, f.perUnitHigh), true});
     cells.push_back({f.containsEdge ? "" : "*", true});
     if (!f.containsEdge) ++marked;
     cells.push_back({decimal(f.netMean, 2)});
@@ -277,8 +282,7 @@ std::string tableText(const Grid& grid, const std::vector<Row>& rows, std::strin
     if (grid.money()) {
       const session::MoneyFigures& m = f.money;
       for (const session::Share& share : {m.ruined, m.goal, m.stopLoss})
-        cells.push_back(
-            {percent(share.value) + " [" + percent(share.low) + ", " + percent(share.high) + "]"});
+        cells.push_back({percent(share.value).append(" ").append(interval(share.low, share.high))});
       cells.push_back({decimal(m.spinsToEndMean, 1)});
       cells.push_back({std::to_string(m.tableMaxHits)});
     }
