@@ -29,6 +29,7 @@ struct Table {
   kelvora::VirtualScheduler clock{kStartMs};
   TForm1 form{clock};
   std::unique_ptr<RiskWindow> risk;
+  uint64_t playedBefore = 0;  // by the estimates that ended
 
   explicit Table(bool estimating) {
     form.show();
@@ -42,6 +43,7 @@ struct Table {
   }
   void keepEstimating() {
     if (!risk || risk->running()) return;
+    playedBefore += risk->played();
     kelvora::session::RiskRequest request = riskRequestOf(form.engine(), kStartMs);
     request.jobs = 1;
     startRiskEstimate(*risk, form.engine(), request);
@@ -53,6 +55,8 @@ struct Table {
       QCoreApplication::processEvents();
     }
   }
+  // The sessions the estimates have played so far: that one ran beside the table.
+  double played() const { return static_cast<double>(playedBefore + (risk ? risk->played() : 0)); }
   int darkCell() const {
     const kelvora::Engine& e = form.engine();
     for (int n = 0; n < kelvora::kNumbers; ++n)
@@ -68,6 +72,8 @@ void WindowFrame(benchmark::State& state) {
     QCoreApplication::processEvents();
     table.keepEstimating();
   }
+  state.counters["sessions_beside"] =
+      benchmark::Counter(table.played(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(WindowFrame)
     ->ArgName("estimating")
@@ -86,6 +92,8 @@ void WindowSpin(benchmark::State& state) {
       table.form.engine().userClick(table.form.engine().Reset_Bets);
     table.keepEstimating();
   }
+  state.counters["sessions_beside"] =
+      benchmark::Counter(table.played(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(WindowSpin)
     ->ArgName("estimating")

@@ -159,6 +159,10 @@ void RiskWindow::follow() {
                          .arg(money(static_cast<int64_t>(total_))));
 }
 
+uint64_t RiskWindow::played() const {
+  return worker_ ? worker_->progress.done.load() : 0;
+}
+
 QString RiskWindow::summary() const {
   return played_->text();
 }

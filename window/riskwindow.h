@@ -64,6 +64,8 @@ class RiskWindow : public QWidget {
   void cancel();
 
   bool running() const { return worker_ != nullptr && !finished_; }
+  // The sessions the estimate under way (or the last) has played so far.
+  uint64_t played() const;
   // The figures shown and the line that says what they rest on (tests).
   const Outcome& outcome() const { return shown_; }
   QString summary() const;
