@@ -60,7 +60,8 @@ QString tableMoneyRefusal(const Engine& engine, const TableMoneyDialog::Values& 
     const QString name = QString::fromLatin1(a.name);
     // Not set is 0 to the engine: an amount given is at least 1.
     if (amount && *amount <= 0)
-      return QStringLiteral("%1: %2 must be 1 or more, or left empty").arg(name, money(*amount));
+      return QStringLiteral("%1: %2 is below 1 (leave it empty for none)")
+          .arg(name, money(*amount));
     const int64_t max = setting.range(engine).max;
     if (amount && *amount > max)
       return QStringLiteral("%1: %2 is past the largest amount the program takes, %3")

@@ -131,8 +131,8 @@ TEST_F(AtTheTable, TheDialogRefusesBadValuesWithOneLineNamingTheValue) {
     const char* refusal;
   };
   const Case cases[] = {
-      {{{"0", "", "", ""}}, "Bankroll: 0 must be 1 or more, or left empty"},
-      {{{"-100", "", "", ""}}, "Bankroll: -100 must be 1 or more, or left empty"},
+      {{{"0", "", "", ""}}, "Bankroll: 0 is below 1 (leave it empty for none)"},
+      {{{"-100", "", "", ""}}, "Bankroll: -100 is below 1 (leave it empty for none)"},
       {{{"1,000", "1,500", "", ""}}, "Stop-loss: 1500 is more than the bankroll, 1000"},
       {{{"", "", "", "4"}}, "Table maximum: 4 is below the initial bet, 5"},
       {{{"", "", "3000000000", ""}},
