@@ -72,7 +72,8 @@ session::RiskRequest riskRequestOf(const kelvora::Engine& engine, int64_t nowMs)
   return request;
 }
 
-RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate, uint64_t spins) {
+RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate,
+                                const session::RiskRequest& request) {
   const session::MoneyFigures& f = estimate.figures;
   RiskWindow::Outcome outcome;
   outcome.sessions = estimate.sessionsPlayed;
@@ -93,12 +94,23 @@ RiskWindow::Outcome riskOutcome(const session::RiskEstimate& estimate, uint64_t 
                  .arg(spinsFigure(f.spinsToEndLow), spinsFigure(f.spinsToEndHigh)),
        QStringLiteral("The mean of the spins a session played until it ended (all %1 when "
                       "nothing ended it).")
-           .arg(money(static_cast<int64_t>(spins)))},
+           .arg(money(static_cast<int64_t>(request.spins)))},
       {QStringLiteral("Bankroll 95% of sessions needed"), money(f.bankrollNeeded95),
        QStringLiteral("%1 to %2").arg(money(f.bankrollNeededLow), money(f.bankrollNeededHigh)),
        QStringLiteral("The smallest bankroll that paid every bet of 95 sessions in 100 up to "
                       "their end.")},
   };
+  // With a table maximum, how often the progressions came up against it.
+  if (request.settings[kelvora::indexOf(kelvora::playerSetting(&kelvora::Engine::Table_Max))] > 0 &&
+      estimate.sessionsPlayed > 0)
+    outcome.figures.push_back(
+        {QStringLiteral("Times at the table maximum"),
+         moneyLocale().toString(
+             static_cast<double>(f.tableMaxHits) / static_cast<double>(estimate.sessionsPlayed),
+             'f', 2),
+         QStringLiteral("a session (%1 in all)").arg(money(f.tableMaxHits)),
+         QStringLiteral("How many times a session's progression came up against the table "
+                        "maximum, on average.")});
   return outcome;
 }
 
@@ -116,6 +128,6 @@ void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine,
   window.start(settings, request.sessions, [request](RiskWindow::Progress& progress) {
     const session::RiskEstimate estimate = session::estimateRisk(
         request, [&progress](uint64_t played, uint64_t) { progress.done = played; }, progress.stop);
-    return riskOutcome(estimate, request.spins);
+    return riskOutcome(estimate, request);
   });
 }

@@ -206,6 +206,6 @@ void RiskWindow::showOutcome(const Outcome& outcome) {
   }
   grid_->setColumnStretch(2, 1);
   note_->setText(
-      QStringLiteral("Beside each figure: where the true figure lies with 95% "
-                     "confidence, from the sessions played."));
+      QStringLiteral("Each range \u201c\u2026 to \u2026\u201d: where the true figure lies "
+                     "with 95% confidence, from the sessions played."));
 }

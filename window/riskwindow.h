@@ -104,8 +104,9 @@ inline constexpr uint64_t kRiskSessions = 10'000;
 inline constexpr int64_t kRiskSpins = 10'000;
 // The estimate of the settings of `engine` as they stand, asked at `nowMs`.
 kelvora::session::RiskRequest riskRequestOf(const kelvora::Engine& engine, int64_t nowMs);
-// The figures of an estimate of sessions of up to `spins` spins, in the window's words.
-RiskWindow::Outcome riskOutcome(const kelvora::session::RiskEstimate& estimate, uint64_t spins);
+// The figures of an estimate of `request`, in the window's words.
+RiskWindow::Outcome riskOutcome(const kelvora::session::RiskEstimate& estimate,
+                                const kelvora::session::RiskRequest& request);
 // Starts `request` in `window`, described as the settings of `engine`.
 void startRiskEstimate(RiskWindow& window, const kelvora::Engine& engine,
                        const kelvora::session::RiskRequest& request);

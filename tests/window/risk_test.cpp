@@ -115,7 +115,7 @@ TEST_F(Risk, ShowsTheRiskEstimateAndAgreesWithTheSweepForTheSameSettings) {
   const std::atomic<bool> never{false};
   const RiskWindow::Outcome direct = riskOutcome(session::estimateRisk(
                                                      asked, [](uint64_t, uint64_t) {}, never),
-                                                 asked.spins);
+                                                 asked);
   ASSERT_EQ(risk.outcome().figures.size(), direct.figures.size());
   for (size_t k = 0; k < direct.figures.size(); ++k) {
     EXPECT_EQ(risk.outcome().figures[k].value, direct.figures[k].value)
@@ -168,6 +168,10 @@ TEST_F(Risk, ShowsTheRiskEstimateAndAgreesWithTheSweepForTheSameSettings) {
   const RiskWindow::Figure* spins = figure(risk, "Spins until one of them");
   ASSERT_TRUE(spins);
   EXPECT_NEAR(spins->value.toDouble(), column("spins_to_end_mean"), 0.05);
+  const RiskWindow::Figure* atMax = figure(risk, "Times at the table maximum");
+  ASSERT_TRUE(atMax);
+  EXPECT_EQ(atMax->interval, QStringLiteral("a session (%1 in all)")
+                                 .arg(money(static_cast<int64_t>(column("table_max_hits")))));
 }
 
 // While the estimate runs the table takes its spins; Cancel stops it, and the
