@@ -37,6 +37,50 @@ SettingValues eighteenNumbers(int system, int bankroll, int takeProfit, int tabl
   return values;
 }
 
+// Wilson's score interval at 95%, against its published values.
+TEST(Shares, AreGivenWithWilsonsInterval) {
+  struct Case {
+    int64_t count, sessions;
+    double low, high;
+  };
+  for (const Case c : {Case{0, 10, 0.0, 0.2775}, Case{5, 10, 0.2366, 0.7634},
+                       Case{10, 10, 0.7225, 1.0}, Case{1, 100, 0.0018, 0.0545}}) {
+    const Share share = shareOf(c.count, c.sessions);
+    EXPECT_DOUBLE_EQ(share.value, static_cast<double>(c.count) / static_cast<double>(c.sessions));
+    EXPECT_NEAR(share.low, c.low, 0.00005) << c.count << " of " << c.sessions;
+    EXPECT_NEAR(share.high, c.high, 0.00005) << c.count << " of " << c.sessions;
+  }
+  EXPECT_TRUE(std::isnan(shareOf(0, 0).value));
+}
+
+// The money of a few sessions: the shares of each end, the mean spins with
+// the interval of a mean, and the bankroll needed by 95 in 100 by nearest
+// rank, between the ranks a binomial count of 0.95 gives it.
+TEST(Shares, ASettingsSessionsComeToTheirFigures) {
+  MoneyAccumulator money;
+  for (int64_t k = 1; k <= 100; ++k)
+    money.add({.end = k <= 20   ? MoneyEnd::Ruined
+                      : k <= 50 ? MoneyEnd::Goal
+                                : MoneyEnd::None,
+               .spins = k,
+               .tableMaxHits = k % 2,
+               .needed = 101 - k});
+  const MoneyFigures f = money.finish();
+  EXPECT_EQ(f.sessions, 100);
+  EXPECT_DOUBLE_EQ(f.ruined.value, 0.2);
+  EXPECT_DOUBLE_EQ(f.goal.value, 0.3);
+  EXPECT_DOUBLE_EQ(f.stopLoss.value, 0.0);
+  EXPECT_EQ(f.tableMaxHits, 50);
+  EXPECT_DOUBLE_EQ(f.spinsToEndMean, 50.5);
+  // The sample deviation of 1..100 is sqrt(101 * 100 / 12) = 29.01.
+  EXPECT_NEAR(f.spinsToEndHigh - f.spinsToEndMean, 1.959964 * 29.011492 / 10, 1e-5);
+  EXPECT_EQ(f.bankrollNeeded95, 95);
+  // 95 +- 1.96 * sqrt(100 * 0.95 * 0.05) = 95 +- 4.27: ranks 90 and 100 (the
+  // upper one step further, as the count below the percentile needs).
+  EXPECT_EQ(f.bankrollNeededLow, 90);
+  EXPECT_EQ(f.bankrollNeededHigh, 100);
+}
+
 RiskEstimate estimate(const RiskRequest& request) {
   const std::atomic<bool> never{false};
   return estimateRisk(request, nullptr, never);

@@ -51,14 +51,30 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
         text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
     if (item.empty()) refuse(axis, "an empty value in \"" + session::excerpt(text) + "\"");
     const size_t dash = item.find('-', 1);
+    // The values from `low` to `high`; more than a sweep's settings are
+    // refused before one is made (an amount's range holds billions).
+    const auto addRange = [&](int64_t low, int64_t high) {
+      if (high - low + 1 > static_cast<int64_t>(kMaxSettings)) {
+        std::string reason = "\"";
+        reason.append(session::excerpt(item))
+            .append("\" holds ")
+            .append(std::to_string(high - low + 1))
+            .append(" values; a sweep takes at most ")
+            .append(std::to_string(kMaxSettings))
+            .append(" settings (give fewer values)");
+        refuse(axis, reason);
+      }
+      for (int64_t v = low; v <= high; ++v) addValue(static_cast<int>(v), std::to_string(v));
+    };
     if (item == "all") {
       const SettingRange range = setting.range(engine);
-      for (int v = range.min; v <= range.max; ++v) addValue(v, std::to_string(v));
+      // An amount's 0 is "not set", never a value to sweep.
+      addRange(setting.form() == ValueForm::Amount ? 1 : range.min, range.max);
     } else if (setting.form() != ValueForm::ItemText && dash != std::string_view::npos) {
       const int low = parseValue(axis, item.substr(0, dash), engine);
       const int high = parseValue(axis, item.substr(dash + 1), engine);
       if (low > high) refuse(axis, "the range \"" + session::excerpt(item) + "\" runs backwards");
-      for (int v = low; v <= high; ++v) addValue(v, std::to_string(v));
+      addRange(low, high);
     } else {
       addValue(parseValue(axis, item, engine), item);
     }
