@@ -41,6 +41,7 @@ run: configure
 bench:
 	@$(MAKE) --no-print-directory build BUILD=build-release BUILD_TYPE=Release BENCHMARKS=ON
 	@build-release/bench/kelvora_bench
+	@QT_QPA_PLATFORM=offscreen build-release/bench/kelvora_window_bench
 
 # A Debian package of the window and both tools, with their manual pages, completions and
 # documents, in $(BUILD).

@@ -59,6 +59,11 @@ class BetTally {
   // Won minus staked, in the units of the bet.
   int64_t netResult() const { return netResult_; }
 
+  // A progression whose next bet would have passed the table maximum
+  // (Table_Max), once for each time it came up against it.
+  void tableMaxHit() { ++tableMaxHits_; }
+  int64_t tableMaxHits() const { return tableMaxHits_; }
+
   bool operator==(const BetTally&) const = default;
 
  private:
@@ -72,6 +77,7 @@ class BetTally {
   int mostLit_ = 0;
   int64_t staked_ = 0;
   int64_t netResult_ = 0;
+  int64_t tableMaxHits_ = 0;
 };
 
 }  // namespace kelvora

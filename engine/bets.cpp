@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring of a spin against the proposal, the bet progressions and the
 // blink of the bet frame; the selection of the relation square.
+#include <bit>
+#include <limits>
+
 #include "engine/engine.h"
 #include "engine/game_rules.h"
 #include "engine/money.h"
@@ -34,6 +37,7 @@ void Engine::Calc_BetClick() {
   const GameRules& rules = gameRules(*this);
   if (rules.bettingSystem == SettingUse::kApplies) {
     const int system = Betting_System.itemIndex();
+    const int32_t stepBefore = Progression_Step;
     const std::string* row = nullptr;  // the row of the table the system moved to
     if (system == kMartingale) {
       if (Last_Spin_Won == 1) {
@@ -65,9 +69,64 @@ void Engine::Calc_BetClick() {
       if (row) Bet.setCaption(*row);
       throw TableEndError(Bet.caption());
     }
-    Bet.setNumber(*rowValue * Initial_Bet.value());
+    Bet.setNumber(heldToTableMax(*rowValue * Initial_Bet.value(),
+                                 system == kMartingale ? System_Martingale : System_Donald,
+                                 stepBefore));
   }
   if (rules.sequentialSettings()) Calc_Bet_SequentialClick();
+}
+
+Engine::HeldBet Engine::heldBet(int64_t bet, const NumberList& table, int32_t stepBefore) const {
+  const int64_t max = Table_Max.value();
+  if (max == 0 || bet <= max) return {.bet = bet};
+  const int64_t initial = Initial_Bet.value();
+  if (At_Max.itemIndex() == kStay) {
+    // Counted as the progression comes up against the maximum, not again on
+    // every bet it holds there.
+    const std::optional<int64_t> before = TryStrToInt64(table.line(stepBefore));
+    return {.bet = max, .hit = !before || *before * initial <= max};
+  }
+  const std::optional<int64_t> first = TryStrToInt64(table.line(0));
+  const int64_t restart = first ? *first * initial : max;
+  // A maximum below the first row (the initial bet raised past it) holds the bet there.
+  return {.bet = restart <= max ? restart : max, .hit = true, .startsOver = true};
+}
+
+int64_t Engine::heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore) {
+  // With no maximum set nothing here changes, and play is as it always was.
+  const HeldBet held = heldBet(bet, table, stepBefore);
+  if (held.hit) tally_.tableMaxHit();
+  if (held.startsOver) Progression_Step = 0;
+  return held.bet;
+}
+
+std::vector<int64_t> Engine::betsAfterLosses(int losses) const {
+  std::vector<int64_t> bets;
+  if (gameRules(*this).bettingSystem != SettingUse::kApplies) return bets;
+  const int system = Betting_System.itemIndex();
+  if (system != kMartingale && system != kDonald && system != kBlind) return bets;
+  const NumberList& table = system == kMartingale ? System_Martingale : System_Donald;
+  // Every system moves one row up on a lost bet (Calc_BetClick).
+  int32_t step = Progression_Step;
+  for (int k = 0; k < losses; ++k) {
+    const int32_t before = step++;
+    const std::optional<int64_t> row = TryStrToInt64(table.line(step));
+    if (!row) break;
+    const HeldBet held = heldBet(*row * Initial_Bet.value(), table, before);
+    if (held.startsOver) step = 0;
+    bets.push_back(held.bet);
+  }
+  return bets;
+}
+
+int64_t Engine::nextBetCost() const {
+  if (Bet_Active != 1) return 0;
+  const int64_t lit = std::popcount(Act_Number.shown());
+  int64_t cost = 0;
+  if (lit == 0) return 0;
+  if (__builtin_mul_overflow(Bet.number().value_or(0), lit, &cost))
+    return std::numeric_limits<int64_t>::max();
+  return cost;
 }
 
 int64_t Engine::betShown() const {

@@ -41,6 +41,11 @@
 namespace kelvora {
 
 inline constexpr int kNumbers = 37;  // 0 to 36
+// The largest amount the bankroll, the stop-loss, the take-profit and the
+// table maximum take.
+inline constexpr int kMaxAmount = 2'147'483'647;
+// Where a control that is not on the form sits: nowhere the window draws.
+inline constexpr Bounds kOffTheForm{0, 0, 0, 0};
 
 // The lines "first" to "last", one number a line.
 std::vector<std::string> numberLines(int first, int last);
@@ -168,6 +173,15 @@ class Engine : private ControlSink, public EngineInput {
   int32_t safeLevelWait() const;
   // The true account of the session's bets (see BetTally).
   const BetTally& tally() const { return tally_; }
+  // What the next spin stakes as things stand: the bet shown on each lit
+  // number if it is a live bet (Bet_Active 1, a number lit), else 0; the
+  // largest amount for a cost past the 64-bit range.
+  int64_t nextBetCost() const;
+  // The bets the Betting System would show after each of `losses` more
+  // lost live bets in a row from here, the table maximum's rule applied;
+  // fewer where its table ends, none in a mode where the system does not
+  // apply.
+  std::vector<int64_t> betsAfterLosses(int losses) const;
 
   // ---- Counters ----
   // Plain signed 32-bit integers; the money values are 64-bit so that bets
@@ -375,6 +389,21 @@ class Engine : private ControlSink, public EngineInput {
   Image j{registry_, "j", {536, 112, 105, 105}};
   Gauge CGauge1{registry_, "CGauge1", {112, 360, 100, 17}, 100, false};
 
+  // The table and the player's money, set apart from the form (the window's
+  // "Table and bankroll..." dialog), never drawn on it. An amount of 0 is
+  // "not set": with none set, play is as it has always been.
+  SpinEdit Bankroll{registry_, "Bankroll", kOffTheForm, 0, kMaxAmount, 0};
+  SpinEdit Stop_Loss{registry_, "Stop_Loss", kOffTheForm, 0, kMaxAmount, 0};
+  SpinEdit Take_Profit{registry_, "Take_Profit", kOffTheForm, 0, kMaxAmount, 0};
+  // The most the table takes on one number, and what the progression does
+  // when its next bet would pass it (Calc_BetClick).
+  SpinEdit Table_Max{registry_, "Table_Max", kOffTheForm, 0, kMaxAmount, 0};
+  ComboBox At_Max{registry_, "At_Max", kOffTheForm, {"start-over", "stay"}, 0};
+  enum AtMaxItem {
+    kStartOver,  // the progression goes back to its first row
+    kStay,       // the bet shown is the maximum until the progression comes back below it
+  };
+
   // The table: the plain pictures Image2..Image38 (see cellPicture), and per number
   // its gold picture, last-number mark, cell button and hidden push button.
   ControlArray<Image, kNumbers, 2> plainPictures;  // Image2..Image38 by K
@@ -544,6 +573,18 @@ class Engine : private ControlSink, public EngineInput {
   }
   // The bet shown, as a number; a Bet that shows no number fails as reading its text does.
   int64_t betShown() const;
+  // The rule at the table maximum for `bet`, the progression's next from the
+  // row of `table` it moved to from `stepBefore`: the bet to show, whether
+  // the progression came up against the maximum, and whether it starts over.
+  struct HeldBet {
+    int64_t bet = 0;
+    bool hit = false;
+    bool startsOver = false;
+  };
+  HeldBet heldBet(int64_t bet, const NumberList& table, int32_t stepBefore) const;
+  // The same, applied: a hit counted, and on a start over Progression_Step
+  // back at 0.
+  int64_t heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore);
   // Lights number n as a live bet: its gold mark shown, Bet_Active set. A
   // number outside 0 to 36 changes nothing.
   void lightMark(int n);

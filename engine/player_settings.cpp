@@ -90,6 +90,23 @@ void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues&
     if (&setting != &mode && !someModeTurnsOff(setting.member())) enter(setting);
 }
 
+std::optional<SettingsRefusal> refuseTogether(const SettingValues& values) {
+  const auto valueOf = [&values](const PlayerSetting& setting) { return values[indexOf(setting)]; };
+  const PlayerSetting& bankroll = playerSetting(&Engine::Bankroll);
+  const PlayerSetting& stopLoss = playerSetting(&Engine::Stop_Loss);
+  const PlayerSetting& tableMax = playerSetting(&Engine::Table_Max);
+  const PlayerSetting& initialBet = playerSetting(&Engine::Initial_Bet);
+  if (valueOf(bankroll) > 0 && valueOf(stopLoss) > valueOf(bankroll))
+    return SettingsRefusal{&stopLoss, std::to_string(valueOf(stopLoss)) +
+                                          " is more than the bankroll, " +
+                                          std::to_string(valueOf(bankroll))};
+  if (valueOf(tableMax) > 0 && valueOf(tableMax) < valueOf(initialBet))
+    return SettingsRefusal{&tableMax, std::to_string(valueOf(tableMax)) +
+                                          " is below the initial bet, " +
+                                          std::to_string(valueOf(initialBet))};
+  return std::nullopt;
+}
+
 const Engine& engineAtStart() {
   static VirtualScheduler clock{0};
   static const Engine fresh(clock);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The player's settings: the ten controls of the bet row, the settings row
-// and the sequential panel that the player changes. This table is the one
+// The player's settings: the controls of the bet row, the settings row and
+// the sequential panel that the player changes, and the table's maximum and
+// the player's money, set apart from the form. This table is the one
 // list of them: the input lock, the replay's scripts, journals and options,
 // the sweep's grid and its columns, the window's remembered settings and its
 // Tab order all walk it, so a new setting is one entry here.
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +41,9 @@ enum class ValueForm {
   ItemText,   // a drop-down list's item text, exactly
   Number,     // a track bar's position or a spin edit's value, in its range
   Flag,       // a check box: 0 or 1
+  // An amount of money in a spin edit: a whole number from 1 to its
+  // control's largest; the control's 0 is "not set", which is never written.
+  Amount,
 };
 
 // Where a setting's control sits on the form.
@@ -46,6 +51,9 @@ enum class SettingPlace {
   BetRow,           // beside the bet: Init. Bet
   SettingsRow,      // the row of drop-downs, the track bar and the check box
   SequentialPanel,  // the sequential settings (Panel1), which only a mode with a sequence reads
+  // The table and the player's money: not on the form, never locked by a
+  // lighting run, and with none of them set play is as it always was.
+  TableAndBankroll,
 };
 
 // What each reader calls a setting.
@@ -117,7 +125,7 @@ class PlayerSetting {
 
 // In the order in which the replay's scripts, its options and the sweep's
 // grid name them: the settings row and the bet, then the sequential panel.
-inline constexpr std::array<PlayerSetting, 10> kPlayerSettings{{
+inline constexpr std::array<PlayerSetting, 15> kPlayerSettings{{
     {&Engine::Game_Mode,
      {"Game_Mode", "--mode", "mode", "gameMode"},
      ValueForm::ItemIndex,
@@ -169,6 +177,31 @@ inline constexpr std::array<PlayerSetting, 10> kPlayerSettings{{
      ValueForm::Number,
      SettingPlace::SequentialPanel,
      {"", "Sequential 3.2: W. Count"}},
+    {&Engine::Bankroll,
+     {"Bankroll", "--bankroll", "bankroll", "bankroll"},
+     ValueForm::Amount,
+     SettingPlace::TableAndBankroll,
+     {"AMOUNT", "bankrolls"}},
+    {&Engine::Stop_Loss,
+     {"Stop_Loss", "--stop-loss", "stop_loss", "stopLoss"},
+     ValueForm::Amount,
+     SettingPlace::TableAndBankroll,
+     {"AMOUNT", "stop-losses"}},
+    {&Engine::Take_Profit,
+     {"Take_Profit", "--take-profit", "take_profit", "takeProfit"},
+     ValueForm::Amount,
+     SettingPlace::TableAndBankroll,
+     {"AMOUNT", "take-profits"}},
+    {&Engine::Table_Max,
+     {"Table_Max", "--table-max", "table_max", "tableMax"},
+     ValueForm::Amount,
+     SettingPlace::TableAndBankroll,
+     {"AMOUNT", "table maximums"}},
+    {&Engine::At_Max,
+     {"At_Max", "--at-max", "at_max", "atMax"},
+     ValueForm::ItemText,
+     SettingPlace::TableAndBankroll,
+     {"RULE", "rules at the table maximum"}},
 }};
 
 // Each entry's value form is one its control takes.
@@ -178,7 +211,9 @@ consteval bool formsFitTheControls() {
     const bool fits = setting.kind() == ControlKind::ComboBox
                           ? form == ValueForm::ItemIndex || form == ValueForm::ItemText
                       : setting.kind() == ControlKind::CheckBox ? form == ValueForm::Flag
-                                                                : form == ValueForm::Number;
+                      : setting.kind() == ControlKind::SpinEdit
+                          ? form == ValueForm::Number || form == ValueForm::Amount
+                          : form == ValueForm::Number;
     if (!fits) return false;
   }
   return true;
@@ -215,6 +250,17 @@ SettingValues settingValues(const Engine& engine);
 // is.
 void enterSettings(EngineInput& hand, const Engine& engine, const SettingValues& values);
 
+// Why a set of values cannot be played together: the setting at fault and
+// the reason, its value named ("500 is more than the bankroll, 100").
+struct SettingsRefusal {
+  const PlayerSetting* setting = nullptr;
+  std::string reason;
+};
+// The table and the player's money against the other settings: a stop-loss
+// larger than the bankroll, a table maximum below the initial bet. Nothing
+// when the values go together (a value not set goes with any).
+std::optional<SettingsRefusal> refuseTogether(const SettingValues& values);
+
 // An engine as the program starts, nothing played: the start values, the
 // ranges and the items of the settings, for whoever tells or checks them
 // (the tools' help, the window's remembered settings).
@@ -244,11 +290,23 @@ consteval const PlayerSetting& playerSetting(const SettingMember& member) {
   return kPlayerSettings[k];
 }
 
-// The settings in the order the form makes them (the bet row, the settings
-// row, then the sequential panel), in which the input lock takes them and
-// gives them back and the window's Tab key passes over them.
-inline constexpr std::array<const PlayerSetting*, kPlayerSettings.size()> kFormOrder = [] {
-  std::array<const PlayerSetting*, kPlayerSettings.size()> order{};
+// Whether a setting is one of the table and the player's money.
+constexpr bool isMoneySetting(const PlayerSetting& setting) {
+  return setting.place() == SettingPlace::TableAndBankroll;
+}
+
+// How many settings sit on the form.
+inline constexpr size_t kOnTheForm = [] {
+  size_t n = 0;
+  for (const PlayerSetting& setting : kPlayerSettings) n += isMoneySetting(setting) ? 0u : 1u;
+  return n;
+}();
+
+// The settings on the form, in the order it makes them (the bet row, the
+// settings row, then the sequential panel), in which the input lock takes
+// them and gives them back and the window's Tab key passes over them.
+inline constexpr std::array<const PlayerSetting*, kOnTheForm> kFormOrder = [] {
+  std::array<const PlayerSetting*, kOnTheForm> order{};
   size_t next = 0;
   for (const SettingPlace place :
        {SettingPlace::BetRow, SettingPlace::SettingsRow, SettingPlace::SequentialPanel})

@@ -80,13 +80,17 @@ void Engine::Calc_Bet_SequentialClick() {
   }
   if (Seq_Step_Due != 1) return;
 
+  const int32_t stepBefore = Progression_Step;
   Progression_Step += 1;
   // Past the end of a table the row reads empty and fails here, before the
   // stake, the bet and the due step change.
   if (progression == kDouble)
-    Stake = readTableRow(System_Martingale.line(Progression_Step)) * Initial_Bet.value();
+    Stake =
+        heldToTableMax(readTableRow(System_Martingale.line(Progression_Step)) * Initial_Bet.value(),
+                       System_Martingale, stepBefore);
   if (progression == kPlusInitialBet)
-    Stake = readTableRow(System_Donald.line(Progression_Step)) * Initial_Bet.value();
+    Stake = heldToTableMax(readTableRow(System_Donald.line(Progression_Step)) * Initial_Bet.value(),
+                           System_Donald, stepBefore);
   Bet.setNumber(Stake);
   Seq_Step_Due = 0;
   Seq_Loss_Count = 0;

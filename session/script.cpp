@@ -159,12 +159,33 @@ int SettingRules::parse(const PlayerSetting& setting, std::string_view value) co
     throw ScriptError(name + " takes " + joinItems(items) + ", not " + quoted(value));
   }
   const SettingRange& range = ranges_[k];
+  if (setting.form() == ValueForm::Amount) {
+    // The control's 0 is "not set": an amount given is at least 1.
+    if (const std::optional<uint64_t> v = parseWholeNumber(value, ~uint64_t{0}); v && *v >= 1) {
+      if (*v <= static_cast<uint64_t>(range.max)) return static_cast<int>(*v);
+      throw ScriptError(name + " " + quoted(value) + " is past the largest amount it takes, " +
+                        std::to_string(range.max));
+    }
+    throw ScriptError(name + " takes an amount from 1 to " + std::to_string(range.max) +
+                      " in plain decimal, not " + quoted(value));
+  }
   const std::optional<uint64_t> v = parseWholeNumber(value, static_cast<uint64_t>(range.max));
   if (v && static_cast<int64_t>(*v) >= range.min) return static_cast<int>(*v);
   const std::string bounds = setting.form() == ValueForm::Flag
                                  ? "0 or 1"
                                  : std::to_string(range.min) + " to " + std::to_string(range.max);
   throw ScriptError(name + " takes " + bounds + ", not " + quoted(value));
+}
+
+void checkSettingsTogether(const Script& script, const SettingValues& start) {
+  SettingValues values = start;
+  for (const Event& event : script) {
+    if (event.kind != EventKind::Set) continue;
+    values[indexOf(*event.setting)] = event.value;
+    if (const std::optional<SettingsRefusal> refusal = refuseTogether(values))
+      throw ScriptError("line " + std::to_string(event.line) + ": " +
+                        std::string(refusal->setting->name()) + ": " + refusal->reason);
+  }
 }
 
 int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine) {

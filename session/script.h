@@ -162,6 +162,12 @@ void checkTimeline(const Script& script, int64_t startMs, int64_t pauseMs);
 // ScriptError("OPTION: spin K would come after the year 9999 ...").
 void checkRandomTimeline(uint64_t spins, int64_t startMs, int64_t pauseMs, std::string_view option);
 
+// Refuses a script whose set lines bring the settings, from `start` on, to
+// values that cannot be played together (refuseTogether: a stop-loss above
+// the bankroll, a table maximum below the initial bet): ScriptError("line K:
+// CONTROL: ...") for the first such line.
+void checkSettingsTogether(const Script& script, const SettingValues& start);
+
 // Reads the value of a setting as the script does (for the command line's
 // options). Throws ScriptError with the bare reason.
 int parseSettingValue(const PlayerSetting& setting, std::string_view value, const Engine& engine);

@@ -9,8 +9,10 @@
 #include "engine/money.h"
 #include "window/colors.h"
 #include "window/fittedtext.h"
+#include "window/losingrun.h"
 #include "window/money.h"
 #include "window/presentation.h"
+#include "window/tablemoney.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ constexpr int kWordsPixels = 9;
 constexpr int kFigurePixels = 11;
 constexpr int kCaptionGap = 4;  // between a caption and its figure
 constexpr int kGap = 12;        // between the parts of the strip
+
+// How many losses in a row ahead the tool tip of what is on the table tells.
+constexpr int kLossesAhead = 7;
 
 const QColor kGain(120, 225, 120);
 const QColor kLoss(255, 125, 110);
@@ -125,6 +130,7 @@ StatusLine::StatusLine(kelvora::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent),
       reasonTimer_(timers_, "reason", kReasonMs, false, scheduler),
       net_(new MoneyFigure(QStringLiteral("Net"), QStringLiteral("Net result"), this)),
+      left_(new MoneyFigure(QStringLiteral("Left"), QStringLiteral("Bankroll left"), this)),
       onTable_(
           new MoneyFigure(QStringLiteral("On the table"), QStringLiteral("On the table"), this)) {
   setObjectName(QStringLiteral("Status"));
@@ -132,6 +138,8 @@ StatusLine::StatusLine(kelvora::Scheduler& scheduler, QWidget* parent)
   net_->setObjectName(QStringLiteral("NetResult"));
   onTable_->setObjectName(QStringLiteral("OnTheTable"));
   onTable_->hide();
+  left_->setObjectName(QStringLiteral("BankrollLeft"));
+  left_->hide();
   setToolTip(QStringLiteral(
       "Spins entered; live bets (proposals lit as a bet) and their hits; live bets missed "
       "since the last hit; and what Safe Level holds back."));
@@ -144,7 +152,7 @@ StatusLine::StatusLine(kelvora::Scheduler& scheduler, QWidget* parent)
 
 std::vector<const MoneyFigure*> StatusLine::figures() const {
   std::vector<const MoneyFigure*> shown;
-  for (const MoneyFigure* figure : {onTable_, net_})
+  for (const MoneyFigure* figure : {onTable_, left_, net_})
     if (!figure->isHidden()) shown.push_back(figure);
   return shown;
 }
@@ -160,19 +168,37 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
                                   "bet: each costs its bet on every lit number, a hit returns "
                                   "%1 times the bet")
                        .arg(kelvora::kPayout));
-  if (const std::optional<TableBet> next = tableBet(engine)) {
+  if (const std::optional<int64_t> left = bankrollLeft(engine)) {
+    left_->showAmount(*left, false,
+                      QStringLiteral("the bankroll and the net result together, what is left "
+                                     "to bet"));
+    left_->show();
+  } else {
+    left_->hide();
+  }
+  // A warning that names what the next bet puts on the table stands in its place.
+  const NextBetWarning warned = nextBetWarning(engine);
+  const QString& warning = warned.text;
+  if (const std::optional<TableBet> next = tableBet(engine); next && !warned.namesTheCost) {
     onTable_->showAmount(next->amount, false,
                          QStringLiteral("%1 numbers \u00d7 %2, what the next spin puts on the "
                                         "table")
                              .arg(next->numbers)
                              .arg(money(next->bet)));
+    // What the losses in a row to come would cost, where the bet follows a progression.
+    if (const std::vector<LosingRunStep> run =
+            losingRun(betsOfALosingRun(engine, kLossesAhead), next->numbers);
+        run.size() > 1)
+      onTable_->setToolTip(QStringLiteral("<p>%1</p>").arg(onTable_->toolTip().toHtmlEscaped()) +
+                           losingRunTable(run, next->numbers));
     onTable_->show();
   } else {
     onTable_->hide();
   }
   layOut();
-  if (text == text_) return;
+  if (text == text_ && warning == warning_) return;
   text_ = std::move(text);
+  warning_ = warning;
   showText();
 }
 
@@ -214,10 +240,11 @@ QFont StatusLine::textFont() const {
 }
 
 void StatusLine::layOut() {
-  // The net result keeps its place at the right end; what is on the table,
-  // shown while a bet is live, comes left of it.
+  // The net result keeps its place at the right end; the bankroll left, with
+  // a bankroll set, comes left of it, and what is on the table, shown while
+  // a bet is live, left of that.
   int right = width();
-  for (MoneyFigure* figure : {net_, onTable_}) {
+  for (MoneyFigure* figure : {net_, left_, onTable_}) {
     if (figure->isHidden()) continue;
     const int w = figure->sizeHint().width();
     figure->setGeometry(right - w, 0, w, height());
@@ -239,9 +266,9 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 void StatusLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // A refusal in the warm colour of the table's gold, apart from the counters.
-  painter.setPen(reason_.isEmpty() ? toQColor(kelvora::colors::kSilver)
-                 : refusal_        ? kReasonColour
-                                   : QColor(Qt::white));
+  painter.setPen(!reason_.isEmpty()    ? (refusal_ ? kReasonColour : QColor(Qt::white))
+                 : !warning_.isEmpty() ? kReasonColour
+                                       : toQColor(kelvora::colors::kSilver));
   painter.setFont(textFont());
   painter.drawText(QRect(0, 0, wordsWidth_, height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());

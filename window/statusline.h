@@ -3,9 +3,10 @@
 // small words, the spins entered, the live bets and their hits and the live
 // bets missed in a row, as the engine's tally counts them, and what Safe
 // Level holds back; on its right, large, the money: the net result at the
-// table and what the next live bet puts on it. A refused input, or what a
-// command did, shows in place of the words for a few seconds; a first start
-// shows how to begin.
+// table, what the next live bet puts on it and, with a bankroll set, what is
+// left of it. A refused input, or what a command did, shows in place of the
+// words for a few seconds; a first start shows how to begin; a next bet that
+// the table or the bankroll cannot take is said there while it stands.
 #pragma once
 
 #include <QFont>
@@ -83,9 +84,13 @@ class StatusLine : public QWidget {
   // Shows `hint` in place of the words until the first spin is entered.
   void showHint(const QString& hint);
 
-  // What the words show: the reason while there is one, else the hint or
-  // the session's words.
-  QString text() const { return reason_.isEmpty() ? text_ : reason_; }
+  // What the words show: the reason while there is one, else a warning of
+  // the next bet, else the hint or the session's words.
+  QString text() const {
+    return !reason_.isEmpty() ? reason_ : !warning_.isEmpty() ? warning_ : text_;
+  }
+  // What the next bet passes (the table maximum, the bankroll left), or empty.
+  QString warning() const { return warning_; }
   QString reason() const { return reason_; }
   // The words' font, narrowed to fit them.
   QFont textFont() const;
@@ -107,6 +112,7 @@ class StatusLine : public QWidget {
   QString text_;
   QString reason_;
   QString hint_;
+  QString warning_;
   bool refusal_ = false;  // the message is a refusal's reason
   // Measured when next drawn or asked: the words may change several times
   // before the window's first frame.
@@ -114,5 +120,6 @@ class StatusLine : public QWidget {
   mutable bool textFitted_ = false;
   int wordsWidth_ = 0;
   MoneyFigure* net_;
+  MoneyFigure* left_;
   MoneyFigure* onTable_;
 };

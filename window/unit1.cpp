@@ -29,6 +29,7 @@
 #include "session/journal_file.h"
 #include "session/recorder.h"
 #include "session/resume.h"
+#include "session/risk.h"
 #include "session/script.h"
 #include "session/script_text.h"
 #include "session/version.h"
@@ -43,8 +44,11 @@
 #include "window/playersettings.h"
 #include "window/presentation.h"
 #include "window/remembered.h"
+#include "window/riskwindow.h"
 #include "window/statisticswindow.h"
 #include "window/statusline.h"
+#include "window/tablemoney.h"
+#include "window/tablemoneydialog.h"
 
 using kelvora::Control;
 using kelvora::ControlKind;
@@ -230,6 +234,12 @@ void TForm1::createCommands() {
   QAction* statisticsOfALog =
       command("StatisticsOfALog", QStringLiteral("Statistics of a log\u2026"), QKeySequence(),
               [this] { showStatisticsOfALog(); });
+  // Once the menu has closed: the dialog opens between events, as the others do.
+  QAction* tableMoney = command(
+      "TableAndBankroll", QStringLiteral("Table and bankroll\u2026"), QKeySequence(),
+      [this] { QMetaObject::invokeMethod(this, &TForm1::showTableMoney, Qt::QueuedConnection); });
+  QAction* risk =
+      command("Risk", QStringLiteral("Risk\u2026"), QKeySequence(), [this] { showRisk(); });
   // The standard key of a context menu, as the Menu key is; not an entry of it.
   command("OpenMenu", QStringLiteral("Menu"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
           [this] { showMenuBelowButton(); });
@@ -244,6 +254,8 @@ void TForm1::createCommands() {
   menu_->addAction(chart);
   menu_->addAction(statistics);
   menu_->addAction(statisticsOfALog);
+  menu_->addAction(tableMoney);
+  menu_->addAction(risk);
   menu_->addSeparator();
   menu_->addAction(newSession);
   menu_->addAction(resetSettings);
@@ -363,6 +375,7 @@ void TForm1::eventDone() {
   if (spun) focusTable();
   if (statistics_) statistics_->follow(engine_->NumbersList);
   status_->refresh(*engine_);
+  followGoals(true);
   storeSettings();
   // The views of a session played back are made once it is resumed.
   if (views_) {
@@ -506,6 +519,9 @@ void TForm1::showEngine() {
   fitClientArea();
   status_->refresh(*engine_);
   typed_->showWaiting(engine_->typedWaiting());
+  // A resumed session said what it reached when it was played.
+  stopLossTold_ = takeProfitTold_ = 0;
+  followGoals(false);
 }
 
 std::string TForm1::journalPath() const {
@@ -517,13 +533,17 @@ void TForm1::notice(const QString& text) {
     noticeShower_(text);
     return;
   }
+  showBoxLater(QMessageBox::Warning, text, QStringLiteral("JournalNotice"));
+}
+
+void TForm1::showBoxLater(int icon, const QString& text, const QString& name) {
   // Once the window is up and the event under way has unwound.
   QMetaObject::invokeMethod(
       this,
-      [this, text] {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvora"), text, QMessageBox::Ok,
-                        this);
-        box.setObjectName(QStringLiteral("JournalNotice"));
+      [this, icon, text, name] {
+        QMessageBox box(static_cast<QMessageBox::Icon>(icon), QStringLiteral("Kelvora"), text,
+                        QMessageBox::Ok, this);
+        box.setObjectName(name);
         box.exec();
       },
       Qt::QueuedConnection);
@@ -651,6 +671,40 @@ void TForm1::showStatisticsOfALog() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   window->raise();
+}
+
+void TForm1::showTableMoney() {
+  // Not from inside a save, whose dialog runs within an event of the engine.
+  if (savingLog_) return;
+  TableMoneyDialog dialog(
+      tableMoneyOf(*engine_),
+      [this](const TableMoneyDialog::Values& values) {
+        return tableMoneyRefusal(*engine_, values);
+      },
+      this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (const std::optional<TableMoneyDialog::Values> values = dialog.values())
+    enterTableMoney(*engine_, *engine_, *values);
+}
+
+void TForm1::followGoals(bool tell) {
+  const Goal goal = goalReached(*engine_);
+  int* told = goal == Goal::StopLoss     ? &stopLossTold_
+              : goal == Goal::TakeProfit ? &takeProfitTold_
+                                         : nullptr;
+  const int value =
+      goal == Goal::StopLoss ? engine_->Stop_Loss.value() : engine_->Take_Profit.value();
+  if (!told || *told == value) return;
+  *told = value;
+  if (!tell) return;
+  showBoxLater(QMessageBox::Information, goalText(*engine_, goal), QStringLiteral("GoalReached"));
+}
+
+void TForm1::showRisk() {
+  if (!risk_) risk_ = new RiskWindow(this);
+  startRiskEstimate(*risk_, *engine_, riskRequestOf(*engine_, scheduler_.nowMs()));
+  risk_->show();
+  risk_->raise();
 }
 
 void TForm1::resetSettings() {

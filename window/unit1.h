@@ -46,6 +46,7 @@ class FocusFrame;
 class FormViews;
 class MenuButton;
 class Remembered;
+class RiskWindow;
 class StatisticsWindow;
 class StatusLine;
 class TableFocus;
@@ -106,6 +107,12 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // Qt dialog back.
   using LogChooser = std::function<std::optional<std::string>()>;
   void setLogChooser(LogChooser chooser) { logChooser_ = std::move(chooser); }
+  // "Table and bankroll…": the player's money and the table's limit, entered
+  // as the player's own changes once the dialog takes them.
+  void showTableMoney();
+  // "Risk…": how sessions with the settings as they stand end on a fair
+  // wheel, estimated in a window of its own while the table plays on.
+  void showRisk();
 
   // Starts keeping the session in a journal (see session/journal.h). When the
   // newest earlier session has spins and was not ended with "New session",
@@ -194,6 +201,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   // is ended and a new one begun.
   void offerResume(kelvora::session::Resume& last);
   void notice(const QString& text);
+  // A message box (of QMessageBox::Icon `icon`, named `name`) between events.
+  void showBoxLater(int icon, const QString& text, const QString& name);
+  // A stop-loss or take-profit just reached is said once, in a box over the
+  // table (with `tell`; else only noted as said).
+  void followGoals(bool tell);
 
   kelvora::Scheduler& scheduler_;
   // The engine's time: the live scheduler, or virtual time while a session is rebuilt.
@@ -235,6 +247,11 @@ class TForm1 : public QWidget, private kelvora::EngineHost {
   ChartPoints chartPoints_;
   SessionChart* chart_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
+  RiskWindow* risk_ = nullptr;
+  // The stop-loss and take-profit last said reached, so that each is said
+  // once (0: none yet); a new value is a new goal.
+  int stopLossTold_ = 0;
+  int takeProfitTold_ = 0;
   // While a session is rebuilt: the views, the status line and errors wait.
   bool rebuilding_ = false;
   // The session under way was resumed from its journal.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ TEST(PlayerSettings, EachIsTheControlOfItsNameAndTakesExactlyItsRange) {
       setting.userSet(engine, engine, value);
       EXPECT_EQ(setting.value(engine), value) << name << " set to " << value;
     }
-    for (const int outside : {range.max + 1, range.min - 1}) {
+    // An amount's range ends at the largest int: nothing lies beyond it.
+    for (const int64_t beyond : {int64_t{range.max} + 1, int64_t{range.min} - 1}) {
+      if (beyond > std::numeric_limits<int>::max()) continue;
+      const auto outside = static_cast<int>(beyond);
       setting.userSet(engine, engine, outside);
       EXPECT_GE(setting.value(engine), range.min) << name << " set to " << outside;
       EXPECT_LE(setting.value(engine), range.max) << name << " set to " << outside;
@@ -138,8 +142,10 @@ TEST(InputLock, TakesAndGivesBackTheSettingsInTheOrderOfTheForm) {
     host.names.clear();
     engine.Disable_ButtonsClick();
     EXPECT_EQ(host.names, without(locked)) << "mode " << c.mode;
+    // The table and the player's money are no part of the run: never locked.
     for (const PlayerSetting& setting : kPlayerSettings)
-      EXPECT_FALSE(setting.control(engine).enabled()) << setting.name() << ", mode " << c.mode;
+      EXPECT_EQ(setting.control(engine).enabled(), isMoneySetting(setting))
+          << setting.name() << ", mode " << c.mode;
 
     host.names.clear();
     engine.Enable_ButtonsClick();

@@ -56,10 +56,10 @@ void checkRefusal(const std::string& message, std::string_view path, size_t line
 
 // The figures read from `line` are its values: written again, each is the
 // same number, and each is in its range.
-void checkFigures(std::string_view line, uint64_t task, const SessionFigures& f) {
+void checkFigures(std::string_view line, uint64_t task, const SessionFigures& f, bool money) {
   const Json original = Json::parse(line);
   std::string again;
-  sweep::appendSessionRecord(again, task, f);
+  sweep::appendSessionRecord(again, task, f, money);
   const Json written = Json::parse(again);
   check(original.is_array() && original.size() == written.size(),
         "a session's figures are a list of its size", std::string(line));
@@ -91,10 +91,11 @@ void readDirectly(std::string_view input) {
   std::string line;
   std::getline(text, line);
   try {
-    sweep::readPartRecords(in, path, header.slice,
+    const bool money = header.description.money();
+    sweep::readPartRecords(in, path, header.slice, money,
                            [&](uint64_t task, const SessionFigures& f, uint64_t) {
                              std::getline(text, line);
-                             checkFigures(line, task, f);
+                             checkFigures(line, task, f, money);
                            });
   } catch (const sweep::SweepError& e) {
     checkRefusal(e.what(), path, lines);

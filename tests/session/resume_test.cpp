@@ -150,7 +150,8 @@ TEST(Resume, GoesOnFromWhereTheWindowWentAsTheJournalPlays) {
   struct Case {
     const char* name;
     std::function<void(Engine&, VirtualScheduler&)> last;
-    bool tornTail;  // a line being written when it went
+    bool tornTail;     // a line being written when it went
+    int tableMax = 0;  // the table maximum it was left with
   };
   const Case cases[] = {
       {"between runs", [](Engine&, VirtualScheduler& live) { live.advanceBy(5000); }, false},
@@ -176,6 +177,21 @@ TEST(Resume, GoesOnFromWhereTheWindowWentAsTheJournalPlays) {
          live.advanceBy(500);
        },
        true},
+      {"with the table and the player's money set, the bet held at the maximum",
+       [](Engine& e, VirtualScheduler& live) {
+         EXPECT_TRUE(e.userSetValue(e.Bankroll, 5000));
+         EXPECT_TRUE(e.userSetValue(e.Take_Profit, 900));
+         EXPECT_TRUE(e.userSetValue(e.Table_Max, 2));
+         EXPECT_TRUE(e.userSelect(e.At_Max, Engine::kStay));
+         for (int i = 0; i < 4; ++i) {
+           EXPECT_TRUE(e.userClickNumber(aMiss(e)));
+           finishRun(e, live);
+           live.advanceBy(1000);
+         }
+         EXPECT_EQ(e.Bet.number(), 2);
+         EXPECT_GE(e.tally().tableMaxHits(), 1);
+       },
+       false, 2},
   };
   for (const Case& c : cases) {
     const testing::ScratchDir scratch("kelvora-resume");
@@ -198,6 +214,13 @@ TEST(Resume, GoesOnFromWhereTheWindowWentAsTheJournalPlays) {
     EXPECT_TRUE(e.typedWaiting().empty()) << c.name;
     EXPECT_EQ(testing::engineState(e), testing::replayedState(kept)) << c.name;
     EXPECT_FALSE(window.clock.onVirtual()) << c.name << ": the timers on the live scheduler";
+    EXPECT_EQ(e.Table_Max.value(), c.tableMax) << c.name;
+    if (c.tableMax > 0) {
+      EXPECT_EQ(e.Bankroll.value(), 5000) << c.name;
+      EXPECT_EQ(e.At_Max.itemIndex(), Engine::kStay) << c.name;
+      EXPECT_EQ(e.Bet.number(), c.tableMax) << c.name;
+      EXPECT_GE(e.tally().tableMaxHits(), 1) << c.name;
+    }
 
     // The same journal, gone on with: the whole lines kept, the cut bytes
     // dropped, the resumed run's ticks after them.

@@ -195,7 +195,7 @@ TEST_F(Completion, OffersOnlyValuesTheToolTakes) {
         continue;
       }
       if (option.name == "--columns") {
-        EXPECT_NO_THROW(parseColumns(choice, true)) << choice;
+        EXPECT_NO_THROW(parseColumns(choice, true, true)) << choice;
         continue;
       }
       ASSERT_NE(axis, nullptr) << option.name;

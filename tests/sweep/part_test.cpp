@@ -137,7 +137,7 @@ TEST_F(Parts, EveryBadKeyOrValueIsRefusedWithItsFileLineAndKey) {
        },
        "1: \"run.inputs.files.path\" holds 5, not a text"},
       {"a grid of nine settings", [](PartLines& p) { p.header["run"]["grid"].erase(9); },
-       "1: \"run.grid\" holds 9 lists, not 10"},
+       "1: \"run.grid\" holds 9 lists, not 10 or 15"},
       {"a game mode with a fraction", [](PartLines& p) { p.header["run"]["grid"][0][1] = 2.5; },
        "1: \"run.grid.mode\" holds 2.5, not a whole number from -2147483648 to 2147483647"},
       {"a game mode past the last", [](PartLines& p) { p.header["run"]["grid"][0][1] = 7; },

@@ -257,6 +257,8 @@ TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
                                QString::fromUtf8("Session chart…"),
                                QString::fromUtf8("Statistics… | F3"),
                                QString::fromUtf8("Statistics of a log…"),
+                               QString::fromUtf8("Table and bankroll…"),
+                               QString::fromUtf8("Risk…"),
                                QStringLiteral("New session"),
                                QStringLiteral("Reset settings"),
                                QStringLiteral("Always on top"),
@@ -275,25 +277,25 @@ TEST_F(MenuTest, ARightClickAnywhereOffersTheCommandsWithUndoWhileItIsOffered) {
     const SeenMenu menu = rightClickAt(c.point);
     ASSERT_TRUE(menu.shown) << c.name;
     EXPECT_EQ(menu.entries, entries) << c.name;
-    EXPECT_EQ(menu.enabled,
-              (QList<bool>{false, false, true, true, true, true, true, true, true, true}))
+    EXPECT_EQ(menu.enabled, (QList<bool>{false, false, true, true, true, true, true, true, true,
+                                         true, true, true}))
         << c.name;
   }
 
   for (int n : {1, 2, 3, 4, 5}) clickCell(n);
   finishRun();
   EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
-            (QList<bool>{true, false, true, true, true, true, true, true, true, true}));
+            (QList<bool>{true, false, true, true, true, true, true, true, true, true, true, true}));
   rightClickAt(cellCentre(17),
                [](QMenu& menu) { trigger(menu, QStringLiteral("Undo last spin")); });
   EXPECT_EQ(labelText("Num1"), QStringLiteral("4")) << "undone from the menu";
   EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
-            (QList<bool>{false, true, true, true, true, true, true, true, true, true}));
+            (QList<bool>{false, true, true, true, true, true, true, true, true, true, true, true}));
   rightClickAt(cellCentre(17),
                [](QMenu& menu) { trigger(menu, QStringLiteral("Redo last spin")); });
   EXPECT_EQ(labelText("Num1"), QStringLiteral("5")) << "brought back from the menu";
   EXPECT_EQ(rightClickAt(cellCentre(17)).enabled,
-            (QList<bool>{true, false, true, true, true, true, true, true, true, true}));
+            (QList<bool>{true, false, true, true, true, true, true, true, true, true, true, true}));
 }
 
 // The same menu from the button in the header and from Shift+F10, each time

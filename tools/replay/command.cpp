@@ -59,7 +59,15 @@ class Replay {
     });
   }
 
-  void play(const Event& event) { outputs_.record(event, session_.run(event), session_.engine()); }
+  // Plays one event; false once the session has come to its end by the
+  // player's money (the take-profit, the stop-loss, ruin), when nothing more is played.
+  bool play(const Event& event) {
+    const Engine& engine = session_.engine();
+    outputs_.record(event, session_.run(event), engine);
+    if (!session::moneyLimitsSet(engine) || watch_.follow(engine)) return true;
+    outputs_.stopped(watch_.end(), event.line, engine);
+    return false;
+  }
   void setPositionWord(std::string word) { outputs_.setPositionWord(std::move(word)); }
   void setStartTime(int64_t seconds) { outputs_.setStartTime(seconds); }
   int finish(std::ostream& err) { return outputs_.finish(session_.engine(), err); }
@@ -67,6 +75,7 @@ class Replay {
  private:
   Session& session_;
   RunOutputs outputs_;
+  session::MoneyWatch watch_;
 };
 
 // The settings given as options over those of `engine`, as they stand at
@@ -116,10 +125,8 @@ void checkSaveFolder(const std::string& folder, FileSystem& fs) {
 
 void playRandom(Replay& replay, const Options& options) {
   replay.setPositionWord("spin");
-  playRandomSpins(*options.randomSpins, options.wheelSeed.value_or(0), [&](const Event& event) {
-    replay.play(event);
-    return true;
-  });
+  playRandomSpins(*options.randomSpins, options.wheelSeed.value_or(0),
+                  [&](const Event& event) { return replay.play(event); });
 }
 
 }  // namespace
@@ -155,6 +162,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   Script script;
   try {
     startChanges = readStartChanges(options, session.engine());
+    if (const std::optional<SettingsRefusal> refusal = refuseTogether(startChanges))
+      throw Refused{std::string(refusal->setting->names().option) + ": " + refusal->reason};
     if (options.saveDir) checkSaveFolder(*options.saveDir, fs);
     if (options.randomSpins) {
       checkRandomTimeline(*options.randomSpins, startMs, options.pauseMs, "--random");
@@ -166,6 +175,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       script = readScript(std::move(text), session.engine(), options);
       checkTimeline(script, startMs, options.pauseMs);
       checkSavePaths(script);
+      session::checkSettingsTogether(script, startChanges);
     }
   } catch (const ScriptError& e) {
     err << kProgram << e.what() << '\n';
@@ -194,7 +204,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (options.randomSpins)
     playRandom(replay, options);
   else
-    for (const Event& event : script) replay.play(event);
+    for (const Event& event : script)
+      if (!replay.play(event)) break;
   return replay.finish(err);
 }
 

@@ -63,6 +63,8 @@ std::string settingDescription(const PlayerSetting& setting, const Engine& engin
   if (setting.form() == ValueForm::ItemText) values.append(" ").append(itemsOf(setting, engine));
   if (setting.form() == ValueForm::Number) values.append(" ").append(rangeOf(setting, engine));
   if (setting.form() == ValueForm::Flag) values.append(" 0 or 1");
+  if (setting.form() == ValueForm::Amount)
+    values.append(" 1 to ").append(std::to_string(setting.range(engine).max));
   return values;
 }
 
@@ -101,7 +103,11 @@ script may hold at most )" +
                        Increase_Till )" +
          rangeOf(*findSetting("Increase_Till"), engine) +
          ",\n                       Sequential_Losses and Sequential_Wins " +
-         rangeOf(*findSetting("Sequential_Wins"), engine) + R"(
+         rangeOf(*findSetting("Sequential_Wins"), engine) +
+         ",\n                       Bankroll, Stop_Loss, Take_Profit and Table_Max an amount"
+         "\n                       1 to " +
+         std::to_string(findSetting("Bankroll")->range(engine).max) +
+         ",\n                       At_Max " + itemsOf(*findSetting("At_Max"), engine) + R"(
   wait MS            MS milliseconds of virtual time pass
 Events act as the user's hand: a click on a hidden or disabled control, a
 change of a disabled control, or a set to the value already held does
@@ -128,6 +134,25 @@ std::string footer(const Engine& engine) {
   for (size_t i = 0; i < modes.size(); ++i)
     out.append("  ").append(std::to_string(i)).append("  ").append(modes[i]).append("\n");
   return out + R"(
+The player's money (none of it set by default; amounts in the units of the
+bet, as the net result counts them):
+  --bankroll     what the player brought to the table; the session stops,
+                 ruined, before a live bet that costs more than the bankroll
+                 left (the bankroll plus the net result)
+  --stop-loss    a loss at which the player stops: the session stops once the
+                 net result is at or below minus this; at most the bankroll
+  --take-profit  a gain at which the player stops: the session stops once the
+                 net result is at or above this
+  --table-max    the most the table takes on one number, at least the initial
+                 bet; a progression whose next bet would pass it starts over
+                 from its first row (--at-max start-over, the default) or
+                 bets the maximum until it comes back below it (--at-max stay)
+The summary then gives the limits, the bankroll left, the times a progression
+came up against the table maximum, and at which spin the session stopped and
+why; with --jsonl, a last record {"stop":{"line":L,"spin":K,"reason":R,
+"net":N}}, R "take-profit", "stop-loss" or "ruin". A session journal is
+replayed whole: the window lets the player play on past a stop.
+
 The wheel: SplitMix64 over a 64-bit state s that starts at the seed; each
 value is  s := s + 0x9E3779B97F4A7C15;  z := s;
           z := (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;

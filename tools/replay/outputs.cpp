@@ -73,6 +73,12 @@ void RunOutputs::record(const Event& event, const Outcome& outcome, const Engine
   }
 }
 
+void RunOutputs::stopped(session::MoneyEnd end, int64_t line, const Engine& engine) {
+  stop_ = {
+      .end = end, .line = line, .spin = engine.loggedSpins(), .net = engine.tally().netResult()};
+  if (options_.jsonl) appendStopRecord(buffer_, stop_);
+}
+
 void RunOutputs::flush() {
   out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();
@@ -86,6 +92,7 @@ int RunOutputs::finish(const Engine& engine, std::ostream& err) {
   flush();
   if (!options_.jsonl) {
     writeSummary(out_, tally_, engine, positionWord_, startSeconds_);
+    writeMoney(out_, stop_, engine, positionWord_);
     if (figures) writeStats(out_, *figures);
   }
   out_.flush();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "session/bankroll.h"
 #include "session/session.h"
 #include "session/tally.h"
 #include "tools/replay/options.h"
@@ -39,6 +40,9 @@ class RunOutputs {
   void error(const std::string& message, ErrorKind kind, int64_t line);
   // One event done, with what it did and the engine's state after it.
   void record(const session::Event& event, const session::Outcome& outcome, const Engine& engine);
+  // The session came to its end by the player's money after the event on
+  // `line`: nothing more is played.
+  void stopped(session::MoneyEnd end, int64_t line, const Engine& engine);
   // How an event's place is named in the summary: "line" or "spin".
   void setPositionWord(std::string word) { positionWord_ = std::move(word); }
   // The start time the session is played from, for the summary.
@@ -59,6 +63,7 @@ class RunOutputs {
   std::optional<int64_t> startSeconds_;
   std::unique_ptr<Plot> plot_;
   std::string buffer_;
+  session::MoneyStop stop_;
   int64_t failedSaves_ = 0;
   struct {
     int64_t line = 0;

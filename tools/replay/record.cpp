@@ -115,4 +115,13 @@ void appendRecord(std::string& out, const Event& event, const Outcome& outcome,
   out += "}\n";
 }
 
+void appendStopRecord(std::string& out, const session::MoneyStop& stop) {
+  const char* reason = stop.end == session::MoneyEnd::Goal       ? "take-profit"
+                       : stop.end == session::MoneyEnd::StopLoss ? "stop-loss"
+                                                                 : "ruin";
+  out += "{\"stop\":{\"line\":" + std::to_string(stop.line) +
+         ",\"spin\":" + std::to_string(stop.spin) + ",\"reason\":\"" + reason +
+         "\",\"net\":" + std::to_string(stop.net) + "}}\n";
+}
+
 }  // namespace kelvora::replay

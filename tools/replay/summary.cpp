@@ -132,4 +132,41 @@ void writeSummary(std::ostream& out, const session::Tally& tally, const Engine& 
          "is not counted.\n";
 }
 
+void writeMoney(std::ostream& out, const session::MoneyStop& stop, const Engine& engine,
+                std::string_view positionWord) {
+  const int64_t tableMax = engine.Table_Max.value();
+  if (!session::moneyLimitsSet(engine) && tableMax == 0) return;
+  auto row = [&out](const char* label) -> std::ostream& {
+    char head[40];
+    std::snprintf(head, sizeof head, "%-26s", label);
+    return out << head;
+  };
+  out << '\n';
+  const int64_t net = engine.tally().netResult();
+  if (const int64_t bankroll = engine.Bankroll.value(); bankroll > 0) {
+    row("Bankroll") << bankroll << '\n';
+    row("Bankroll left") << bankroll + net << '\n';
+  }
+  if (const int64_t stopLoss = engine.Stop_Loss.value(); stopLoss > 0)
+    row("Stop-loss") << stopLoss << '\n';
+  if (const int64_t takeProfit = engine.Take_Profit.value(); takeProfit > 0)
+    row("Take-profit") << takeProfit << '\n';
+  if (tableMax > 0) {
+    row("Table maximum") << tableMax << "  ("
+                         << (engine.At_Max.itemIndex() == Engine::kStay
+                                 ? "the bet stays at the maximum"
+                                 : "the progression starts over")
+                         << ")\n";
+    row("Table maximum reached") << times(engine.tally().tableMaxHits()) << '\n';
+  }
+  if (stop.end == session::MoneyEnd::None) {
+    row("Stopped") << "no: the session played to its end\n";
+    return;
+  }
+  row("Stopped") << "at spin " << stop.spin;
+  if (positionWord != "spin") out << " (" << place(stop.line, positionWord) << ")";
+  out << ": " << session::moneyEndWords(stop.end) << ", the net result "
+      << (stop.net > 0 ? "+" : "") << stop.net << '\n';
+}
+
 }  // namespace kelvora::replay

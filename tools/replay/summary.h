@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "session/bankroll.h"
 #include "session/tally.h"
 
 namespace kelvora::replay {
@@ -23,5 +24,12 @@ namespace kelvora::replay {
 // (a journal's are its own).
 void writeSummary(std::ostream& out, const session::Tally& tally, const Engine& engine,
                   std::string_view positionWord, std::optional<int64_t> startSeconds);
+
+// The player's money, where any of the bankroll, the stop-loss, the
+// take-profit and the table maximum is set (nothing otherwise): the limits,
+// the bankroll left, the table maximum's hits, and where and why `stop`
+// ended the session.
+void writeMoney(std::ostream& out, const session::MoneyStop& stop, const Engine& engine,
+                std::string_view positionWord);
 
 }  // namespace kelvora::replay

@@ -72,7 +72,7 @@ struct Options {
 // The names --columns takes, in lines for the help.
 std::string wrappedNames() {
   std::string out, line;
-  for (const std::string& name : tableColumnNames(true)) {
+  for (const std::string& name : tableColumnNames(true, true)) {
     if (!line.empty() && line.size() + name.size() + 2 > 76) {
       out += line + ",\n  ";
       line.clear();
@@ -128,6 +128,24 @@ sessions held out):
   highest_bet        the highest bet shown in any session
   table_end_sessions sessions that hit the end of a progression or stake table
   longest_losing_run the most live bets lost in a row in any session
+The table and the player's money: --bankroll, --stop-loss, --take-profit and
+--table-max take amounts in the units of the bet (none set by default), and
+--at-max start-over|stay what a progression does at the table maximum; a
+stop-loss above the bankroll or a table maximum below the initial bet is
+refused. A session stops at the take-profit (net result at or above it), at
+the stop-loss (at or below minus it) or ruined (a live bet that costs more
+than the bankroll plus the net result), as kelvora-replay stops it. Where any
+of them is given, their columns and these figures follow the others:
+  ruined_share, goal_share, stop_loss_share
+                     the shares of sessions that ended ruined, at the
+                     take-profit and at the stop-loss, each with _low and
+                     _high, its 95% interval (Wilson's score interval)
+  spins_to_end_mean  the mean of the spins a session played to its end (all
+                     its spins where none of them came)
+  table_max_hits     how many times, over all the setting's sessions, a
+                     progression's next bet would have passed the table
+                     maximum (with stay, once each time it comes up to it)
+
 The settings' columns hold their values; a game mode and the drop-downs are
 named by their item texts. A setting that a game mode does not read (Fixed
 Matrix in "TESSARIN-3"; the system, Safe Level and Fixed Matrix in
@@ -139,9 +157,10 @@ settings differ once the comparisons are allowed for, the best-looking one
 with what it won on average and the bankroll it needed), then the table,
 sorted best first by net_per_unit_staked, or by --sort FIELD (any name above
 or a setting's column; drawdown, bankroll, highest bet, table ends, losing
-run and p-value lowest first), with the wheel's -2.70% as a reference line,
-then a footer: how many settings were compared, how many intervals would
-miss -2.70% by chance alone, and how many differ once that is allowed for.
+run, p-value, ruined_share, stop_loss_share and table_max_hits lowest first),
+with the wheel's -2.70% as a reference line, then a footer: how many settings
+were compared, how many intervals would miss -2.70% by chance alone, and how
+many differ once that is allowed for.
 The table names a game mode by the first word of its item text, which --mode
 takes too:
   )" + firstWords +
@@ -225,7 +244,9 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
       description += " (" + items + ")";
     } else {
       const SettingRange range = setting.range(engine);
-      description += " (" + std::to_string(range.min) + "-" + std::to_string(range.max) + ")";
+      // An amount's 0 is "not set", which is never given.
+      const int min = setting.form() == ValueForm::Amount ? 1 : range.min;
+      description += " (" + std::to_string(min) + "-" + std::to_string(range.max) + ")";
     }
     const size_t k = indexOf(setting);
     app->add_option_function<std::string>(
@@ -312,7 +333,7 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
 std::vector<std::string> choicesOf(std::string_view option, const Engine& engine) {
   if (option == "--sort") return fieldNames();
   if (option == "--columns") {
-    std::vector<std::string> names = tableColumnNames(true);
+    std::vector<std::string> names = tableColumnNames(true, true);
     names.insert(names.begin(), "all");
     return names;
   }
@@ -582,8 +603,9 @@ std::optional<HoldoutCut> holdoutOf(const Options& o, uint64_t sessions) {
   if (!o.holdout) return std::nullopt;
   return cutSessions(*o.holdout, sessions);
 }
-std::vector<std::string> columnsOf(const Options& o) {
-  return o.columns ? parseColumns(*o.columns, o.holdout.has_value()) : std::vector<std::string>{};
+std::vector<std::string> columnsOf(const Options& o, const Grid& grid) {
+  return o.columns ? parseColumns(*o.columns, o.holdout.has_value(), grid.money())
+                   : std::vector<std::string>{};
 }
 
 int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& engine,
@@ -647,7 +669,7 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
                      std::to_string(kMaxSessionsInAll));
   const uint64_t tasks = grid->size() * sessions;
   const std::optional<HoldoutCut> holdout = holdoutOf(o, sessions);
-  const std::vector<std::string> columns = columnsOf(o);
+  const std::vector<std::string> columns = columnsOf(o, *grid);
   Tally settings(grid->size(), sessions, holdout);
   for (const auto& [shard, shardPart] : byShard) {
     const Part* part = shardPart;
@@ -656,7 +678,7 @@ int merge(const Options& o, std::ostream& out, std::ostream& err, const Engine& 
     if (slice.first != expected.first || slice.end != expected.end)
       throw SweepError(session::excerpt(part->path) +
                        ": line 1: a slice that is not its shard's part of the run");
-    readPartRecords(*part->in, part->path, slice,
+    readPartRecords(*part->in, part->path, slice, part->header.description.money(),
                     [&](uint64_t task, const SessionFigures& f, uint64_t line) {
                       if (!settings.add(task, f))
                         throw SweepError(session::excerpt(part->path) + ": line " +
@@ -777,7 +799,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
     run.pauseMs = o.pauseMs;
     const Plan plan{grid, inputs, startMs, o.pauseMs};
     const std::optional<HoldoutCut> holdout = holdoutOf(o, plan.sessions());
-    const std::vector<std::string> columns = columnsOf(o);
+    const std::vector<std::string> columns = columnsOf(o, grid);
     Slice slice{1, 1, 0, plan.tasks()};
     if (o.shard) {
       const auto [shard, shards] = parseShard(*o.shard);
@@ -792,7 +814,7 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
       std::string buffer = partHeader(run, slice);
       playTasks(plan, slice.first, slice.end, o.jobs,
                 [&](uint64_t task, const SessionFigures& figures) {
-                  appendSessionRecord(buffer, task, figures);
+                  appendSessionRecord(buffer, task, figures, run.money());
                   if (buffer.size() >= 1 << 16) {
                     files.write("--part", buffer);
                     buffer.clear();

@@ -9,18 +9,7 @@
 
 namespace kelvora::sweep {
 
-namespace {
-
-// The p-th percentile by nearest rank: the ceil(p * n / 100)-th smallest.
-int64_t percentile(const std::vector<int64_t>& sorted, int p) {
-  if (sorted.empty()) return 0;
-  const size_t n = sorted.size();
-  size_t rank = (static_cast<size_t>(p) * n + 99) / 100;
-  if (rank == 0) rank = 1;
-  return sorted[rank - 1];
-}
-
-}  // namespace
+using session::percentile;
 
 bool SettingAccumulator::add(const SessionFigures& session) {
   SettingFigures sums = figures_;
@@ -42,6 +31,7 @@ bool SettingAccumulator::add(const SessionFigures& session) {
   ss_ = ss;
   nets_.push_back(session.net);
   drawdowns_.push_back(session.drawdown);
+  money_.add(session.money);
   return true;
 }
 
@@ -53,6 +43,7 @@ SettingFigures SettingAccumulator::finish() {
     f.netMean = static_cast<double>(f.netTotal) / static_cast<double>(f.sessions);
     f.aheadShare = static_cast<double>(ahead_) / static_cast<double>(f.sessions);
   }
+  f.money = money_.finish();
   f.netMedian = percentile(nets_, 50);
   f.netP5 = percentile(nets_, 5);
   f.netP25 = percentile(nets_, 25);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "session/bankroll.h"
+
 namespace kelvora::sweep {
 
 // The wheel's edge: on a fair single-zero wheel every bet returns 36/37 of
@@ -43,6 +45,8 @@ struct SessionFigures {
     losingRun_ = betNet < 0 ? losingRun_ + 1 : 0;
     longestLosingRun = losingRun_ > longestLosingRun ? losingRun_ : longestLosingRun;
   }
+  // Where the player's money ended the session, and what it needed.
+  session::MoneyOutcome money;
 
  private:
   int64_t losingRun_ = 0;
@@ -73,6 +77,7 @@ struct SettingFigures {
   int64_t highestBet = 0;
   int64_t tableEndSessions = 0;  // sessions that hit the end of a table at least once
   int64_t longestLosingRun = 0;  // in any session
+  session::MoneyFigures money;   // the player's money over the sessions
 
   bool hasInterval() const { return !std::isnan(perUnitLow); }
 };
@@ -100,6 +105,7 @@ class SettingAccumulator {
   double xx_ = 0, xs_ = 0, ss_ = 0;
   std::vector<int64_t> nets_;
   std::vector<int64_t> drawdowns_;
+  session::MoneyAccumulator money_;
 };
 
 }  // namespace kelvora::sweep

@@ -63,8 +63,12 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
   const PlayerSetting& setting = kPlayerSettings[axis];
   std::vector<int> values;
   auto addValue = [&](int value, std::string_view item) {
-    if (std::find(values.begin(), values.end(), value) != values.end())
-      refuse(axis, "\"" + session::excerpt(item) + "\" is given twice");
+    if (std::find(values.begin(), values.end(), value) != values.end()) {
+      // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of + in Release.
+      std::string reason = "\"";
+      reason.append(session::excerpt(item)).append("\" is given twice");
+      refuse(axis, reason);
+    }
     values.push_back(value);
   };
   size_t from = 0;
@@ -77,14 +81,30 @@ std::vector<int> parseAxis(size_t axis, std::string_view text, const Engine& eng
     const bool namesItem = setting.kind() == ControlKind::ComboBox &&
                            session::itemNamed(setting.items(engine), item) >= 0;
     const size_t dash = namesItem ? std::string_view::npos : item.find('-', 1);
+    // The values from `low` to `high`; more than a sweep's settings are
+    // refused before one is made (an amount's range holds billions).
+    const auto addRange = [&](int64_t low, int64_t high) {
+      if (high - low + 1 > static_cast<int64_t>(kMaxSettings)) {
+        std::string reason = "\"";
+        reason.append(session::excerpt(item))
+            .append("\" holds ")
+            .append(std::to_string(high - low + 1))
+            .append(" values; a sweep takes at most ")
+            .append(std::to_string(kMaxSettings))
+            .append(" settings (give fewer values)");
+        refuse(axis, reason);
+      }
+      for (int64_t v = low; v <= high; ++v) addValue(static_cast<int>(v), std::to_string(v));
+    };
     if (item == "all") {
       const SettingRange range = setting.range(engine);
-      for (int v = range.min; v <= range.max; ++v) addValue(v, std::to_string(v));
+      // An amount's 0 is "not set", never a value to sweep.
+      addRange(setting.form() == ValueForm::Amount ? 1 : range.min, range.max);
     } else if (setting.form() != ValueForm::ItemText && dash != std::string_view::npos) {
       const int low = parseValue(axis, item.substr(0, dash), engine);
       const int high = parseValue(axis, item.substr(dash + 1), engine);
       if (low > high) refuse(axis, "the range \"" + session::excerpt(item) + "\" runs backwards");
-      for (int v = low; v <= high; ++v) addValue(v, std::to_string(v));
+      addRange(low, high);
     } else {
       addValue(parseValue(axis, item, engine), item);
     }
@@ -157,6 +177,12 @@ Grid Grid::fromValues(const std::array<std::vector<int>, kPlayerSettings.size()>
     }
   };
   walk(walk, 0);
+  for (const SettingValues& setting : grid.settings_)
+    if (const std::optional<SettingsRefusal> refusal = refuseTogether(setting))
+      refuse(indexOf(*refusal->setting), refusal->reason);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    if (isMoneySetting(kPlayerSettings[k]) && values[k] != std::vector<int>{grid.startValues_[k]})
+      grid.money_ = true;
   return grid;
 }
 

@@ -61,6 +61,10 @@ class Grid {
   bool counts(size_t i, size_t axis) const { return axisCounts(settings_[i][0], axis); }
   static bool axisCounts(int mode, size_t axis);
 
+  // Whether any of the table and the player's money is given a value of its
+  // own: the report then shows them and the money's figures.
+  bool money() const { return money_; }
+
   // A value as the report writes it: an item's text or the number.
   std::string text(size_t axis, int value) const;
   // Setting i's value of an axis as the report writes it: text() of its
@@ -75,6 +79,7 @@ class Grid {
   std::array<std::vector<std::string>, kPlayerSettings.size()> items_;  // drop-down lists
   std::array<std::string, kPlayerSettings.size()> allValues_;  // each axis's values, as given
   std::vector<SettingValues> settings_;
+  bool money_ = false;
 };
 
 // The values of one axis written as the command line takes them; a

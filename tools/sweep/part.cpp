@@ -93,12 +93,28 @@ class LineReader {
   uint64_t line_;
 };
 
+// The axis of setting `k` at its start value alone.
+std::vector<int> startAxis(size_t k) {
+  return {kPlayerSettings[k].value(engineAtStart())};
+}
+
 }  // namespace
+
+bool RunDescription::money() const {
+  for (size_t k = kOnTheForm; k < grid.size(); ++k)
+    if (grid[k] != startAxis(k)) return true;
+  return false;
+}
 
 Json RunDescription::toJson() const {
   Json run;
   Json values = Json::array();
-  for (const std::vector<int>& axis : grid) values.push_back(axis);
+  // A run that leaves the table and the player's money at their start
+  // values writes the lists of the form's settings alone, as ever.
+  size_t lists = grid.size();
+  while (lists > kOnTheForm && grid[lists - 1] == startAxis(lists - 1)) --lists;
+  if (lists > kOnTheForm) lists = grid.size();
+  for (size_t k = 0; k < lists; ++k) values.push_back(grid[k]);
   run["grid"] = values;
   if (random) {
     run["inputs"]["random"] = {{"sessions", random->sessions},
@@ -142,10 +158,11 @@ RunDescription readRun(const Json& run, const std::string& path) {
   const LineReader read(path, 1);
   RunDescription d;
   const Json& grid = read.array(read.member(run, "grid", "run.grid"), "run.grid");
-  if (grid.size() != d.grid.size())
+  if (grid.size() != d.grid.size() && grid.size() != kOnTheForm)
     read.refuse("\"run.grid\" holds " + std::to_string(grid.size()) + " lists, not " +
-                std::to_string(d.grid.size()));
-  for (size_t k = 0; k < d.grid.size(); ++k) {
+                std::to_string(kOnTheForm) + " or " + std::to_string(d.grid.size()));
+  for (size_t k = grid.size(); k < d.grid.size(); ++k) d.grid[k] = startAxis(k);
+  for (size_t k = 0; k < grid.size(); ++k) {
     const std::string name = "run.grid." + std::string(kPlayerSettings[k].names().column);
     for (const Json& value : read.array(grid[k], name))
       d.grid[k].push_back(static_cast<int>(read.signedWhole(
@@ -214,9 +231,14 @@ std::string partHeader(const RunDescription& run, const Slice& slice) {
   return header.dump() + "\n";
 }
 
-void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& f) {
-  const Json record = {task,         f.spins,     f.liveBets, f.staked, f.net, f.drawdown,
-                       f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss,  f.longestLosingRun};
+void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& f, bool money) {
+  Json record = {task,         f.spins,     f.liveBets, f.staked, f.net, f.drawdown,
+                 f.highestBet, f.tableEnds, f.xx,       f.xs,     f.ss,  f.longestLosingRun};
+  if (money) {
+    record.push_back(static_cast<int>(f.money.end));
+    record.push_back(f.money.tableMaxHits);
+    record.push_back(f.money.needed);
+  }
   out += record.dump();
   out += '\n';
 }
@@ -249,16 +271,17 @@ PartHeader readPartHeader(std::istream& in, const std::string& path) {
 }
 
 void readPartRecords(
-    std::istream& in, const std::string& path, const Slice& slice,
+    std::istream& in, const std::string& path, const Slice& slice, bool money,
     const std::function<void(uint64_t task, const SessionFigures&, uint64_t line)>& sink) {
+  const size_t numbers = money ? 15 : 12;
   uint64_t expected = slice.first;
   uint64_t lineNumber = 1;
   for (std::string line; std::getline(in, line);) {
     ++lineNumber;
     const LineReader read(path, lineNumber);
     const Json record = Json::parse(line, nullptr, false);
-    if (record.is_discarded() || !record.is_array() || record.size() != 12)
-      read.refuse("not a session's figures (a list of 12 numbers)");
+    if (record.is_discarded() || !record.is_array() || record.size() != numbers)
+      read.refuse("not a session's figures (a list of " + std::to_string(numbers) + " numbers)");
     const uint64_t task = read.whole(record[0], "task", 0, std::numeric_limits<uint64_t>::max());
     if (task != expected)
       read.refuse("session " + std::to_string(task) + " where " + std::to_string(expected) +
@@ -277,6 +300,12 @@ void readPartRecords(
     f.xs = read.real(record[9], "xs", std::nullopt);
     f.ss = read.real(record[10], "ss", 0.0);
     f.longestLosingRun = read.signedWhole(record[11], "longest_losing_run", 0, f.liveBets);
+    if (money) {
+      f.money.end = static_cast<session::MoneyEnd>(read.whole(record[12], "money_end", 0, 3));
+      f.money.spins = f.spins;
+      f.money.tableMaxHits = read.signedWhole(record[13], "table_max_hits", 0, kMost);
+      f.money.needed = read.signedWhole(record[14], "needed", 0, kMost);
+    }
     sink(task, f, lineNumber);
     ++expected;
   }

@@ -59,6 +59,9 @@ struct RunDescription {
     if (cut) return cut->sessions;
     return random ? random->sessions : files.size();
   }
+  // Whether the grid gives any of the table and the player's money a value:
+  // each session's record then holds its money's figures too.
+  bool money() const;
   Json toJson() const;
   // What one line of the report says was swept, for a grid of `settings`.
   std::string heading(size_t settings) const;
@@ -79,7 +82,10 @@ struct Slice {
 Slice sliceOf(uint64_t shard, uint64_t shards, uint64_t tasks);
 
 std::string partHeader(const RunDescription& run, const Slice& slice);
-void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& figures);
+// A session's record: 11 numbers, and 3 more with `money` (how its money
+// ended it, 0 to 3, its table maximum's hits and the bankroll it needed).
+void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& figures,
+                         bool money);
 
 struct PartHeader {
   std::string version;  // of the program that wrote it
@@ -95,7 +101,7 @@ PartHeader readPartHeader(std::istream& in, const std::string& path);
 // they must be the tasks of the slice in order, each value in its range.
 // Throws SweepError("PATH: line K: ...").
 void readPartRecords(
-    std::istream& in, const std::string& path, const Slice& slice,
+    std::istream& in, const std::string& path, const Slice& slice, bool money,
     const std::function<void(uint64_t task, const SessionFigures&, uint64_t line)>& sink);
 
 }  // namespace kelvora::sweep

@@ -56,10 +56,18 @@ constexpr std::string_view kFigureNames[] = {
     "table_end_sessions",
     "longest_losing_run",
 };
+// The player's money's figures, after the others, in the files of a sweep
+// that gives any of the table and the player's money a value.
+constexpr std::string_view kMoneyFigureNames[] = {
+    "ruined_share",         "ruined_share_low",  "ruined_share_high", "goal_share",
+    "goal_share_low",       "goal_share_high",   "stop_loss_share",   "stop_loss_share_low",
+    "stop_loss_share_high", "spins_to_end_mean", "table_max_hits",
+};
 // Fields where less is better, sorted lowest first.
-constexpr std::string_view kLowestFirst[] = {"deepest_drawdown",   "bankroll_needed",
-                                             "highest_bet",        "table_end_sessions",
-                                             "longest_losing_run", "p_value"};
+constexpr std::string_view kLowestFirst[] = {
+    "deepest_drawdown",   "bankroll_needed",    "highest_bet",
+    "table_end_sessions", "longest_losing_run", "p_value",
+    "ruined_share",       "stop_loss_share",    "table_max_hits"};
 // The held-out figures' names in the files: these with this before them.
 constexpr std::string_view kHeldOut = "holdout_";
 
@@ -70,7 +78,15 @@ Json significant(double value, int digits) {
   return std::strtod(text, nullptr);
 }
 
-void addFigures(Json& object, const SettingFigures& f, std::string_view prefix) {
+// Whether setting k has a column: the table and the player's money only
+// where the sweep gives them values.
+bool hasColumn(const Grid& grid, size_t k) {
+  return grid.money() || !isMoneySetting(kPlayerSettings[k]);
+}
+
+// A setting's figures under their names with `prefix` before them; the
+// player's money's where the sweep gives it values.
+void addFigures(Json& object, const SettingFigures& f, std::string_view prefix, bool money) {
   auto put = [&](std::string_view name, Json value) {
     object[std::string(prefix) + std::string(name)] = std::move(value);
   };
@@ -97,12 +113,26 @@ void addFigures(Json& object, const SettingFigures& f, std::string_view prefix) 
   put("highest_bet", f.highestBet);
   put("table_end_sessions", f.tableEndSessions);
   put("longest_losing_run", f.longestLosingRun);
+  if (money) {
+    const session::MoneyFigures& m = f.money;
+    const auto share = [&put](const std::string& name, const session::Share& value) {
+      put(name, rounded(value.value, 4));
+      put(name + "_low", rounded(value.low, 4));
+      put(name + "_high", rounded(value.high, 4));
+    };
+    share("ruined_share", m.ruined);
+    share("goal_share", m.goal);
+    share("stop_loss_share", m.stopLoss);
+    put("spins_to_end_mean", rounded(m.spinsToEndMean, 2));
+    put("table_max_hits", m.tableMaxHits);
+  }
 }
 
 Json rowObject(const Grid& grid, const Row& row) {
   Json object;
   const SettingValues& values = grid.setting(row.setting);
   for (size_t k = 0; k < kPlayerSettings.size(); ++k) {
+    if (!hasColumn(grid, k)) continue;
     const std::string key(kPlayerSettings[k].names().column);
     if (onSequentialPanel(kPlayerSettings[k]) && !grid.counts(row.setting, k))
       object[key] = nullptr;
@@ -111,8 +141,8 @@ Json rowObject(const Grid& grid, const Row& row) {
     else
       object[key] = values[k];
   }
-  addFigures(object, row.figures, "");
-  if (row.heldOut) addFigures(object, *row.heldOut, kHeldOut);
+  addFigures(object, row.figures, "", grid.money());
+  if (row.heldOut) addFigures(object, *row.heldOut, kHeldOut, grid.money());
   return object;
 }
 
@@ -123,6 +153,14 @@ std::string percent(double share) {
 
 std::string plural(int64_t count, const std::string& one, const std::string& many) {
   return grouped(count) + " " + (count == 1 ? one : many);
+}
+
+// "[low, high]" as percentages. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) on chains of + in Release.
+std::string interval(double low, double high) {
+  std::string text = "[";
+  text.append(percent(low)).append(", ").append(percent(high)).append("]");
+  return text;
 }
 
 // An axis's name in words: "safe level".
@@ -162,6 +200,16 @@ std::string intervalText(const SettingFigures& f) {
          (f.differs ? " *" : "");
 }
 
+// A share of sessions with its 95% interval: "12.34% [10.00%, 15.00%]".
+std::string shareText(const session::Share& share) {
+  return percent(share.value).append(" ").append(interval(share.low, share.high));
+}
+
+bool isMoneyFigure(std::string_view name) {
+  return std::find(std::begin(kMoneyFigureNames), std::end(kMoneyFigureNames), name) !=
+         std::end(kMoneyFigureNames);
+}
+
 // A column of the table: its name for --columns, its heading's two lines
 // and its cell.
 struct TableColumn {
@@ -177,6 +225,12 @@ const std::vector<TableColumn>& tableColumns() {
       {"net_per_unit_staked", "net/", "staked", false, false,
        [](const SettingFigures& f) { return percent(f.perUnit); }},
       {"interval", "", "95% interval", true, false, intervalText},
+      // The player's money's, only where the sweep gives it values: what a
+      // player with a bankroll and a goal asks first.
+      {"goal_share", "", "goal", false, false,
+       [](const SettingFigures& f) { return shareText(f.money.goal); }},
+      {"ruined_share", "", "ruined", false, false,
+       [](const SettingFigures& f) { return shareText(f.money.ruined); }},
       {"holdout_net_per_unit_staked", "held out", "net/staked", false, true,
        [](const SettingFigures& f) { return percent(f.perUnit); }},
       {"holdout_interval", "held out", "95% interval", true, true, intervalText},
@@ -184,6 +238,13 @@ const std::vector<TableColumn>& tableColumns() {
        [](const SettingFigures& f) { return decimal(f.netMean, 1); }},
       {"bankroll_needed", "bankroll", "needed", false, false,
        [](const SettingFigures& f) { return std::to_string(f.bankrollNeeded); }},
+      // The rest of the player's money's.
+      {"stop_loss_share", "", "stop-loss", false, false,
+       [](const SettingFigures& f) { return shareText(f.money.stopLoss); }},
+      {"spins_to_end_mean", "spins", "to end", false, false,
+       [](const SettingFigures& f) { return decimal(f.money.spinsToEndMean, 1); }},
+      {"table_max_hits", "max", "hits", false, false,
+       [](const SettingFigures& f) { return std::to_string(f.money.tableMaxHits); }},
       {"ahead_share", "", "ahead", false, false,
        [](const SettingFigures& f) { return percent(f.aheadShare); }},
       {"live_bets", "live", "bets", false, false,
@@ -276,10 +337,13 @@ HoldoutCut cutSessions(std::string_view fraction, uint64_t sessions) {
   return {ranked, sessions};
 }
 
-std::vector<std::string> fieldNames() {
+std::vector<std::string> fieldNames(const Grid* grid) {
   std::vector<std::string> names;
-  for (const PlayerSetting& setting : kPlayerSettings) names.emplace_back(setting.names().column);
+  for (size_t k = 0; k < kPlayerSettings.size(); ++k)
+    if (!grid || hasColumn(*grid, k)) names.emplace_back(kPlayerSettings[k].names().column);
   for (std::string_view name : kFigureNames) names.emplace_back(name);
+  if (!grid || grid->money())
+    for (std::string_view name : kMoneyFigureNames) names.emplace_back(name);
   return names;
 }
 
@@ -288,16 +352,17 @@ bool isField(std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::vector<std::string> tableColumnNames(bool holdout) {
+std::vector<std::string> tableColumnNames(bool holdout, bool money) {
   std::vector<std::string> names;
   for (const TableColumn& column : tableColumns())
-    if (holdout || !column.heldOut) names.emplace_back(column.name);
+    if ((holdout || !column.heldOut) && (money || !isMoneyFigure(column.name)))
+      names.emplace_back(column.name);
   return names;
 }
 
-std::vector<std::string> parseColumns(std::string_view given, bool holdout) {
-  if (given == "all") return tableColumnNames(holdout);
-  const std::vector<std::string> known = tableColumnNames(true);
+std::vector<std::string> parseColumns(std::string_view given, bool holdout, bool money) {
+  if (given == "all") return tableColumnNames(holdout, money);
+  const std::vector<std::string> known = tableColumnNames(true, true);
   std::vector<std::string> columns;
   size_t from = 0;
   for (;;) {
@@ -311,6 +376,8 @@ std::vector<std::string> parseColumns(std::string_view given, bool holdout) {
     if (std::find(known.begin(), known.end(), name) == known.end())
       refuse("names no figure of the table (see --help)");
     if (!holdout && tableColumn(name).heldOut) refuse("needs --holdout");
+    if (!money && isMoneyFigure(name))
+      refuse("needs --bankroll, --stop-loss, --take-profit or --table-max");
     if (std::find(columns.begin(), columns.end(), name) != columns.end()) refuse("is given twice");
     columns.push_back(name);
     if (comma == std::string_view::npos) break;
@@ -519,7 +586,8 @@ std::string tableText(const Report& report) {
   for (Column& column : columns) width += widthOf(column) + 2;
   const size_t settingsWidth = width;
   const std::vector<std::string> wanted =
-      report.columns.empty() ? tableColumnNames(report.holdout.has_value()) : report.columns;
+      report.columns.empty() ? tableColumnNames(report.holdout.has_value(), report.grid.money())
+                             : report.columns;
   for (const std::string& name : wanted) {
     const TableColumn& figure = tableColumn(name);
     Column column{std::string(figure.top), std::string(figure.bottom), figure.left, {}};
@@ -581,10 +649,14 @@ std::string tableText(const Report& report) {
 
 std::string csvText(const Report& report) {
   std::string out;
-  std::vector<std::string> names = fieldNames();
-  if (report.holdout)
+  std::vector<std::string> names = fieldNames(&report.grid);
+  if (report.holdout) {
     for (std::string_view name : kFigureNames)
       names.push_back(std::string(kHeldOut) + std::string(name));
+    if (report.grid.money())
+      for (std::string_view name : kMoneyFigureNames)
+        names.push_back(std::string(kHeldOut) + std::string(name));
+  }
   for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + names[i];
   out += "\n";
   for (const Row& row : report.rows) {

@@ -40,15 +40,17 @@ inline constexpr size_t kTableWidth = 100;
 // The most settings the chart draws.
 inline constexpr size_t kMostPlotted = 300;
 
-// The names of the columns of the files, settings first: the fields --sort takes.
-std::vector<std::string> fieldNames();
+// The names of the columns of the files, settings first: the fields --sort
+// takes. With `grid`, those of its files (the table and the player's money,
+// and their figures, only where it gives them values); without, all.
+std::vector<std::string> fieldNames(const Grid* grid = nullptr);
 bool isField(std::string_view name);
 
 // The names --columns takes, in the order the table prefers them.
-std::vector<std::string> tableColumnNames(bool holdout);
+std::vector<std::string> tableColumnNames(bool holdout, bool money);
 // The table's figure columns from --columns ("all", or names separated by
 // commas), or a SweepError naming --columns and the value.
-std::vector<std::string> parseColumns(std::string_view given, bool holdout);
+std::vector<std::string> parseColumns(std::string_view given, bool holdout, bool money);
 
 // Best first by `field` (the highest net, the lowest drawdown, the settings
 // in their order), ties in the grid's order, settings with no stake last.

@@ -39,16 +39,20 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
   const BetTally& bets = engine.tally();
   int64_t liveBets = bets.liveBets(), staked = bets.staked(), net = bets.netResult();
   uint64_t events = 0;
+  session::MoneyWatch money;
   each([&](const Event& event) {
     if (++events % kStopCheck == 0 && stopRequested()) return false;
     tally.add(event, session.run(event), engine);
-    if (bets.liveBets() == liveBets) return true;
+    // The player's money ends the session after this event's figures.
+    const bool goesOn = !session::moneyLimitsSet(engine) || money.follow(engine);
+    if (bets.liveBets() == liveBets) return goesOn;
     figures.addBet(bets.netResult() - net, bets.staked() - staked);
     liveBets = bets.liveBets();
     staked = bets.staked();
     net = bets.netResult();
-    return true;
+    return goesOn;
   });
+  figures.money = money.outcome(engine);
   figures.spins = tally.spinsEntered();
   figures.liveBets = bets.liveBets();
   figures.staked = bets.staked();

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/tablemoney.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/engine.h"
+#include "engine/game_rules.h"
+#include "engine/player_settings.h"
+#include "session/bankroll.h"
+#include "window/money.h"
+#include "window/statusline.h"
+
+using kelvora::Engine;
+using kelvora::PlayerSetting;
+using kelvora::playerSetting;
+
+namespace {
+
+// The four amounts in the dialog's order, with the names it gives them.
+struct AmountSetting {
+  kelvora::SpinEdit Engine::*member;
+  const char* name;
+  std::optional<int64_t> TableMoneyDialog::Values::*value;
+};
+constexpr std::array<AmountSetting, 4> kAmounts{{
+    {&Engine::Bankroll, "Bankroll", &TableMoneyDialog::Values::bankroll},
+    {&Engine::Stop_Loss, "Stop-loss", &TableMoneyDialog::Values::stopLoss},
+    {&Engine::Take_Profit, "Take-profit", &TableMoneyDialog::Values::takeProfit},
+    {&Engine::Table_Max, "Table maximum", &TableMoneyDialog::Values::tableMax},
+}};
+
+const PlayerSetting& settingOf(kelvora::SpinEdit Engine::*member) {
+  return kelvora::kPlayerSettings[kelvora::indexOfSetting(member)];
+}
+
+std::optional<int64_t> amountOf(const kelvora::SpinEdit& edit) {
+  return edit.value() > 0 ? std::optional<int64_t>(edit.value()) : std::nullopt;
+}
+
+// The net result at the table, as the status line shows it.
+int64_t netOf(const Engine& engine) {
+  return engine.tally().netResult();
+}
+
+}  // namespace
+
+TableMoneyDialog::Values tableMoneyOf(const Engine& engine) {
+  TableMoneyDialog::Values values;
+  for (const AmountSetting& a : kAmounts) values.*a.value = amountOf(engine.*a.member);
+  values.stayAtMax = engine.At_Max.itemIndex() == Engine::kStay;
+  return values;
+}
+
+QString tableMoneyRefusal(const Engine& engine, const TableMoneyDialog::Values& values) {
+  kelvora::SettingValues all = kelvora::settingValues(engine);
+  for (const AmountSetting& a : kAmounts) {
+    const std::optional<int64_t> amount = values.*a.value;
+    const PlayerSetting& setting = settingOf(a.member);
+    const QString name = QString::fromLatin1(a.name);
+    // Not set is 0 to the engine: an amount given is at least 1.
+    if (amount && *amount <= 0)
+      return QStringLiteral("%1: %2 is below 1 (leave it empty for none)")
+          .arg(name, money(*amount));
+    const int64_t max = setting.range(engine).max;
+    if (amount && *amount > max)
+      return QStringLiteral("%1: %2 is past the largest amount the program takes, %3")
+          .arg(name, money(*amount), money(max));
+    all[kelvora::indexOf(setting)] = static_cast<int>(amount.value_or(0));
+  }
+  if (const std::optional<kelvora::SettingsRefusal> refused = kelvora::refuseTogether(all)) {
+    for (const AmountSetting& a : kAmounts)
+      if (refused->setting == &settingOf(a.member))
+        return QStringLiteral("%1: %2").arg(QString::fromLatin1(a.name),
+                                            QString::fromStdString(refused->reason));
+    return QString::fromStdString(refused->reason);
+  }
+  return {};
+}
+
+bool enterTableMoney(kelvora::EngineInput& hand, const Engine& engine,
+                     const TableMoneyDialog::Values& values) {
+  // Through the one entry of settings, which orders them and leaves alone
+  // those that hold their value already.
+  kelvora::SettingValues all = kelvora::settingValues(engine);
+  for (const AmountSetting& a : kAmounts)
+    all[kelvora::indexOf(settingOf(a.member))] = static_cast<int>((values.*a.value).value_or(0));
+  all[kelvora::indexOf(playerSetting(&Engine::At_Max))] =
+      values.stayAtMax ? Engine::kStay : Engine::kStartOver;
+  kelvora::enterSettings(hand, engine, all);
+  return tableMoneyOf(engine) == values;
+}
+
+std::optional<int64_t> bankrollLeft(const Engine& engine) {
+  const std::optional<int64_t> bankroll = amountOf(engine.Bankroll);
+  if (!bankroll) return std::nullopt;
+  int64_t left = 0;
+  if (__builtin_add_overflow(*bankroll, netOf(engine), &left)) return std::nullopt;
+  return left;
+}
+
+namespace {
+
+// The progression of the Betting System as it stands: its table, its row
+// and the initial bet that the rows are multiplied by.
+struct Progression {
+  const kelvora::NumberList* table = nullptr;
+  int32_t step = 0;
+  int64_t initial = 1;
+  int64_t max = 0;  // the table maximum, 0 for none
+  bool stay = false;
+
+  // The bet the progression itself writes at `row`, before the table
+  // maximum; nothing past the end of its table.
+  std::optional<int64_t> betAt(int32_t row) const {
+    const std::optional<int64_t> value = kelvora::TryStrToInt64(table->line(row));
+    int64_t bet = 0;
+    if (!value || __builtin_mul_overflow(*value, initial, &bet)) return std::nullopt;
+    return bet;
+  }
+};
+
+std::optional<Progression> progressionOf(const Engine& engine) {
+  if (kelvora::gameRules(engine).bettingSystem != kelvora::SettingUse::kApplies)
+    return std::nullopt;
+  const int system = engine.Betting_System.itemIndex();
+  if (system != Engine::kMartingale && system != Engine::kDonald && system != Engine::kBlind)
+    return std::nullopt;
+  return Progression{
+      system == Engine::kMartingale ? &engine.System_Martingale : &engine.System_Donald,
+      engine.Progression_Step, engine.Initial_Bet.value(), engine.Table_Max.value(),
+      engine.At_Max.itemIndex() == Engine::kStay};
+}
+
+}  // namespace
+
+std::vector<int64_t> betsOfALosingRun(const Engine& engine, int losses) {
+  const std::optional<Progression> p = progressionOf(engine);
+  const std::optional<int64_t> now = engine.Bet.number();
+  if (!p || !now || *now <= 0) return {};
+  std::vector<int64_t> bets = {*now};
+  // A loss moves every system one row on; the table maximum then holds the
+  // bet there or starts the progression over.
+  int32_t step = p->step;
+  for (int k = 0; k < losses; ++k) {
+    ++step;
+    std::optional<int64_t> bet = p->betAt(step);
+    if (!bet) break;  // the end of the table: no higher bet to show
+    if (p->max > 0 && *bet > p->max) {
+      if (p->stay) {
+        bet = p->max;
+      } else {
+        step = 0;
+        bet = std::min(p->betAt(0).value_or(p->max), p->max);
+      }
+    }
+    bets.push_back(*bet);
+  }
+  return bets;
+}
+
+NextBetWarning nextBetWarning(const Engine& engine) {
+  const std::optional<TableBet> next = tableBet(engine);
+  if (!next) return {};
+  if (const std::optional<int64_t> left = bankrollLeft(engine); left && next->amount > *left) {
+    return {QStringLiteral("The next bet, %1 \u00d7 %2 = %3, is more than the %4 left")
+                .arg(next->numbers)
+                .arg(money(next->bet), money(next->amount), money(*left)),
+            true};
+  }
+  const std::optional<Progression> p = progressionOf(engine);
+  if (!p || p->max <= 0) return {};
+  const QString max = money(p->max);
+  if (const std::optional<int64_t> own = p->betAt(p->step); own && *own > p->max)
+    return {QStringLiteral("Held at the table maximum of %1 (the progression is at %2)")
+                .arg(max, money(*own))};
+  const std::optional<int64_t> after = p->betAt(p->step + 1);
+  if (!after || *after <= p->max) return {};
+  if (p->stay)
+    return {QStringLiteral("One more loss: %1 is past the table maximum, held at %2")
+                .arg(money(*after), max)};
+  return {QStringLiteral("One more loss: %1 is past the table maximum of %2, back to %3")
+              .arg(money(*after), max, money(std::min(p->betAt(0).value_or(p->max), p->max)))};
+}
+
+Goal goalReached(const Engine& engine) {
+  // Where a session of the tools would end by its goals.
+  switch (kelvora::session::moneyEnd(engine)) {
+    case kelvora::session::MoneyEnd::Goal:
+      return Goal::TakeProfit;
+    case kelvora::session::MoneyEnd::StopLoss:
+      return Goal::StopLoss;
+    case kelvora::session::MoneyEnd::Ruined:
+    case kelvora::session::MoneyEnd::None:
+      break;
+  }
+  return Goal::None;
+}
+
+QString goalText(const Engine& engine, Goal goal) {
+  const QString net = signedMoney(netOf(engine));
+  switch (goal) {
+    case Goal::StopLoss:
+      return QStringLiteral(
+                 "Stop-loss reached: the net result is %1, past the loss of %2 at "
+                 "which you meant to stop.\n\nYou may play on.")
+          .arg(net, money(engine.Stop_Loss.value()));
+    case Goal::TakeProfit:
+      return QStringLiteral(
+                 "Take-profit reached: the net result is %1, the gain of %2 at "
+                 "which you meant to stop.\n\nYou may play on.")
+          .arg(net, money(engine.Take_Profit.value()));
+    case Goal::None:
+      break;
+  }
+  return {};
+}
