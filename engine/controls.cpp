@@ -62,19 +62,21 @@ const std::string& NumberList::numberText(int number) {
 NumberList::NumberList(ControlRegistry& registry, std::string name, Bounds bounds, LineTable start,
                        bool visible)
     : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
-  const std::vector<std::string>& table = *start.lines;
-  compact_ = std::all_of(table.begin(), table.end(),
+  if (!takeNumbers(*start.lines)) table_ = start.lines;
+}
+
+bool NumberList::takeNumbers(const std::vector<std::string>& lines) {
+  compact_ = std::all_of(lines.begin(), lines.end(),
                          [](const std::string& line) { return numberOf(line) >= 0; });
   if (compact_) {
-    numbers_.reserve(table.size());
-    for (const std::string& line : table) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
-  } else {
-    table_ = &table;
+    numbers_.reserve(lines.size());
+    for (const std::string& line : lines) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
   }
+  return compact_;
 }
 
 std::vector<std::string>& NumberList::ownTexts() {
-  // Held by another list (or by its table) too: this one takes a copy first.
+  // Still reading its table: the list takes a copy before it changes.
   if (table_) {
     texts_ = *table_;
     table_ = nullptr;
@@ -94,14 +96,7 @@ void NumberList::store(std::vector<std::string> lines) {
   numbers_.clear();
   texts_.clear();
   table_ = nullptr;
-  compact_ = std::all_of(lines.begin(), lines.end(),
-                         [](const std::string& line) { return numberOf(line) >= 0; });
-  if (compact_) {
-    numbers_.reserve(lines.size());
-    for (const std::string& line : lines) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
-  } else {
-    texts_ = std::move(lines);
-  }
+  if (!takeNumbers(lines)) texts_ = std::move(lines);
 }
 
 void NumberList::expand() {

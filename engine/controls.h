@@ -485,6 +485,9 @@ class NumberList : public Control {
   const std::vector<std::string>& texts() const { return table_ ? *table_ : texts_; }
   std::vector<std::string>& ownTexts();
   void store(std::vector<std::string> lines);
+  // Holds `lines` as bytes when every one is a wheel number (the list then
+  // is compact); false, with nothing taken, otherwise.
+  bool takeNumbers(const std::vector<std::string>& lines);
   // Turns a compact list into strings, before a line of other text joins it.
   void expand();
   // appendNumber and takeNumber where a line is (or becomes) other text.
