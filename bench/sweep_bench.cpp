@@ -6,6 +6,8 @@
 // - a slice of the full default grid (all modes, systems, Safe Levels and
 //   Fixed Matrix: 264 settings) on 2 jobs, four sessions of 1,000 spins per
 //   setting, to estimate the full grid over 1,000 sessions;
+// - a long log cut by --session-spins into sessions of 10 spins, beside the
+//   same log played as one session: what a session's set-up costs;
 // - the heap of a sweep at its peak, for 20 and 80 sessions of 2,000 to
 //   200,000 spins on 2 and 8 jobs: it grows with the sessions by a few
 //   numbers each and with the jobs by the sessions under way, never with the
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "bench/heap.h"
 #include "engine/file_system.h"
 #include "session/fair_wheel.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/replay/command.h"
 #include "tools/sweep/command.h"
 
@@ -102,6 +106,36 @@ void DefaultGridSlice(benchmark::State& state) {
       250 * seconds / static_cast<double>(state.iterations()) / 60;
 }
 BENCHMARK(DefaultGridSlice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A log of 100,000 spins of the fair wheel, cut into sessions of range(0)
+// spins (100,000: the log whole), one setting on one job.
+void SweepSessionSpins(benchmark::State& state) {
+  constexpr int kSpins = 100'000;
+  const kelvora::testing::ScratchDir scratch("kelvora-bench");
+  const std::string log = (scratch.path() / "long.txt").string();
+  {
+    kelvora::session::FairWheel wheel(5);
+    std::ofstream out(log);
+    for (int i = 0; i < kSpins; ++i) out << wheel.spin() << '\n';
+  }
+  const std::vector<std::string> args = {"--session-spins",
+                                         std::to_string(state.range(0)),
+                                         "--start-time",
+                                         std::to_string(kStartSeconds),
+                                         "--jobs",
+                                         "1",
+                                         log};
+  for (auto _ : state)
+    if (!sweep(state, args)) return;
+  state.SetItemsProcessed(state.iterations() * kSpins);
+}
+BENCHMARK(SweepSessionSpins)
+    ->ArgName("session_spins")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void SweepHeap(benchmark::State& state) {
   const std::vector<std::string> args = {

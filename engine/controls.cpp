@@ -59,8 +59,33 @@ const std::string& NumberList::numberText(int number) {
   return kTexts[number >= 0 && number <= 36 ? static_cast<size_t>(number) : 37];
 }
 
+NumberList::NumberList(ControlRegistry& registry, std::string name, Bounds bounds, LineTable start,
+                       bool visible)
+    : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
+  if (!takeNumbers(*start.lines)) table_ = start.lines;
+}
+
+bool NumberList::takeNumbers(const std::vector<std::string>& lines) {
+  compact_ = std::all_of(lines.begin(), lines.end(),
+                         [](const std::string& line) { return numberOf(line) >= 0; });
+  if (compact_) {
+    numbers_.reserve(lines.size());
+    for (const std::string& line : lines) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
+  }
+  return compact_;
+}
+
+std::vector<std::string>& NumberList::ownTexts() {
+  // Still reading its table: the list takes a copy before it changes.
+  if (table_) {
+    texts_ = *table_;
+    table_ = nullptr;
+  }
+  return texts_;
+}
+
 std::vector<std::string> NumberList::lines() const {
-  if (!compact_) return texts_;
+  if (!compact_) return texts();
   std::vector<std::string> out;
   out.reserve(numbers_.size());
   for (const uint8_t n : numbers_) out.push_back(numberText(n));
@@ -70,19 +95,14 @@ std::vector<std::string> NumberList::lines() const {
 void NumberList::store(std::vector<std::string> lines) {
   numbers_.clear();
   texts_.clear();
-  compact_ = std::all_of(lines.begin(), lines.end(),
-                         [](const std::string& line) { return numberOf(line) >= 0; });
-  if (compact_) {
-    numbers_.reserve(lines.size());
-    for (const std::string& line : lines) numbers_.push_back(static_cast<uint8_t>(numberOf(line)));
-  } else {
-    texts_ = std::move(lines);
-  }
+  table_ = nullptr;
+  if (!takeNumbers(lines)) texts_ = std::move(lines);
 }
 
 void NumberList::expand() {
   if (!compact_) return;
   texts_ = lines();
+  table_ = nullptr;
   numbers_.release();
   compact_ = false;
 }
@@ -92,9 +112,11 @@ void NumberList::assignLines(const NumberList& other) {
   if (other.compact_) {
     numbers_ = other.numbers_;
     texts_.clear();
+    table_ = nullptr;
   } else {
     numbers_.release();
     texts_ = other.texts_;
+    table_ = other.table_;  // a table is read by both until either changes
   }
   compact_ = other.compact_;
 }
@@ -105,7 +127,7 @@ void NumberList::append(std::string_view text) {
     numbers_.push_back(static_cast<uint8_t>(number));
   } else {
     expand();
-    texts_.emplace_back(text);
+    ownTexts().emplace_back(text);
   }
   changed(Property::Lines);
 }
@@ -150,7 +172,8 @@ int NumberList::countOf(int32_t n) const {
     return countBytes(numbers_, static_cast<uint8_t>(n));
   }
   int found = 0;
-  for (int i = 0; i < count(); ++i) found += TryStrToInt64(texts_[static_cast<size_t>(i)]) == n;
+  const std::vector<std::string>& texts = this->texts();
+  for (int i = 0; i < count(); ++i) found += TryStrToInt64(texts[static_cast<size_t>(i)]) == n;
   return found;
 }
 
@@ -161,8 +184,9 @@ bool NumberList::holdsLine(std::string_view text) const {
     return n >= 0 &&
            std::find(numbers_.begin(), numbers_.end(), static_cast<uint8_t>(n)) != numbers_.end();
   }
-  const auto end = texts_.begin() + count();
-  return std::find(texts_.begin(), end, text) != end;
+  const std::vector<std::string>& texts = this->texts();
+  const auto end = texts.begin() + count();
+  return std::find(texts.begin(), end, text) != end;
 }
 
 void NumberList::appendText(int32_t n) {
@@ -182,7 +206,8 @@ void NumberList::insert(int i, std::string text) {
     numbers_.insert(static_cast<size_t>(i), static_cast<uint8_t>(number));
   } else {
     expand();
-    texts_.insert(texts_.begin() + i, std::move(text));
+    std::vector<std::string>& texts = ownTexts();
+    texts.insert(texts.begin() + i, std::move(text));
   }
   changed(Property::Lines);
 }
@@ -191,8 +216,10 @@ void NumberList::remove(int i) {
   if (i < 0 || i >= size()) return;
   if (compact_)
     numbers_.erase(static_cast<size_t>(i));
-  else
-    texts_.erase(texts_.begin() + i);
+  else {
+    std::vector<std::string>& texts = ownTexts();
+    texts.erase(texts.begin() + i);
+  }
   changed(Property::Lines);
 }
 
@@ -201,8 +228,10 @@ void NumberList::removeFirst(int n) {
   const auto count = static_cast<size_t>(std::min(n, size()));
   if (compact_)
     numbers_.eraseFirst(count);
-  else
-    texts_.erase(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(count));
+  else {
+    std::vector<std::string>& texts = ownTexts();
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count));
+  }
   changed(Property::Lines);
 }
 
@@ -225,7 +254,7 @@ void NumberList::removeRepeats() {
   std::vector<std::string> kept;
   const int lines = count();
   for (int i = 0; i < lines; ++i) {
-    const std::string& line = texts_[static_cast<size_t>(i)];
+    const std::string& line = texts()[static_cast<size_t>(i)];
     if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
   }
   if (static_cast<int>(kept.size()) != lines) assign(kept);

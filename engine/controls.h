@@ -356,6 +356,20 @@ class PushButton : public Control {
   std::string caption_;
 };
 
+// The wheel's numbers from `first` to `last` (within 0 to 36), one a line.
+struct WheelNumbers {
+  constexpr explicit WheelNumbers(int from, int to) : first(from), last(to) {}
+  int first;
+  int last;
+};
+
+// A table of lines that lists start with (see NumberList): it outlives them
+// and never changes.
+struct LineTable {
+  explicit LineTable(const std::vector<std::string>& table) : lines(&table) {}
+  const std::vector<std::string>* lines;
+};
+
 // An ordered list of text lines (a hidden memo), normally one number a line.
 //
 // While every line is a number "0" to "36" the list keeps one byte a line
@@ -368,17 +382,29 @@ class NumberList : public Control {
       : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
     store(std::move(lines));
   }
+  // Starts with the numbers first to last, made in place.
+  NumberList(ControlRegistry& registry, std::string name, Bounds bounds, WheelNumbers numbers,
+             bool visible)
+      : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
+    for (int n = numbers.first; n <= numbers.last; ++n) numbers_.push_back(static_cast<uint8_t>(n));
+  }
+  // Starts with the lines of `table`, a table many lists start with (the
+  // progressions, the squares): read there, not copied, until this list changes.
+  NumberList(ControlRegistry& registry, std::string name, Bounds bounds, LineTable table,
+             bool visible);
 
   // Lines, not counting a trailing empty one.
   int count() const {
     if (compact_) return static_cast<int>(numbers_.size());
-    const auto n = static_cast<int>(texts_.size());
-    return n > 0 && texts_.back().empty() ? n - 1 : n;
+    const std::vector<std::string>& texts = this->texts();
+    const auto n = static_cast<int>(texts.size());
+    return n > 0 && texts.back().empty() ? n - 1 : n;
   }
   // Line i counted from 0; past the end (or before the start) reads as "".
   const std::string& line(int i) const {
     if (i < 0 || i >= size()) return numberText(-1);
-    return compact_ ? numberText(numbers_[static_cast<size_t>(i)]) : texts_[static_cast<size_t>(i)];
+    return compact_ ? numberText(numbers_[static_cast<size_t>(i)])
+                    : texts()[static_cast<size_t>(i)];
   }
   // Line i as a whole number, read as StrToInt(line(i)) reads it (a line past
   // the end, or one that is no number, fails the same way), without its text
@@ -425,6 +451,7 @@ class NumberList : public Control {
     if (size() == 0) return;
     numbers_.clear();
     texts_.clear();
+    table_ = nullptr;
     compact_ = true;
     changed(Property::Lines);
   }
@@ -440,12 +467,27 @@ class NumberList : public Control {
     store(lines);
     changed(Property::Lines);
   }
+  // Replaces the whole content with the wheel numbers from first to last.
+  void assignNumbers(const uint8_t* first, const uint8_t* last) {
+    numbers_.assign(first, last);
+    texts_.clear();
+    table_ = nullptr;
+    compact_ = true;
+    changed(Property::Lines);
+  }
 
  private:
   // The text of a number 0 to 36, or "" for any other value.
   static const std::string& numberText(int number);
-  int size() const { return static_cast<int>(compact_ ? numbers_.size() : texts_.size()); }
+  int size() const { return static_cast<int>(compact_ ? numbers_.size() : texts().size()); }
+  // The lines while not compact; a table shared with other lists until one
+  // of them changes (ownTexts gives this list its own copy first).
+  const std::vector<std::string>& texts() const { return table_ ? *table_ : texts_; }
+  std::vector<std::string>& ownTexts();
   void store(std::vector<std::string> lines);
+  // Holds `lines` as bytes when every one is a wheel number (the list then
+  // is compact); false, with nothing taken, otherwise.
+  bool takeNumbers(const std::vector<std::string>& lines);
   // Turns a compact list into strings, before a line of other text joins it.
   void expand();
   // appendNumber and takeNumber where a line is (or becomes) other text.
@@ -455,8 +497,9 @@ class NumberList : public Control {
   void assignLines(const NumberList& other);
 
   bool compact_ = true;
-  NumberBytes numbers_;             // while compact
-  std::vector<std::string> texts_;  // otherwise
+  NumberBytes numbers_;                              // while compact
+  std::vector<std::string> texts_;                   // otherwise, unless
+  const std::vector<std::string>* table_ = nullptr;  // it still reads its table
 };
 
 // A drop-down list without typing; Text is the selected item's text.

@@ -98,6 +98,13 @@ constexpr std::optional<uint64_t> digitsValue(std::string_view digits, uint64_t 
 
 }  // namespace convert_detail
 
+// The value of the decimal digits `text`, leading zeros allowed ("07" is 7),
+// or nothing when it holds anything else or exceeds `max`: the numbers of a
+// log from another tracker are read so.
+constexpr std::optional<uint64_t> parseDigits(std::string_view text, uint64_t max) {
+  return convert_detail::digitsValue(text, max);
+}
+
 constexpr std::optional<uint64_t> parseWholeNumber(std::string_view text, uint64_t max) {
   if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
   // Without leading zeros, a number within max has no more digits than max.

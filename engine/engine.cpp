@@ -11,6 +11,11 @@ std::vector<std::string> numberLines(int first, int last) {
   return lines;
 }
 
+const std::vector<std::string>& oneToAThousand() {
+  static const std::vector<std::string> lines = numberLines(1, 1000);
+  return lines;
+}
+
 std::vector<std::string> martingaleLines() {
   std::vector<std::string> lines;
   for (int k = 0; k <= 20; ++k) lines.push_back(std::to_string(int64_t{1} << k));

@@ -51,6 +51,8 @@ inline constexpr Bounds kOffTheForm{0, 0, 0, 0};
 std::vector<std::string> numberLines(int first, int last);
 // The Martingale table: 1, 2, 4, ... 1048576 (21 rows).
 std::vector<std::string> martingaleLines();
+// "1" to "1000", made once: the table two progressions start from.
+const std::vector<std::string>& oneToAThousand();
 
 // How the counters reach their display labels (ShowValuesTimer).
 enum class StatusRefresh {
@@ -282,34 +284,34 @@ class Engine : private ControlSink, public EngineInput {
   NumberList Prediction_List{registry_, "Prediction_List", {472, 280, 49, 153}, {}, true};
   NumberList SavePrediction_List{registry_, "SavePrediction_List", {472, 440, 49, 89}, {}, false};
   NumberList Mode2_Numbers_Def{
-      registry_, "Mode2_Numbers_Def", {296, 472, 41, 89}, numberLines(0, 36), false};
+      registry_, "Mode2_Numbers_Def", {296, 472, 41, 89}, WheelNumbers{0, 36}, false};
   NumberList Mode2_Numbers_Cur{
-      registry_, "Mode2_Numbers_Cur", {344, 472, 41, 89}, numberLines(0, 36), false};
+      registry_, "Mode2_Numbers_Cur", {344, 472, 41, 89}, WheelNumbers{0, 36}, false};
   NumberList Classic_Numbers_Def1{
-      registry_, "Classic_Numbers_Def1", {136, 424, 41, 49}, numberLines(0, 12), false};
+      registry_, "Classic_Numbers_Def1", {136, 424, 41, 49}, WheelNumbers{0, 12}, false};
   NumberList Classic_Numbers_Cur1{
-      registry_, "Classic_Numbers_Cur1", {136, 480, 41, 49}, numberLines(0, 12), false};
+      registry_, "Classic_Numbers_Cur1", {136, 480, 41, 49}, WheelNumbers{0, 12}, false};
   NumberList Classic_Numbers_Def2{
-      registry_, "Classic_Numbers_Def2", {184, 424, 41, 49}, numberLines(13, 24), false};
+      registry_, "Classic_Numbers_Def2", {184, 424, 41, 49}, WheelNumbers{13, 24}, false};
   NumberList Classic_Numbers_Cur2{
-      registry_, "Classic_Numbers_Cur2", {184, 480, 41, 49}, numberLines(13, 24), false};
+      registry_, "Classic_Numbers_Cur2", {184, 480, 41, 49}, WheelNumbers{13, 24}, false};
   NumberList Classic_Numbers_Def3{
-      registry_, "Classic_Numbers_Def3", {232, 424, 41, 49}, numberLines(25, 36), false};
+      registry_, "Classic_Numbers_Def3", {232, 424, 41, 49}, WheelNumbers{25, 36}, false};
   NumberList Classic_Numbers_Cur3{
-      registry_, "Classic_Numbers_Cur3", {232, 480, 41, 49}, numberLines(25, 36), false};
+      registry_, "Classic_Numbers_Cur3", {232, 480, 41, 49}, WheelNumbers{25, 36}, false};
   NumberList Sequential_Numbers_Def{
-      registry_, "Sequential_Numbers_Def", {816, 16, 41, 89}, numberLines(0, 36), false};
+      registry_, "Sequential_Numbers_Def", {816, 16, 41, 89}, WheelNumbers{0, 36}, false};
   NumberList Sequential_Numbers_Cur{
-      registry_, "Sequential_Numbers_Cur", {760, 16, 41, 89}, numberLines(0, 36), false};
+      registry_, "Sequential_Numbers_Cur", {760, 16, 41, 89}, WheelNumbers{0, 36}, false};
   NumberList System_Martingale{
       registry_, "System_Martingale", {528, 280, 49, 153}, martingaleLines(), false};
   NumberList System_Donald{
-      registry_, "System_Donald", {584, 280, 49, 153}, numberLines(1, 1000), false};
+      registry_, "System_Donald", {584, 280, 49, 153}, LineTable(oneToAThousand()), false};
   NumberList System_Blind{
-      registry_, "System_Blind", {640, 280, 49, 153}, numberLines(1, 1000), false};
-  NumberList Square1{registry_, "Square1", {816, 288, 105, 153}, square1Lines(), true};
-  NumberList Square2{registry_, "Square2", {928, 288, 105, 153}, square2Lines(), true};
-  NumberList Square3{registry_, "Square3", {1040, 288, 105, 153}, square3Lines(), true};
+      registry_, "System_Blind", {640, 280, 49, 153}, LineTable(oneToAThousand()), false};
+  NumberList Square1{registry_, "Square1", {816, 288, 105, 153}, LineTable(square1Lines()), true};
+  NumberList Square2{registry_, "Square2", {928, 288, 105, 153}, LineTable(square2Lines()), true};
+  NumberList Square3{registry_, "Square3", {1040, 288, 105, 153}, LineTable(square3Lines()), true};
 
   // Operation buttons outside the visible area.
   PushButton Analyse{registry_, "Analyse", {328, 280, 83, 25}, "Analyse", false};

@@ -72,11 +72,11 @@ class NumberBytes {
   }
   // Empties the list and gives its heap back.
   void release();
+  // Holds the numbers from first to last (none of them its own).
+  void assign(const uint8_t* first, const uint8_t* last);
 
  private:
   bool inPlace() const { return data_ == place_; }
-  // The numbers from first to last, those of another list.
-  void assign(const uint8_t* first, const uint8_t* last);
   // Room for at least `n`, at least twice the room there is: a power of two.
   void grow(size_t n);
 

@@ -40,6 +40,9 @@ class FairWheel {
     return static_cast<int>(value % 37);
   }
 
+  // The state now: a wheel made with it as its seed goes on with the same spins.
+  uint64_t state() const { return state_; }
+
  private:
   uint64_t state_;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/script.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/convert.h"
@@ -53,33 +54,37 @@ std::string settingNames() {
 }
 
 // A line that starts with a digit holds numbers only: one or several,
-// separated by commas or blanks, as other trackers export them.
+// separated by commas, semicolons or blanks, as other trackers export them.
 bool isNumberLine(std::string_view line) {
   return !line.empty() && line.front() >= '0' && line.front() <= '9';
 }
 
+bool isSeparator(char c) {
+  return c == ',' || c == ';';
+}
+
 // Takes the next number off the front of `numbers`, the rest of a number
-// line; false at the line's end. Blanks around a comma, and one comma at the
-// end of the line, are allowed; two commas with nothing between are not.
+// line; false at the line's end. Blanks around a comma or semicolon, and one
+// at the end of the line, are allowed; two with nothing between are not.
 bool nextNumber(std::string_view& numbers, std::string_view& number) {
   if (numbers.empty()) return false;
   size_t end = 0;
-  while (end < numbers.size() && !isSpace(numbers[end]) && numbers[end] != ',') ++end;
+  while (end < numbers.size() && !isSpace(numbers[end]) && !isSeparator(numbers[end])) ++end;
   number = numbers.substr(0, end);
   numbers = trim(numbers.substr(end));
-  if (!numbers.empty() && numbers.front() == ',') {
+  if (!numbers.empty() && isSeparator(numbers.front())) {
     numbers = trim(numbers.substr(1));
-    if (!numbers.empty() && numbers.front() == ',')
-      throw ScriptError("two commas with no number between them, after " + quoted(number));
+    if (!numbers.empty() && isSeparator(numbers.front()))
+      throw ScriptError("two separators with no number between them, after " + quoted(number));
   }
   return true;
 }
 
 Event spinEvent(std::string_view number) {
-  const std::optional<uint64_t> n = parseWholeNumber(number, kNumbers - 1);
+  const std::optional<uint64_t> n = parseDigits(number, kNumbers - 1);
   if (!n)
     throw ScriptError(quoted(number) + " is not a spin: a spin is a number from 0 to 36 " +
-                      "in plain decimal (several on a line are separated by commas or spaces)");
+                      "(several on a line are separated by commas, semicolons or spaces)");
   Event event;
   event.input = number;
   event.kind = EventKind::Spin;
@@ -255,31 +260,72 @@ bool nextEventLine(std::string_view all, size_t& begin, int64_t& lineNumber,
   return false;
 }
 
+// The spins of an event line, each checked; throws ScriptError for a bad line.
+int64_t checkLine(std::string_view line, const SettingRules& rules) {
+  if (!isNumberLine(line)) {
+    parseLine(line, rules);
+    return 0;
+  }
+  int64_t spins = 0;
+  std::string_view number;
+  while (nextNumber(line, number)) {
+    spinEvent(number);
+    ++spins;
+  }
+  return spins;
+}
+
+bool readsWhole(std::string_view line, const SettingRules& rules) {
+  try {
+    checkLine(line, rules);
+    return true;
+  } catch (const ScriptError&) {
+    return false;
+  }
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
-Script parseScript(std::string text, const Engine& engine) {
-  Script script(std::move(text), engine);
+Script::Script(std::string text, const Engine& engine, BadLines bad)
+    : text_(std::make_unique<const std::string>(std::move(text))),
+      rules_(std::make_unique<const SettingRules>(engine)),
+      start_(text_->starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0),
+      skipBad_(bad == BadLines::Skip) {}
+
+Script parseScript(std::string text, const Engine& engine, BadLines bad) {
+  Script script(std::move(text), engine, bad);
   const std::string_view all = *script.text_;
   int64_t lineNumber = 0;
-  size_t begin = 0;
+  size_t begin = script.start_;
   std::string_view line;
   while (nextEventLine(all, begin, lineNumber, line)) {
     try {
-      if (isNumberLine(line)) {
-        std::string_view number;
-        while (nextNumber(line, number)) {
-          spinEvent(number);
-          ++script.size_;
-        }
-        continue;
-      }
-      parseLine(line, *script.rules_);
-      ++script.size_;
+      const int64_t spins = checkLine(line, *script.rules_);
+      script.spins_ += spins;
+      script.size_ += spins > 0 ? spins : 1;
     } catch (const ScriptError& e) {
-      throw ScriptError("line " + std::to_string(lineNumber) + ": " + e.what());
+      if (!script.skipBad_)
+        throw ScriptError("line " + std::to_string(lineNumber) + ": " + e.what());
+      if (script.firstSkipped_.size() < Script::kSkippedLinesNamed)
+        script.firstSkipped_.push_back(lineNumber);
+      ++script.skipped_;
     }
   }
   return script;
+}
+
+std::string Script::skippedNotice() const {
+  if (skipped_ == 0) return {};
+  std::string out =
+      "skipped " + std::to_string(skipped_) + (skipped_ == 1 ? " bad line: " : " bad lines: ");
+  if (skipped_ > static_cast<int64_t>(firstSkipped_.size())) out += "the first at ";
+  for (size_t i = 0; i < firstSkipped_.size(); ++i) {
+    if (i > 0) out += i + 1 == firstSkipped_.size() ? " and " : ", ";
+    out += std::to_string(firstSkipped_[i]);
+  }
+  return out;
 }
 
 std::vector<uint8_t> spinsOf(const Script& script) {
@@ -324,6 +370,26 @@ Script::Iterator::Iterator(const Script& script, size_t next) : script_(&script)
   if (next_ != std::string_view::npos) ++*this;
 }
 
+Script::Iterator::Iterator(const Script& script, const Position& at)
+    : script_(&script), next_(at.next), lineNumber_(at.line) {
+  if (at.numbers != std::string_view::npos && script_->text_) {
+    // The rest of the number line, cut as nextEventLine cut the line.
+    const std::string_view all = *script_->text_;
+    const size_t end = std::min(next_ - 1, all.size());
+    std::string_view rest = all.substr(at.numbers, end - at.numbers);
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    numbers_ = trim(rest);
+  }
+  ++*this;
+}
+
+Script::Position Script::Iterator::position() const {
+  const size_t numbers = numbers_.empty()
+                             ? std::string_view::npos
+                             : static_cast<size_t>(numbers_.data() - script_->text_->data());
+  return {next_, numbers, lineNumber_};
+}
+
 Script::Iterator& Script::Iterator::operator++() {
   // Every line was checked when the script was read, so nothing here fails.
   std::string_view number;
@@ -331,10 +397,12 @@ Script::Iterator& Script::Iterator::operator++() {
     event_ = spinEvent(number);
   } else {
     std::string_view line;
-    if (!script_->text_ || !nextEventLine(*script_->text_, next_, lineNumber_, line)) {
-      next_ = std::string_view::npos;
-      return *this;
-    }
+    do {
+      if (!script_->text_ || !nextEventLine(*script_->text_, next_, lineNumber_, line)) {
+        next_ = std::string_view::npos;
+        return *this;
+      }
+    } while (script_->skipBad_ && !readsWhole(line, *script_->rules_));
     if (isNumberLine(line)) {
       numbers_ = line;
       nextNumber(numbers_, number);

@@ -2,8 +2,9 @@
 // The session script: one event a line, read and checked in full before any
 // event runs, so that a bad line stops the program with nothing done.
 //
-//   N                  a click on the cell of N (0 to 36, plain decimal);
-//                      a line may hold several, separated by commas or blanks
+//   N                  a click on the cell of N (0 to 36, leading zeros
+//                      allowed); a line may hold several, separated by
+//                      commas, semicolons, spaces or tabs
 //   undo | redo        a click on Undo | on Redo (the spin taken back brought again)
 //   reset              a click on "Reset" (Reset_Bets)
 //   save PATH          the numbers log export, PATH chosen in the dialog
@@ -11,8 +12,9 @@
 //                      written in the setting's ValueForm)
 //   wait MS            MS milliseconds of virtual time pass
 //
-// Lines end in CR LF or LF; blank lines and lines starting with "#" are
-// skipped; spaces and tabs around a line and between its words are ignored.
+// Lines end in CR LF or LF; a UTF-8 byte-order mark at the start is passed
+// over; blank lines and lines starting with "#" are skipped; spaces and tabs
+// around a line and between its words are ignored.
 #pragma once
 
 #include <array>
@@ -36,6 +38,9 @@ class ScriptError : public std::runtime_error {
 };
 
 enum class EventKind { Spin, Undo, Redo, Reset, Save, Set, Wait };
+
+// What reading a script does with a line that is not an event.
+enum class BadLines { Stop, Skip };
 
 struct Event {
   int64_t line = 0;        // in the script, from 1 (in a random run: the spin's ordinal)
@@ -67,10 +72,20 @@ class SettingRules {
 // script takes no more memory than its text however many events it holds.
 class Script {
  public:
+  // Where a walk through the events stands between two of them, to start
+  // another walk there (from()): a few words, however long the script.
+  struct Position {
+    size_t next = 0;                          // where the next line starts
+    size_t numbers = std::string_view::npos;  // the rest of a number line, or none
+    int64_t line = 0;                         // the line last read
+  };
+
   // Walks the events in their order. An Event (and the texts it points to)
   // stays valid while the script lives, until the iterator moves on.
   class Iterator {
    public:
+    // Where the walk stands after the current event.
+    Position position() const;
     const Event& operator*() const { return event_; }
     const Event* operator->() const { return &event_; }
     Iterator& operator++();
@@ -81,6 +96,7 @@ class Script {
    private:
     friend class Script;
     Iterator(const Script& script, size_t next);
+    Iterator(const Script& script, const Position& at);
 
     const Script* script_;
     size_t next_;               // where the text after the current line starts; npos at the end
@@ -89,25 +105,46 @@ class Script {
     Event event_;
   };
 
+  // The line numbers of the skipped lines that a notice names.
+  static constexpr size_t kSkippedLinesNamed = 5;
+
   Script() = default;
-  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator begin() const { return Iterator(*this, start_); }
   Iterator end() const { return Iterator(*this, std::string_view::npos); }
+  // The walk from the event after `at` (a position of a walk of this script).
+  Iterator from(const Position& at) const { return Iterator(*this, at); }
+  // The position before the first event.
+  Position startPosition() const { return {start_, std::string_view::npos, 0}; }
   int64_t size() const { return size_; }
+  // The events that are spins.
+  int64_t spins() const { return spins_; }
+
+  // The lines passed over as bad (BadLines::Skip), and the first few of them.
+  int64_t skippedLines() const { return skipped_; }
+  const std::vector<int64_t>& firstSkippedLines() const { return firstSkipped_; }
+  // Says how many lines were skipped and which ones came first ("skipped 3
+  // bad lines: 1, 4 and 9"); empty when none was.
+  std::string skippedNotice() const;
 
  private:
-  friend Script parseScript(std::string text, const Engine& engine);
-  Script(std::string text, const Engine& engine)
-      : text_(std::make_unique<const std::string>(std::move(text))),
-        rules_(std::make_unique<const SettingRules>(engine)) {}
+  friend Script parseScript(std::string text, const Engine& engine, BadLines bad);
+  Script(std::string text, const Engine& engine, BadLines bad);
 
   std::unique_ptr<const std::string> text_;  // never moves, so events may point into it
   std::unique_ptr<const SettingRules> rules_;
+  size_t start_ = 0;  // past a byte-order mark
+  bool skipBad_ = false;
   int64_t size_ = 0;
+  int64_t spins_ = 0;
+  int64_t skipped_ = 0;
+  std::vector<int64_t> firstSkipped_;
 };
 
 // Reads a script; the ranges and item texts of the settings are those of the
-// engine's controls. Throws ScriptError("line K: ...") for the first bad line.
-Script parseScript(std::string text, const Engine& engine);
+// engine's controls. With BadLines::Stop, throws ScriptError("line K: ...")
+// for the first bad line; with BadLines::Skip, passes over every bad line
+// (a number line with one bad number among them goes whole) and counts it.
+Script parseScript(std::string text, const Engine& engine, BadLines bad = BadLines::Stop);
 
 // The spins of a numbers log or a published permanence (a script of spins
 // alone), one byte each, in their order. Throws ScriptError("line K: ...")

@@ -25,6 +25,15 @@ void Tally::add(const Event& event, const Outcome& outcome, const Engine& engine
   highestLossStreak_ = std::max(highestLossStreak_, engine.Loss_Streak);
   highestRow_ = std::max(highestRow_, engine.Progression_Step);
   highestBet_ = std::max(highestBet_, readBet(engine));
+  if (outcome.scored && outcome.scored->live)
+    highestStake_ = std::max(highestStake_, outcome.scored->cost);
+  const int64_t net = engine.tally().netResult();
+  peakNet_ = std::max(peakNet_, net);
+  deepestDrawdown_ = std::max(deepestDrawdown_, peakNet_ - net);
+  if (net < lowestNet_) {
+    lowestNet_ = net;
+    lowestNetLine_ = event.line;
+  }
 }
 
 void Tally::error(const std::string& message, ErrorKind kind, int64_t line) {

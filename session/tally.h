@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the events of a session came to, counted as each is done: the spins
 // that stand and those refused, the events that did nothing, the highest
-// loss streak, progression row and bet, and the errors, a progression or
-// stake table's end counted apart. kelvora-replay's summary writes them;
-// kelvora-sweep takes a session's spins and highest bet from them.
+// loss streak, progression row and bet, the drawdown and the lowest net
+// result, and the errors, a progression or stake table's end counted apart.
+// kelvora-replay's summary writes them; kelvora-sweep takes a session's
+// spins, highest bet and drawdown from them.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,15 @@ class Tally {
   const std::vector<ErrorCount>& errorKinds() const { return errorKinds_; }
   int64_t tableEnds() const { return tableEnds_; }
   int64_t firstTableEndLine() const { return firstTableEndLine_; }
+  // The net result of the bets (the engine's BetTally), followed after every
+  // event: the most it fell below its running peak (the peak starts at 0),
+  // its lowest value (0 if it never went below) and the line of the event
+  // after which it came first (0 if it never went below 0).
+  int64_t deepestDrawdown() const { return deepestDrawdown_; }
+  int64_t lowestNet() const { return lowestNet_; }
+  int64_t lowestNetLine() const { return lowestNetLine_; }
+  // The most one live bet put on the table: its bet on every lit number.
+  int64_t highestStake() const { return highestStake_; }
 
  private:
   int64_t events_ = 0;
@@ -60,6 +70,11 @@ class Tally {
   int64_t errorsMet_ = 0;
   int64_t tableEnds_ = 0;
   int64_t firstTableEndLine_ = 0;
+  int64_t peakNet_ = 0;
+  int64_t deepestDrawdown_ = 0;
+  int64_t lowestNet_ = 0;
+  int64_t lowestNetLine_ = 0;
+  int64_t highestStake_ = 0;
   std::vector<ErrorCount> errorKinds_;
 };
 

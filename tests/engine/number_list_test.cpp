@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +141,36 @@ TEST_F(Lists, AssignFromAnotherListCopiesItsLines) {
   expectSame("from numbers");
   list.append("x");
   EXPECT_EQ(numbers.lines(), (std::vector<std::string>{"5", "6"})) << "the source changed";
+  // Lines of words are shared until one of the lists changes, either one.
+  list.assign(words);
+  words.remove(0);
+  model = {"12 3", "", "7"};
+  expectSame("after the source changed");
+}
+
+// Lists started from one table read it: whatever changes one of them, the
+// table and the other lists stay as they were.
+TEST_F(Lists, ListsStartedFromOneTableChangeAlone) {
+  const std::vector<std::string> lines = {"1", "40", "1000", "7"};
+  const std::vector<std::string> table = lines;
+  const std::function<void(NumberList&)> changes[] = {
+      [](NumberList& l) { l.append("2"); },   [](NumberList& l) { l.insert(1, "x"); },
+      [](NumberList& l) { l.remove(0); },     [](NumberList& l) { l.removeFirst(2); },
+      [](NumberList& l) { l.takeNumber(3); }, [](NumberList& l) { l.clear(); },
+      [](NumberList& l) { l.assign({"5"}); }, [](NumberList& l) { l.removeRepeats(); },
+  };
+  for (size_t k = 0; k < std::size(changes); ++k) {
+    NumberList one{registry, "One", {}, LineTable(table), false};
+    NumberList other{registry, "Other", {}, LineTable(table), false};
+    EXPECT_EQ(one.lines(), lines) << k;
+    changes[k](one);
+    EXPECT_EQ(table, lines) << "change " << k << " wrote the table";
+    EXPECT_EQ(other.lines(), lines) << "change " << k << " reached the other list";
+  }
+  NumberList words{registry, "Words", {}, LineTable(table), false};
+  words.append("1");
+  words.removeRepeats();
+  EXPECT_EQ(words.lines(), lines) << "a list's own copy changes";
 }
 
 TEST(NumberBytes, HoldWhatAVectorHoldsInPlaceAndOnTheHeap) {

@@ -3,10 +3,15 @@
 // "line K: ..." and a short, clean message; the events it reads again while
 // playing are the ones it checked, each well formed (a line of several
 // numbers gives a spin for each, at that line); the check of the
-// timeline refuses rather than overflows.
+// timeline refuses rather than overflows. Read passing over the bad lines, it
+// never refuses, and gives the same events when no line was bad; a walk
+// started from where another stands goes on as that one does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "session/excerpt.h"
@@ -48,7 +53,7 @@ void checkEvent(const Event& event, const Event* previous) {
   check(!event.input.empty(), "an event has its line's text");
   check(event.input.front() != ' ' && event.input.back() != ' ', "an event's text is trimmed");
   if (event.kind == EventKind::Spin)
-    check(event.input.find_first_of(" \t,") == std::string_view::npos,
+    check(event.input.find_first_of(" \t,;") == std::string_view::npos,
           "a spin's text is its number alone");
   switch (event.kind) {
     case EventKind::Spin:
@@ -76,25 +81,64 @@ void checkEvent(const Event& event, const Event* previous) {
 }  // namespace
 }  // namespace kelvora::fuzz
 
+namespace kelvora::fuzz {
+namespace {
+
+// Walks the events of `script`, each checked; returns them with their lines.
+std::vector<std::pair<int64_t, std::string>> walk(const session::Script& script) {
+  std::vector<std::pair<int64_t, std::string>> seen;
+  int64_t spins = 0;
+  Event previous;
+  for (const Event& event : script) {
+    checkEvent(event, seen.empty() ? nullptr : &previous);
+    previous = event;
+    seen.emplace_back(event.line, std::string(event.input));
+    if (event.kind == EventKind::Spin) ++spins;
+  }
+  check(static_cast<int64_t>(seen.size()) == script.size(),
+        "the events played are the events checked");
+  check(spins == script.spins(), "the spins played are the spins counted");
+  // From the position after the middle event, the rest of the walk again.
+  if (!seen.empty()) {
+    auto it = script.begin();
+    for (size_t k = 0; k < seen.size() / 2; ++k) ++it;
+    size_t k = seen.size() / 2 + 1;
+    for (auto rest = script.from(it.position()); rest != script.end(); ++rest, ++k)
+      check(k < seen.size() && rest->line == seen[k].first && rest->input == seen[k].second,
+            "a walk from a position goes on as the walk it was taken from");
+    check(k == seen.size(), "a walk from a position reaches the end");
+  }
+  return seen;
+}
+
+}  // namespace
+}  // namespace kelvora::fuzz
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvora;
   using namespace kelvora::fuzz;
   const std::string text(reinterpret_cast<const char*>(data), size);
+  session::Script skipping;
+  try {
+    skipping = session::parseScript(text, engine(), session::BadLines::Skip);
+  } catch (const ScriptError& e) {
+    check(false, "a script read passing over bad lines is never refused", e.what());
+  }
+  const auto kept = walk(skipping);
+  check(skipping.firstSkippedLines().size() ==
+            std::min<size_t>(static_cast<size_t>(skipping.skippedLines()),
+                             session::Script::kSkippedLinesNamed),
+        "the notice names the first skipped lines");
   session::Script script;
   try {
     script = session::parseScript(text, engine());
   } catch (const ScriptError& e) {
     checkRefusal(e.what());
+    check(skipping.skippedLines() > 0, "a refused script has a line to skip");
     return 0;
   }
-  int64_t events = 0;
-  Event previous;
-  for (const Event& event : script) {
-    checkEvent(event, events > 0 ? &previous : nullptr);
-    previous = event;
-    ++events;
-  }
-  check(events == script.size(), "the events played are the events checked");
+  check(skipping.skippedLines() == 0, "a script read whole has no bad line");
+  check(walk(script) == kept, "a script with no bad line reads the same either way");
   // From the first and from the last moment a session may start.
   for (const int64_t startMs : {int64_t{0}, session::kLatestMs - 999}) {
     for (const int64_t pauseMs : {int64_t{0}, int64_t{2'147'483'647}}) {

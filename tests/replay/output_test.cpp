@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <regex>
 #include <set>
 
 #include "engine/file_system.h"
@@ -396,7 +397,7 @@ TEST(Summary, ARefusedSpinIsCountedApartFromTheSpinsEntered) {
   EXPECT_EQ(tally.spinsEntered(), engine.Spin_Count);
   EXPECT_EQ(tally.spinsEntered(), engine.NumbersList.count());
   std::ostringstream summary;
-  writeSummary(summary, tally, engine, "line");
+  writeSummary(summary, tally, engine, "line", std::nullopt);
   EXPECT_NE(summary.str().find("\nSpins entered             6\n"
                                "Spins refused             2  (not entered; the errors below say "
                                "why)\n"),
@@ -457,6 +458,13 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
        "17, 0, 36\r\n5 22\t9\n\n31,14,2,\n# the last three\n 27 ,8 , 19 \n",
        {1, 1, 1, 2, 2, 2, 4, 4, 4, 6, 6, 6}},
       {"one line", "17,0,36,5,22,9,31,14,2,27,8,19", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"byte-order mark, semicolons, tabs, CR LF",
+       "\xEF\xBB\xBF"
+       "17;0;36\r\n5\t22\t9\r\n31 ; 14;2;\r\n27;8;19",
+       {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}},
+      {"leading zeros",
+       "17\n00\n036\n05\n22\n09\n31\n14\n02\n27\n08\n0019\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
   const std::vector<std::string> args = {"--jsonl", "--start-time", "1700000000", "-"};
   const auto expected = records(runReplay(args, oneALine).out);
@@ -469,7 +477,7 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
     for (size_t i = 0; i < spins.size(); ++i) {
       EXPECT_EQ(got[i].number("line"), c.lines[i]) << c.name << ", spin " << i + 1;
       for (const std::string& key : expected[i].keys()) {
-        if (key != "line") {
+        if (key != "line" && key != "input") {
           EXPECT_EQ(got[i].raw(key), expected[i].raw(key)) << c.name << ", spin " << i + 1 << key;
         }
       }
@@ -480,9 +488,14 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
     std::string says;
   } bads[] = {
       {"1, 2\n3, 37, 4\n", "line 2: \"37\" is not a spin"},
-      {"1 2\n\n3,,4\n", "line 3: two commas with no number between them, after \"3\""},
+      {"1 2\n\n3,,4\n", "line 3: two separators with no number between them, after \"3\""},
+      {"1 2\n3;;4\n", "line 2: two separators with no number between them, after \"3\""},
+      {"\xEF\xBB\xBF"
+       "1\n\xEF\xBB\xBF"
+       "2\n",
+       "line 2: \"\xEF\xBB\xBF"
+       "2\" is not an event"},
       {"1 2 3\n4 undo\n", "line 2: \"undo\" is not a spin"},
-      {"1 2 3\n4;5\n", "line 2: \"4;5\" is not a spin"},
   };
   for (const Bad& bad : bads) {
     const RunResult r = runReplay(args, bad.log);
@@ -490,6 +503,139 @@ TEST_F(Output, ALogWithSeveralNumbersALinePlaysTheSameSpins) {
     EXPECT_EQ(r.out, "") << bad.log;
     EXPECT_EQ(r.err.rfind("kelvora-replay: " + bad.says, 0), 0u) << r.err;
   }
+}
+
+// The summary's deepest drawdown, lowest net result (and where it came first)
+// and highest stake, against the same figures worked out here from the
+// records: the net after each scored spin, an undo putting back the net from
+// before the spin it took back.
+TEST_F(Output, TheSummaryGivesTheDrawdownTheLowestNetAndTheHighestStake) {
+  std::string log, logWithUndos;
+  for (int k = 0; k < 300; ++k) {
+    log += std::to_string((k * 7 + 3) % 37) + "\n";
+    logWithUndos += std::to_string((k * 11 + 8) % 37) + (k % 9 == 4 ? "\nundo\n" : "\n");
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;  // on standard input, unless args play --random
+  } cases[] = {
+      {"Martingale on a log", {"--mode", "0"}, log},
+      {"Donald, Safe Level 2, with undos",
+       {"--system", "Donald", "--safe-level", "2"},
+       logWithUndos},
+      {"Sequential 3.2", {"--mode", "2"}, log},
+      {"TESSARIN-3 on a fair wheel", {"--mode", "3", "--random", "3000", "--wheel-seed", "5"}, ""},
+  };
+  auto figure = [](const std::string& summary, const std::string& label) -> std::smatch {
+    std::smatch match;
+    const std::regex row("\n" + label + " +(-?[0-9]+)(  \\(first at (line|spin) ([0-9]+)\\))?");
+    EXPECT_TRUE(std::regex_search(summary, match, row)) << label << " in\n" << summary;
+    return match;
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--start-time", "1700000000"});
+    if (c.script != "") args.push_back("-");
+    std::vector<std::string> jsonl = args;
+    jsonl.insert(jsonl.begin(), "--jsonl");
+    const RunResult records = runReplay(jsonl, c.script);
+    ASSERT_EQ(records.status, 0) << c.name << ": " << records.err;
+    int64_t net = 0, peak = 0, drawdown = 0, lowest = 0, lowestLine = 0, stake = 0;
+    std::vector<int64_t> before;  // the net before each scored spin that stands
+    for (const Record& r : testing::records(records.out)) {
+      if (r.has("net")) {
+        before.push_back(net);
+        net = r.number("net");
+        stake = std::max(stake, r.number("cost"));
+      } else if (r.text("input") == "undo" && !before.empty()) {
+        net = before.back();
+        before.pop_back();
+      }
+      peak = std::max(peak, net);
+      drawdown = std::max(drawdown, peak - net);
+      if (net < lowest) {
+        lowest = net;
+        lowestLine = r.number("line");
+      }
+    }
+    ASSERT_LT(lowest, 0) << c.name << ": the case shows no loss";
+    const RunResult summary = runReplay(args, c.script);
+    ASSERT_EQ(summary.status, 0) << c.name << ": " << summary.err;
+    EXPECT_EQ(std::stoll(figure(summary.out, "Deepest drawdown")[1]), drawdown) << c.name;
+    EXPECT_EQ(std::stoll(figure(summary.out, "Highest stake on a spin")[1]), stake) << c.name;
+    const std::smatch low = figure(summary.out, "Lowest net result");
+    EXPECT_EQ(std::stoll(low[1]), lowest) << c.name;
+    EXPECT_EQ(low[3], c.script == "" ? "spin" : "line") << c.name;
+    EXPECT_EQ(std::stoll(low[4]), lowestLine) << c.name;
+  }
+}
+
+// The summary starts with the start time it played from, the current time
+// unless --start-time gave one, and that option with it plays the same again.
+TEST_F(Output, TheSummarySaysTheStartTimeThatPlaysTheRunAgain) {
+  auto run = [](std::vector<std::string> args, int64_t now) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommandLine(args, in, out, err, now, standardFileSystem()), 0) << err.str();
+    return out.str();
+  };
+  const std::vector<std::string> random = {"--random", "500", "--wheel-seed", "3"};
+  std::vector<std::string> given = random;
+  given.insert(given.end(), {"--start-time", "1700000000"});
+  EXPECT_EQ(run(given, 1).rfind("Start time                1700000000  (2023-11-14 22:13:20 UTC; "
+                                "--start-time 1700000000 plays it again)\n",
+                                0),
+            0u);
+  const std::string now = run(random, 1700012345);
+  EXPECT_EQ(now.rfind("Start time                1700012345  (2023-11-15 01:39:05 UTC; ", 0), 0u)
+      << now;
+  std::vector<std::string> again = random;
+  again.insert(again.end(), {"--start-time", "1700012345"});
+  EXPECT_EQ(run(again, 1800000000), now);
+}
+
+// A log with lines of other text (a header, a date, a number past 36) plays
+// its good lines with --skip-bad-lines, and says which lines it passed over;
+// a number line with one bad number among them goes whole.
+TEST_F(Output, SkippingBadLinesPlaysTheGoodOnesAndNamesTheFirstSkipped) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<int> spins;
+    std::string says;  // on standard error; empty: nothing
+  } cases[] = {
+      {"none bad", "1\n2\n", {1, 2}, ""},
+      {"a header and a bad number",
+       "\xEF\xBB\xBF"
+       "Number\r\n5\r\n37\r\n6, 40, 7\r\n8\r\n",
+       {5, 8},
+       "kelvora-replay: skipped 3 bad lines: 1, 3 and 4\n"},
+      {"one bad",
+       "5\n\n# a comment is no bad line\nundo 2\n",
+       {5},
+       "kelvora-replay: skipped 1 bad line: 4\n"},
+      {"more than are named",
+       "x\n1\nx\nx\nx\nx\nx\n2\nx\n",
+       {1, 2},
+       "kelvora-replay: skipped 7 bad lines: the first at 1, 3, 4, 5 and 6\n"},
+      {"nothing but bad lines", "a\nb\n", {}, "kelvora-replay: skipped 2 bad lines: 1 and 2\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r =
+        runReplay({"--jsonl", "--skip-bad-lines", "--start-time", "1700000000", "-"}, c.log);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, c.says) << c.name;
+    const auto got = records(r.out);
+    std::vector<int> spins;
+    for (const auto& record : got) spins.push_back(std::stoi(record.text("input")));
+    EXPECT_EQ(spins, c.spins) << c.name;
+  }
+  // Without the option the first bad line still stops the run, with nothing written.
+  const RunResult r = runReplay({"--jsonl", "--start-time", "1700000000", "-"}, "5\n37\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("kelvora-replay: line 2: \"37\" is not a spin", 0), 0u) << r.err;
 }
 
 // The chart marks every end of a table on the net result, and titles the

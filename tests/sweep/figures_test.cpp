@@ -10,26 +10,6 @@
 namespace kelvora::sweep {
 namespace {
 
-TEST(SessionFigures, DrawdownIsTheDeepestFallBelowTheRunningPeak) {
-  struct Case {
-    const char* name;
-    std::vector<int64_t> nets;  // the net result after each live bet
-    int64_t drawdown;
-  };
-  const Case cases[] = {
-      {"no bets", {}, 0},
-      {"only gains", {3, 4, 9}, 0},
-      {"losses from the start count from 0", {-5, -10, 3, -4}, 10},
-      {"a later peak", {2, 5, 1, 6, -3}, 9},
-      {"back above the peak", {-7, 8, 2}, 7},
-  };
-  for (const Case& c : cases) {
-    SessionFigures figures;
-    for (int64_t net : c.nets) figures.follow(net);
-    EXPECT_EQ(figures.drawdown, c.drawdown) << c.name;
-  }
-}
-
 SessionFigures session(int64_t net, int64_t staked) {
   SessionFigures f;
   f.net = net;

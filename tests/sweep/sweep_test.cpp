@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "session/fair_wheel.h"
 #include "tests/sweep/sweep_fixture.h"
 
 namespace kelvora::sweep::testing {
@@ -178,6 +179,117 @@ TEST_F(SweepTest, JobsAndShardsGiveTheSameBytes) {
   EXPECT_EQ(reportBytes(merged, path("merged")), expected);
 }
 
+// The figures of every setting's CSV row but the sessions' heading.
+std::string csvRows(const std::string& csv) {
+  return csv.substr(csv.find('\n') + 1);
+}
+
+// A file cut by --session-spins plays as the files of its sessions played one
+// by one: each session from a fresh start, the events between two spins in
+// the session of the spin after them, the spins after the last whole session
+// left out. So do random sessions, against the same spins of the fair wheel
+// written to a file here.
+TEST_F(SweepTest, SessionSpinsCutsAFileOrARandomSessionIntoFreshSessions) {
+  const std::vector<std::string> grid = {"--start-time", std::to_string(kStartSeconds),
+                                         "--mode",       "0,2,3",
+                                         "--system",     "Martingale,Donald"};
+  auto sweep = [&](std::vector<std::string> args, const std::string& csv) {
+    args.insert(args.end(), grid.begin(), grid.end());
+    args.insert(args.end(), {"--csv", path(csv), "--jobs", "2"});
+    const RunResult r = runSweepArgs(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return csvRows(readText(path(csv)));
+  };
+  // 3 sessions of 7 spins and 4 spins left over, with other events among them.
+  std::vector<std::string> sessions(4);
+  int spin = 0;
+  for (size_t k = 0; k < sessions.size(); ++k) {
+    // An event stands on a line of its own.
+    auto event = [&](const std::string& line) {
+      if (!sessions[k].empty() && sessions[k].back() != '\n') sessions[k] += '\n';
+      sessions[k] += line + "\n";
+    };
+    for (int i = 0; i < (k < 3 ? 7 : 4); ++i) {
+      if (i == 2 && k != 1) event("undo");
+      if (i == 4) event("set Initial_Bet " + std::to_string(k + 2) + "\nwait 5000");
+      sessions[k] += std::to_string((spin++ * 11 + 5) % 37) + (i % 3 == 0 ? ", " : "\n");
+    }
+    sessions[k] += "\n";
+  }
+  std::string whole;
+  std::vector<std::string> pieces;
+  for (size_t k = 0; k < sessions.size(); ++k) {
+    whole += sessions[k];
+    if (k < 3) {
+      writeText(path("piece" + std::to_string(k) + ".txt"), sessions[k]);
+      pieces.push_back(path("piece" + std::to_string(k) + ".txt"));
+    }
+  }
+  writeText(path("whole.txt"), whole);
+  EXPECT_EQ(sweep({"--session-spins", "7", path("whole.txt")}, "cut.csv"),
+            sweep(pieces, "pieces.csv"));
+  // --holdout takes the cut sessions as it takes files: the first ranked, the rest held out.
+  std::vector<std::string> heldOut = pieces;
+  heldOut.insert(heldOut.begin(), {"--holdout", "0.34"});
+  EXPECT_EQ(sweep({"--holdout", "0.34", "--session-spins", "7", path("whole.txt")}, "cut-h.csv"),
+            sweep(heldOut, "pieces-h.csv"));
+
+  // Two random sessions of 25 spins in sessions of 10: spins 1-10 and 11-20 of each.
+  std::vector<std::string> randomPieces;
+  for (uint64_t k = 1; k <= 2; ++k) {
+    session::FairWheel wheel(session::sessionSeed(4, k));
+    for (int piece = 0; piece < 2; ++piece) {
+      std::string text;
+      for (int i = 0; i < 10; ++i) text += std::to_string(wheel.spin()) + "\n";
+      randomPieces.push_back(path("random" + std::to_string(randomPieces.size()) + ".txt"));
+      writeText(randomPieces.back(), text);
+    }
+  }
+  EXPECT_EQ(
+      sweep({"--sessions", "2", "--spins", "25", "--wheel-seed", "4", "--session-spins", "10"},
+            "random.csv"),
+      sweep(randomPieces, "random-pieces.csv"));
+}
+
+// The sessions cut from files are ordinary sessions of the run: shards of
+// them merge into the report of one run, and a part of a cut run belongs
+// with no part of the same files uncut.
+TEST_F(SweepTest, ShardsOfCutSessionsMergeIntoTheReportOfOneRun) {
+  std::string log;
+  for (int k = 0; k < 230; ++k) log += std::to_string((k * 13 + 2) % 37) + "\n";
+  writeText(path("a.txt"), log);
+  writeText(path("b.txt"), log.substr(0, log.size() / 2));
+  const std::vector<std::string> run = {
+      "--session-spins", "20",  "--start-time", std::to_string(kStartSeconds),
+      "--mode",          "0,3", path("a.txt"),  path("b.txt")};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const RunResult one = runSweepArgs(with({"--csv", path("one.csv")}));
+  ASSERT_EQ(one.status, 0) << one.err;
+  std::string heading = one.out.substr(0, one.out.find("\n\n"));
+  std::replace(heading.begin(), heading.end(), '\n', ' ');  // the heading wraps as it must
+  EXPECT_NE(heading.find("cut into 16 sessions of 20 spins"), std::string::npos) << one.out;
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    const std::string part = path(std::string("part") + shard[0] + ".jsonl");
+    ASSERT_EQ(runSweepArgs(with({"--shard", shard, "--part", part})).status, 0) << shard;
+  }
+  const RunResult merged = runSweepArgs({"--merge", path("part2.jsonl"), path("part1.jsonl"),
+                                         path("part3.jsonl"), "--csv", path("merged.csv")});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, one.out);
+  EXPECT_EQ(readText(path("merged.csv")), readText(path("one.csv")));
+
+  std::vector<std::string> uncut(run.begin() + 2, run.end());
+  uncut.insert(uncut.end(), {"--shard", "1/3", "--part", path("uncut1.jsonl")});
+  ASSERT_EQ(runSweepArgs(uncut).status, 0);
+  const RunResult mixed =
+      runSweepArgs({"--merge", path("uncut1.jsonl"), path("part2.jsonl"), path("part3.jsonl")});
+  EXPECT_EQ(mixed.status, 2) << mixed.out;
+}
+
 TEST_F(SweepTest, BadGridsFilesAndPartsAreRefusedWithNothingWritten) {
   writeText(path("good.txt"), "1\n2\n3\n4\n5\n6\n");
   writeText(path("bad.txt"), "1\n2\n37\n");
@@ -227,6 +339,10 @@ TEST_F(SweepTest, BadGridsFilesAndPartsAreRefusedWithNothingWritten) {
       {{"--shard", "1/2", "--part", path("x.jsonl"), "--holdout", "0.5", good},
        "a shard writes its part only"},
       {{"--jobs", "0", good}, "--jobs"},
+      {{"--session-spins", "0", good}, "--session-spins 0: a session needs at least one spin"},
+      {{"--session-spins", "7", good}, "--session-spins 7: more than the 6 spins of " + good},
+      {{"--session-spins", "21", "--sessions", "2", "--spins", "20"},
+       "--session-spins 21: more than the 20 spins of a random session (--spins)"},
       {{"--bankroll", "100,0", good}, "--bankroll: Bankroll takes an amount from 1 to"},
       {{"--bankroll", "-5", good}, "--bankroll: Bankroll takes an amount from 1 to"},
       {{"--take-profit", "2147483648", good},

@@ -69,6 +69,7 @@ class Replay {
     return false;
   }
   void setPositionWord(std::string word) { outputs_.setPositionWord(std::move(word)); }
+  void setStartTime(int64_t seconds) { outputs_.setStartTime(seconds); }
   int finish(std::ostream& err) { return outputs_.finish(session_.engine(), err); }
 
  private:
@@ -105,9 +106,10 @@ std::string readScriptText(const Options& options, std::istream& in, FileSystem&
   return text;
 }
 
-Script readScript(std::string text, const Engine& engine) {
+Script readScript(std::string text, const Engine& engine, const Options& options) {
   try {
-    return parseScript(std::move(text), engine);
+    return parseScript(std::move(text), engine,
+                       options.skipBadLines ? session::BadLines::Skip : session::BadLines::Stop);
   } catch (const ScriptError& e) {
     throw Refused{e.what()};
   }
@@ -170,7 +172,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       // A session journal, told by its first line, replays with its own times.
       if (kelvora::session::looksLikeJournal(text))
         return replayJournal(text, options, out, err, fs);
-      script = readScript(std::move(text), session.engine());
+      script = readScript(std::move(text), session.engine(), options);
       checkTimeline(script, startMs, options.pauseMs);
       checkSavePaths(script);
       session::checkSettingsTogether(script, startChanges);
@@ -194,7 +196,10 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     }
   }
 
+  if (const std::string skipped = script.skippedNotice(); !skipped.empty())
+    err << kProgram << skipped << '\n';
   Replay replay(session, options, out, fs);
+  replay.setStartTime(startMs / 1000);
   session.applyAtStart(startChanges);
   if (options.randomSpins)
     playRandom(replay, options);

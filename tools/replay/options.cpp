@@ -75,14 +75,16 @@ Replays a session on the Kelvora engine with no window, on virtual time, and
 reports what the program did: its proposals, bets and balances.
 
 SCRIPT is a file (- for standard input) with one event a line; a numbers log
-saved by the window is a script. Lines end in CR LF or LF; blank lines and
-lines starting with # are skipped; spaces around a line are ignored. A
+saved by the window is a script. Lines end in CR LF or LF; a UTF-8
+byte-order mark at the start is passed over; blank lines and lines starting
+with # are skipped; spaces around a line are ignored. The first bad line
+stops the run with its line number (see --skip-bad-lines). A
 script may hold at most )" +
          std::to_string(kMaxScriptBytes >> 20) + R"( MiB.
-  N                  a click on the cell of N (0 to 36, plain decimal);
-                     a line may hold several numbers, separated by commas
-                     or spaces ("17, 0, 36" or "17 0 36"), as other
-                     trackers export them
+  N                  a click on the cell of N (0 to 36; "07" is 7); a line
+                     may hold several numbers, separated by commas,
+                     semicolons, spaces or tabs ("17, 0, 36", "17;0;36"
+                     or "17 0 36"), as other trackers export them
   undo               a click on Undo
   redo               a click on Redo: the spin just taken back, brought again
   reset              a click on Reset (Reset_Bets)
@@ -163,7 +165,12 @@ live bet costs its bet on each lit number and a hit returns 36 times the
 bet; a spin taken back (undo) is not counted. The program's own balances
 credit the hits, and debit the stakes only in "Sequential 3.2". A fair
 wheel's hit rate is the numbers lit on each live bet out of 37, on average
-(18/37 where 18 were lit).
+(18/37 where 18 were lit). The summary starts with the start time it played
+from (--start-time with it plays the run again), and gives the lowest net
+result with the line (or spin) after which it first came, the deepest
+drawdown (the most the net result fell below its highest point so far,
+which starts at 0) and the highest stake on a spin (the most one live bet
+put on the table: its bet on every lit number).
 
 Exit status: 0 done; 1 a file could not be written: the chart, or a save
 (a failed save is recorded, the run goes on, and standard error names it);
@@ -266,6 +273,12 @@ CommandLine::CommandLine(const Engine& engine) : engine_(engine), app_("", "kelv
           "hits and sleep, the groups and sectors, the runs; with\n"
           "--jsonl one more record, {\"stats\":{...}}, at the end",
           &Options::stats);
+  addFlag("--skip-bad-lines",
+          "pass over every line that is not an event (a number line\n"
+          "with one bad number goes whole) instead of stopping at\n"
+          "the first; standard error says how many were skipped and\n"
+          "the first few line numbers",
+          &Options::skipBadLines);
   Options& o = options_;
   addOption("--plot", kOptionsGroup, "FILE.svg",
             "chart the net result, with every end of a progression\n"

@@ -35,7 +35,8 @@ struct Options {
   bool version = false;
   bool bashCompletion = false;
   bool jsonl = false;
-  bool stats = false;  // the wheel's statistics of the spins entered, at the end
+  bool stats = false;         // the wheel's statistics of the spins entered, at the end
+  bool skipBadLines = false;  // a script's bad lines passed over, not refused
   std::optional<std::string> plotPath;
   std::optional<std::string> saveDir;  // where `save` lines write; default the current folder
   std::optional<uint64_t> randomSpins;

@@ -91,7 +91,7 @@ int RunOutputs::finish(const Engine& engine, std::ostream& err) {
   if (options_.jsonl && figures) appendStatsRecord(buffer_, *figures);
   flush();
   if (!options_.jsonl) {
-    writeSummary(out_, tally_, engine, positionWord_);
+    writeSummary(out_, tally_, engine, positionWord_, startSeconds_);
     writeMoney(out_, stop_, engine, positionWord_);
     if (figures) writeStats(out_, *figures);
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -44,6 +45,8 @@ class RunOutputs {
   void stopped(session::MoneyEnd end, int64_t line, const Engine& engine);
   // How an event's place is named in the summary: "line" or "spin".
   void setPositionWord(std::string word) { positionWord_ = std::move(word); }
+  // The start time the session is played from, for the summary.
+  void setStartTime(int64_t seconds) { startSeconds_ = seconds; }
 
   // Ends the run: the records' last buffer or the summary, then the chart.
   // Returns the exit status, with the reason on `err` if it is not kDone.
@@ -57,6 +60,7 @@ class RunOutputs {
   FileSystem& fs_;
   session::Tally tally_;
   std::string positionWord_ = "line";
+  std::optional<int64_t> startSeconds_;
   std::unique_ptr<Plot> plot_;
   std::string buffer_;
   session::MoneyStop stop_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/convert.h"
 #include "session/excerpt.h"
@@ -49,16 +50,30 @@ std::string fairHitRate(const BetTally& bets) {
   return "on average " + mean + " of 37 numbers lit = " + rate;
 }
 
+// The calendar time of `seconds` since 1970 in UTC: "2023-11-14 22:13:20 UTC".
+std::string utcText(int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  if (::gmtime_r(&time, &utc) == nullptr) return "?";
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return text;
+}
+
 }  // namespace
 
 void writeSummary(std::ostream& out, const session::Tally& tally, const Engine& engine,
-                  std::string_view positionWord) {
+                  std::string_view positionWord, std::optional<int64_t> startSeconds) {
   // A label padded to one column, then the figure.
   auto row = [&out](const char* label) -> std::ostream& {
     char head[40];
     std::snprintf(head, sizeof head, "%-26s", label);
     return out << head;
   };
+
+  if (startSeconds)
+    row("Start time") << *startSeconds << "  (" << utcText(*startSeconds) << "; --start-time "
+                      << *startSeconds << " plays it again)\n";
 
   row("Events") << tally.events();
   if (tally.ignored() > 0)
@@ -102,6 +117,14 @@ void writeSummary(std::ostream& out, const session::Tally& tally, const Engine& 
   }
   row("Staked on live bets") << bets.staked() << '\n';
   row("Net result") << (bets.netResult() > 0 ? "+" : "") << bets.netResult() << '\n';
+  row("Lowest net result") << tally.lowestNet();
+  if (tally.lowestNet() < 0)
+    out << "  (first at " << place(tally.lowestNetLine(), positionWord) << ")";
+  out << '\n';
+  row("Deepest drawdown") << tally.deepestDrawdown()
+                          << "  (the most the net result fell below its highest point so far)\n";
+  row("Highest stake on a spin") << tally.highestStake()
+                                 << "  (the most one live bet put on the table)\n";
   out << "\nThe balances are the program's own: a hit credits 36 times the stake, and the\n"
          "stakes are debited only in \"Sequential 3.2\". The net result is what the bets\n"
          "would have won or lost at the table, in every game mode: every live bet costs its\n"

@@ -7,6 +7,8 @@
 // lit number, and a hit returns 36 times the bet.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -18,8 +20,10 @@ namespace kelvora::replay {
 // Writes the summary of a session whose events `tally` counted, and whose
 // engine is now `engine`. `positionWord` names an event's place in the
 // listing of errors: "line" or "spin".
+// `startSeconds`, when given, is the start time the session was played from
+// (a journal's are its own).
 void writeSummary(std::ostream& out, const session::Tally& tally, const Engine& engine,
-                  std::string_view positionWord);
+                  std::string_view positionWord, std::optional<int64_t> startSeconds);
 
 // The player's money, where any of the bankroll, the stop-loss, the
 // take-profit and the table maximum is set (nothing otherwise): the limits,

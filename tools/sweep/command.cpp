@@ -59,7 +59,8 @@ struct Options {
   bool bashCompletion = false;
   std::array<std::optional<std::string>, kPlayerSettings.size()> axes;
   std::vector<std::string> files;
-  std::optional<uint64_t> sessions, spins, wheelSeed, seedOf;
+  std::optional<uint64_t> sessions, spins, wheelSeed, seedOf, sessionSpins;
+  bool skipBadLines = false;
   std::optional<int64_t> startSeconds;
   int64_t pauseMs = 1000;
   std::string sort = std::string(kDefaultSort);
@@ -89,7 +90,8 @@ std::string figuresHelp(const Engine& engine) {
   return R"(The figures of each setting, over its sessions (the names of the CSV columns
 and JSONL keys; with --holdout, each again with holdout_ before it, for the
 sessions held out):
-  sessions           sessions played: one a FILE, or --sessions K
+  sessions           sessions played: one a FILE, or --sessions K, or the
+                     sessions of N spins --session-spins cut them into
   spins              spins entered
   live_bets          spins scored against a proposal lit as a bet
   staked             what the live bets cost: each its bet on every lit number
@@ -183,6 +185,18 @@ seeded with the k-th value of SplitMix64 started at S, that is
 --seed-of k prints the kelvora-replay command that plays session k alone:
   kelvora-replay --random M --wheel-seed SEED --start-time T [--mode I ...]
 
+Sessions of N spins: --session-spins N cuts every FILE (or random session of
+--spins M) into sessions of N spins, each played from a fresh start with the
+setting, as a player sitting down again. A session starts at the first event
+after the last spin of the one before and ends with its own N-th spin; the
+spins after the last whole session are not played. An N of 0, or one larger
+than a FILE's spins (or than M), is refused.
+
+Bad lines: a FILE's first line that is not an event stops the sweep with its
+line number; with --skip-bad-lines every such line is passed over (a number
+line with one bad number among them goes whole), and standard error says for
+each FILE how many were skipped and the first few line numbers.
+
 Shards: --shard I/N --part FILE plays the I-th of N equal slices of the
 sessions (give every shard the same options and --start-time) and writes its
 figures to FILE; --merge FILE... makes the report of the whole run from them.
@@ -249,6 +263,12 @@ std::unique_ptr<CLI::App> makeApp(Options& o, const Engine& engine) {
          "--spins", [&o](uint64_t v) { o.spins = v; }, "M spins in each random session")
       ->type_name("M")
       ->check(CLI::Range(uint64_t{0}, session::kMaxRandomSpins));
+  app->add_option_function<uint64_t>(
+         "--session-spins", [&o](uint64_t v) { o.sessionSpins = v; },
+         "play sessions of N spins cut from each FILE or random session (see below)")
+      ->type_name("N");
+  app->add_flag("--skip-bad-lines", o.skipBadLines,
+                "pass over the lines of a FILE that are not events (see below)");
   app->add_option_function<uint64_t>(
          "--wheel-seed", [&o](uint64_t v) { o.wheelSeed = v; },
          "S, the seed the sessions' seeds are drawn from (default 0)")
@@ -336,11 +356,29 @@ std::vector<cli::CompletedOption> completedOptions(const CLI::App& app, const En
       app, [&engine](std::string_view name) { return choicesOf(name, engine); });
 }
 
+// Throws SweepError("--session-spins N: ...") for a cut that leaves a file or
+// a random session without a whole session.
+void checkSessionSpins(uint64_t spins, const Inputs& inputs) {
+  const std::string option = "--session-spins " + std::to_string(spins);
+  if (spins == 0) throw SweepError(option + ": a session needs at least one spin");
+  if (inputs.random()) {
+    if (spins > inputs.spins)
+      throw SweepError(option + ": more than the " + std::to_string(inputs.spins) +
+                       " spins of a random session (--spins)");
+    return;
+  }
+  for (size_t k = 0; k < inputs.scripts.size(); ++k)
+    if (static_cast<int64_t>(spins) > inputs.scripts[k].spins())
+      throw SweepError(option + ": more than the " + std::to_string(inputs.scripts[k].spins()) +
+                       " spins of " + session::excerpt(inputs.paths[k]));
+}
+
 // Throws SweepError for options that do not go together.
 void checkCombination(const Options& o) {
   auto refuse = [](const std::string& message) { throw SweepError(message); };
   if (o.merge) {
-    if (o.sessions || o.spins || o.wheelSeed || o.startSeconds || o.shard || o.part || o.seedOf)
+    if (o.sessions || o.spins || o.wheelSeed || o.startSeconds || o.shard || o.part || o.seedOf ||
+        o.sessionSpins || o.skipBadLines)
       refuse(
           "--merge takes the parts and the report options only (--csv, --jsonl, --plot, --sort, "
           "--holdout, --columns)");
@@ -731,7 +769,9 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
         const uint64_t hash = session::fnv1a<uint64_t>(text);
         const size_t size = text.size();
         try {
-          inputs.scripts.push_back(session::parseScript(std::move(text), engine));
+          inputs.scripts.push_back(session::parseScript(
+              std::move(text), engine,
+              o.skipBadLines ? session::BadLines::Skip : session::BadLines::Stop));
           session::checkTimeline(inputs.scripts.back(), startMs, o.pauseMs);
         } catch (const session::ScriptError& e) {
           throw SweepError(session::excerpt(path) + ": " + e.what());
@@ -740,15 +780,24 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
         run.files.push_back({path, size, hash});
       }
     }
+    if (o.sessionSpins) checkSessionSpins(*o.sessionSpins, inputs);
+    const uint64_t sessions =
+        o.sessionSpins ? inputs.sessionsCut(*o.sessionSpins) : inputs.sessions();
+    if (grid.size() * sessions > kMaxSessionsInAll)
+      throw SweepError(
+          "the grid's " + std::to_string(grid.size()) + " settings on " + std::to_string(sessions) +
+          " sessions make " + std::to_string(grid.size() * sessions) +
+          " sessions in all; a sweep plays at most " + std::to_string(kMaxSessionsInAll));
+    if (o.sessionSpins) {
+      inputs.cut(*o.sessionSpins);
+      run.cut = RunDescription::Cut{*o.sessionSpins, inputs.sessions()};
+    }
+    for (size_t k = 0; k < inputs.scripts.size(); ++k)
+      if (const std::string skipped = inputs.scripts[k].skippedNotice(); !skipped.empty())
+        err << kProgram << session::excerpt(inputs.paths[k]) << ": " << skipped << '\n';
     run.startSeconds = startSeconds;
     run.pauseMs = o.pauseMs;
     const Plan plan{grid, inputs, startMs, o.pauseMs};
-    if (grid.size() * plan.sessions() > kMaxSessionsInAll)
-      throw SweepError("the grid's " + std::to_string(grid.size()) + " settings on " +
-                       std::to_string(plan.sessions()) + " sessions make " +
-                       std::to_string(grid.size() * plan.sessions()) +
-                       " sessions in all; a sweep plays at most " +
-                       std::to_string(kMaxSessionsInAll));
     const std::optional<HoldoutCut> holdout = holdoutOf(o, plan.sessions());
     const std::vector<std::string> columns = columnsOf(o, grid);
     Slice slice{1, 1, 0, plan.tasks()};

@@ -48,14 +48,7 @@ struct SessionFigures {
   // Where the player's money ended the session, and what it needed.
   session::MoneyOutcome money;
 
-  // Follows the net result after an event, for the drawdown.
-  void follow(int64_t netNow) {
-    peak_ = netNow > peak_ ? netNow : peak_;
-    drawdown = peak_ - netNow > drawdown ? peak_ - netNow : drawdown;
-  }
-
  private:
-  int64_t peak_ = 0;
   int64_t losingRun_ = 0;
 };
 

@@ -126,6 +126,7 @@ Json RunDescription::toJson() const {
       run["inputs"]["files"].push_back(
           {{"path", file.path}, {"bytes", file.bytes}, {"fnv1a", file.fnv1a}});
   }
+  if (cut) run["cut"] = {{"session_spins", cut->spins}, {"sessions", cut->sessions}};
   run["start_time"] = startSeconds;
   run["pause"] = pauseMs;
   return run;
@@ -145,6 +146,9 @@ std::string RunDescription::heading(size_t settings) const {
     if (files.size() > 3) names += ", ...";
     text += " (" + names + ")";
   }
+  if (cut)
+    text += ", cut into " + std::to_string(cut->sessions) + " sessions of " +
+            std::to_string(cut->spins) + " spins";
   text +=
       "; start time " + std::to_string(startSeconds) + ", pause " + std::to_string(pauseMs) + " ms";
   return text;
@@ -192,6 +196,15 @@ RunDescription readRun(const Json& run, const std::string& path) {
                            "run.inputs.files.fnv1a", 0, std::numeric_limits<uint64_t>::max());
       d.files.push_back(std::move(f));
     }
+  }
+  if (run.is_object() && run.contains("cut")) {
+    const Json& cut = run["cut"];
+    RunDescription::Cut c;
+    c.spins = read.whole(read.member(cut, "session_spins", "run.cut.session_spins"),
+                         "run.cut.session_spins", 1, std::numeric_limits<uint64_t>::max());
+    c.sessions = read.whole(read.member(cut, "sessions", "run.cut.sessions"), "run.cut.sessions", 1,
+                            kMaxSessionsInAll);
+    d.cut = c;
   }
   d.startSeconds = read.signedWhole(read.member(run, "start_time", "run.start_time"),
                                     "run.start_time", 0, session::kMaxStartSeconds);

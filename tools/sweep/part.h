@@ -46,10 +46,19 @@ struct RunDescription {
     uint64_t fnv1a = 0;
   };
   std::vector<File> files;
+  // --session-spins: the spins of a session and the sessions the cut gave.
+  struct Cut {
+    uint64_t spins = 0;
+    uint64_t sessions = 0;
+  };
+  std::optional<Cut> cut;
   int64_t startSeconds = 0;
   int64_t pauseMs = 0;
 
-  uint64_t sessions() const { return random ? random->sessions : files.size(); }
+  uint64_t sessions() const {
+    if (cut) return cut->sessions;
+    return random ? random->sessions : files.size();
+  }
   // Whether the grid gives any of the table and the player's money a value:
   // each session's record then holds its money's figures too.
   bool money() const;

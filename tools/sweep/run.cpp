@@ -16,6 +16,7 @@ namespace kelvora::sweep {
 namespace {
 
 using session::Event;
+using session::EventKind;
 
 std::atomic<int> stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal's handler");
@@ -49,7 +50,6 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
     liveBets = bets.liveBets();
     staked = bets.staked();
     net = bets.netResult();
-    figures.follow(net);
     return goesOn;
   });
   figures.money = money.outcome(engine);
@@ -58,15 +58,72 @@ SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
   figures.staked = bets.staked();
   figures.net = bets.netResult();
   figures.highestBet = tally.highestBetShown(engine);
+  figures.drawdown = tally.deepestDrawdown();
   return figures;
 }
 
 }  // namespace
 
+uint64_t Inputs::sessionsCut(uint64_t spinsEach) const {
+  if (random()) return randomSessions * (spins / spinsEach);
+  uint64_t sessions = 0;
+  for (const session::Script& script : scripts)
+    sessions += static_cast<uint64_t>(script.spins()) / spinsEach;
+  return sessions;
+}
+
+void Inputs::cut(uint64_t spinsEach) {
+  sessionSpins = spinsEach;
+  pieces.clear();
+  wheelStates.clear();
+  if (random()) {
+    wheelStates.reserve(sessionsCut(spinsEach));
+    for (uint64_t k = 1; k <= randomSessions; ++k) {
+      session::FairWheel wheel(session::sessionSeed(wheelSeed, k));
+      for (uint64_t piece = 0; piece < spins / spinsEach; ++piece) {
+        wheelStates.push_back(wheel.state());
+        for (uint64_t i = 0; i < spinsEach; ++i) wheel.spin();
+      }
+    }
+    return;
+  }
+  pieces.reserve(sessionsCut(spinsEach));
+  for (size_t k = 0; k < scripts.size(); ++k) {
+    const session::Script& script = scripts[k];
+    uint64_t left = static_cast<uint64_t>(script.spins()) / spinsEach;
+    if (left == 0) continue;
+    pieces.push_back({k, script.startPosition()});
+    uint64_t spinsIn = 0;
+    for (auto it = script.begin(); it != script.end(); ++it) {
+      if (it->kind != EventKind::Spin || ++spinsIn < spinsEach) continue;
+      spinsIn = 0;
+      if (--left == 0) break;
+      pieces.push_back({k, it.position()});
+    }
+  }
+}
+
 SessionFigures playTask(const Plan& plan, uint64_t task) {
   const uint64_t sessions = plan.sessions();
   const auto setting = static_cast<size_t>(task / sessions);
   const uint64_t k = task % sessions;
+  const Inputs& inputs = plan.inputs;
+  if (inputs.sessionSpins > 0 && !inputs.random()) {
+    const Inputs::Piece& piece = inputs.pieces[k];
+    const session::Script& script = inputs.scripts[piece.script];
+    return play(plan, setting, [&](auto&& playEvent) {
+      uint64_t spins = 0;
+      for (auto it = script.from(piece.at); it != script.end(); ++it) {
+        if (!playEvent(*it)) return;
+        if (it->kind == EventKind::Spin && ++spins == inputs.sessionSpins) return;
+      }
+    });
+  }
+  if (inputs.sessionSpins > 0) {
+    return play(plan, setting, [&](auto&& playEvent) {
+      session::playRandomSpins(inputs.sessionSpins, inputs.wheelStates[k], playEvent);
+    });
+  }
   if (!plan.inputs.random()) {
     const session::Script& script = plan.inputs.scripts[k];
     return play(plan, setting, [&script](auto&& playEvent) {

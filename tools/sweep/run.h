@@ -20,7 +20,8 @@ inline constexpr uint64_t kMaxSessionsInAll = 50'000'000;
 
 // The sessions each setting plays: the scripts given (one session each), or
 // random sessions of the fair wheel, session k seeded with
-// session::sessionSeed(wheelSeed, k).
+// session::sessionSeed(wheelSeed, k). Cut (cut()), each script or random
+// session gives sessions of `sessionSpins` spins in their order instead.
 struct Inputs {
   std::vector<std::string> paths;
   std::vector<session::Script> scripts;
@@ -28,8 +29,32 @@ struct Inputs {
   uint64_t spins = 0;
   uint64_t wheelSeed = 0;
 
+  // 0: each script or random session is played whole.
+  uint64_t sessionSpins = 0;
+  // Where each session cut from a script starts: the script, and the walk's
+  // position before the session's first event.
+  struct Piece {
+    size_t script = 0;
+    session::Script::Position at;
+  };
+  std::vector<Piece> pieces;
+  // The wheel's state before each session cut from the random sessions.
+  std::vector<uint64_t> wheelStates;
+
   bool random() const { return scripts.empty() && randomSessions > 0; }
-  uint64_t sessions() const { return random() ? randomSessions : scripts.size(); }
+  uint64_t sessions() const {
+    if (sessionSpins > 0) return random() ? wheelStates.size() : pieces.size();
+    return random() ? randomSessions : scripts.size();
+  }
+  // The sessions of `spins` spins (from 1) that cutting would give: the
+  // whole ones each script or random session holds.
+  uint64_t sessionsCut(uint64_t spins) const;
+  // Cuts every script or random session into sessions of `spins` spins: a
+  // session starts at the first event after the last spin of the one before
+  // and ends with its own last spin; what follows the last whole session is
+  // not played. Call once the scripts are all read (a position points into
+  // its script).
+  void cut(uint64_t spins);
 };
 
 // What every session shares. Task t is session t % sessions of setting
