@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/money.h"
+#include "session/bankroll.h"
 #include "window/colors.h"
 #include "window/fittedtext.h"
 #include "window/losingrun.h"
@@ -168,7 +169,7 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
                                   "bet: each costs its bet on every lit number, a hit returns "
                                   "%1 times the bet")
                        .arg(kelvora::kPayout));
-  if (const std::optional<int64_t> left = bankrollLeft(engine)) {
+  if (const std::optional<int64_t> left = kelvora::session::bankrollLeft(engine)) {
     left_->showAmount(*left, false,
                       QStringLiteral("the bankroll and the net result together, what is left "
                                      "to bet"));

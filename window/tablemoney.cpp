@@ -91,14 +91,6 @@ bool enterTableMoney(kelvora::EngineInput& hand, const Engine& engine,
   return tableMoneyOf(engine) == values;
 }
 
-std::optional<int64_t> bankrollLeft(const Engine& engine) {
-  const std::optional<int64_t> bankroll = amountOf(engine.Bankroll);
-  if (!bankroll) return std::nullopt;
-  int64_t left = 0;
-  if (__builtin_add_overflow(*bankroll, netOf(engine), &left)) return std::nullopt;
-  return left;
-}
-
 namespace {
 
 // The progression of the Betting System as it stands: its table, its row
@@ -162,10 +154,11 @@ std::vector<int64_t> betsOfALosingRun(const Engine& engine, int losses) {
 NextBetWarning nextBetWarning(const Engine& engine) {
   const std::optional<TableBet> next = tableBet(engine);
   if (!next) return {};
-  if (const std::optional<int64_t> left = bankrollLeft(engine); left && next->amount > *left) {
+  if (!kelvora::session::canPay(engine, next->amount)) {
     return {QStringLiteral("The next bet, %1 \u00d7 %2 = %3, is more than the %4 left")
                 .arg(next->numbers)
-                .arg(money(next->bet), money(next->amount), money(*left)),
+                .arg(money(next->bet), money(next->amount),
+                     money(*kelvora::session::bankrollLeft(engine))),
             true};
   }
   const std::optional<Progression> p = progressionOf(engine);

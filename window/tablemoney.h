@@ -29,9 +29,6 @@ QString tableMoneyRefusal(const kelvora::Engine& engine, const TableMoneyDialog:
 bool enterTableMoney(kelvora::EngineInput& hand, const kelvora::Engine& engine,
                      const TableMoneyDialog::Values& values);
 
-// The bankroll and the net result together, with a bankroll set.
-std::optional<int64_t> bankrollLeft(const kelvora::Engine& engine);
-
 // What the next live bet passes, in plain words with its figures: more than
 // the bankroll left ("The next bet, 18 × 4,096 = 73,728, is more than the
 // 50,000 left"), or the table maximum, held there or about to be met; empty
