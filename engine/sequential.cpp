@@ -3,22 +3,29 @@
 // by one number a spin to a chosen length, a stake that climbs one row after a
 // pattern of losses and wins, the stakes of each spin debited, and the outline
 // of the newest number while the sequence grows.
+#include <optional>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/money.h"
 
 namespace kelvora {
 
 void Engine::Analize_SequentialClick() {
+  if (sequenceStartsOverAt(Balance_Amount)) Reset_SequentialClick();
+  Sequential_Timer.setEnabled(true);
+}
+
+bool Engine::sequenceStartsOverAt(int64_t balance) const {
   const int64_t start = startBalance(Initial_Bet.value());
   const int resetOn = Mode3_Reset.itemIndex();
-  if (resetOn == kBackToStart && Balance_Amount >= start) Reset_SequentialClick();
-  if (resetOn == kAboveStart && Balance_Amount > start) Reset_SequentialClick();
-  Sequential_Timer.setEnabled(true);
+  return (resetOn == kBackToStart && balance >= start) ||
+         (resetOn == kAboveStart && balance > start);
 }
 
 void Engine::Sequential_TimerTimer() {
   Sequential_Timer.setEnabled(false);
-  if (Sequence_Length < Increase_Till.value()) {
+  if (!sequenceFull(Sequence_Length)) {
     // Undos lower Sequence_Length without giving the drawn number back, so
     // the pool can run dry: it is refilled with what the sequence lacks.
     if (Sequential_Numbers_Cur.count() == 0) {
@@ -64,36 +71,47 @@ void Engine::Reset_SequentialClick() {
 
 void Engine::Calc_Bet_SequentialClick() {
   // Results count only once the sequence is full.
-  if (Increase_Till.value() > Sequence_Length) return;
-  const int progression = Progression.itemIndex();
-  if (progression == kDouble || progression == kPlusInitialBet) {
-    if (Last_Spin_Won == 1) {
-      Seq_Win_Count += 1;
-      if (Seq_Win_Count >= Sequential_Wins.value() && Seq_Loss_Count >= Sequential_Losses.value()) {
-        Seq_Step_Due = 1;
-        Seq_Win_Count = 0;
-      }
-      Seq_Loss_Count = 0;
-    } else {
-      Seq_Loss_Count += 1;
-    }
-  }
+  if (!sequenceFull(Sequence_Length)) return;
+  const SequenceCounts counts =
+      sequenceCountsAfter({Seq_Win_Count, Seq_Loss_Count, Seq_Step_Due}, Last_Spin_Won == 1);
+  Seq_Win_Count = counts.wins;
+  Seq_Loss_Count = counts.losses;
+  Seq_Step_Due = counts.due;
   if (Seq_Step_Due != 1) return;
 
   const int32_t stepBefore = Progression_Step;
   Progression_Step += 1;
   // Past the end of a table the row reads empty and fails here, before the
   // stake, the bet and the due step change.
-  if (progression == kDouble)
-    Stake =
-        heldToTableMax(readTableRow(System_Martingale.line(Progression_Step)) * Initial_Bet.value(),
-                       System_Martingale, stepBefore);
-  if (progression == kPlusInitialBet)
-    Stake = heldToTableMax(readTableRow(System_Donald.line(Progression_Step)) * Initial_Bet.value(),
-                           System_Donald, stepBefore);
+  if (const NumberList* table = sequenceTable())
+    Stake = heldToTableMax(readTableRow(table->line(Progression_Step)) * Initial_Bet.value(),
+                           *table, stepBefore);
   Bet.setNumber(Stake);
   Seq_Step_Due = 0;
   Seq_Loss_Count = 0;
+}
+
+const NumberList* Engine::sequenceTable() const {
+  const int progression = Progression.itemIndex();
+  if (progression == kDouble) return &System_Martingale;
+  if (progression == kPlusInitialBet) return &System_Donald;
+  return nullptr;
+}
+
+Engine::SequenceCounts Engine::sequenceCountsAfter(SequenceCounts counts, bool won) const {
+  // Without a table to climb nothing is counted.
+  if (!sequenceTable()) return counts;
+  if (won) {
+    counts.wins += 1;
+    if (counts.wins >= Sequential_Wins.value() && counts.losses >= Sequential_Losses.value()) {
+      counts.due = 1;
+      counts.wins = 0;
+    }
+    counts.losses = 0;
+  } else {
+    counts.losses += 1;
+  }
+  return counts;
 }
 
 void Engine::LastNumber_LightClick() {

@@ -187,11 +187,10 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
                              .arg(next->numbers)
                              .arg(money(next->bet)));
     // What the losses in a row to come would cost, where the bet follows a progression.
-    if (const std::vector<LosingRunStep> run =
-            losingRun(betsOfALosingRun(engine, kLossesAhead), next->numbers);
+    if (const std::vector<LosingRunStep> run = losingRun(engine.nextBets(kLossesAhead));
         run.size() > 1)
       onTable_->setToolTip(QStringLiteral("<p>%1</p>").arg(onTable_->toolTip().toHtmlEscaped()) +
-                           losingRunTable(run, next->numbers));
+                           losingRunTable(run));
     onTable_->show();
   } else {
     onTable_->hide();

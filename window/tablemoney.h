@@ -3,13 +3,13 @@
 // (Bankroll, Stop_Loss, Take_Profit, Table_Max and At_Max, each 0 while it is
 // not set) and enters them: what is left of the bankroll, what the next bet
 // passes, the goals reached, the next bets of a run of losses. With none of
-// them set, nothing here shows anything.
+// them set, nothing here shows anything. The rules behind them are the
+// engine's (Engine::nextBets) and the session's (session::canPay).
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "window/tablemoneydialog.h"
 
@@ -44,9 +44,3 @@ enum class Goal { None, StopLoss, TakeProfit };
 Goal goalReached(const kelvora::Engine& engine);
 // What the window says when `goal` is reached, in a few lines.
 QString goalText(const kelvora::Engine& engine, Goal goal);
-
-// The bet on each number now and after each of the next `losses` losses in a
-// row, as the progression of the Betting System would show them, the table
-// maximum's rule included; empty where the mode's bet does not follow the
-// Betting System or no bet is live. It stops at the end of the table.
-std::vector<int64_t> betsOfALosingRun(const kelvora::Engine& engine, int losses);

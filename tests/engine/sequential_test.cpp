@@ -3,6 +3,7 @@
 // full, the stake's climb, the reset rules and the last-number outline.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 

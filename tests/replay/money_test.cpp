@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <nlohmann/json.hpp>
 
 #include "session/fair_wheel.h"
@@ -124,20 +125,15 @@ TEST(TableMax, TheBetsForeseenAfterLossesAreThoseShown) {
     for (int i = 0; i < 5; ++i) play(i);
     for (int round = 0; round < 3; ++round, play(aHit())) {
       ASSERT_EQ(engine.Bet_Active, 1) << name;
-      const std::vector<int64_t> foreseen = engine.betsAfterLosses(7);
-      ASSERT_EQ(foreseen.size(), 7u) << name;
-      for (size_t k = 0; k < foreseen.size(); ++k) {
+      const std::vector<Engine::ForeseenBet> foreseen = engine.nextBets(7);
+      ASSERT_EQ(foreseen.size(), 8u) << name;
+      EXPECT_EQ(engine.Bet.number(), foreseen[0].bet) << name;
+      for (size_t k = 1; k < foreseen.size(); ++k) {
         play(aMiss());
-        EXPECT_EQ(engine.Bet.number(), foreseen[k]) << name << ", loss " << k + 1;
+        EXPECT_EQ(engine.Bet.number(), foreseen[k].bet) << name << ", loss " << k;
       }
     }
   }
-  // No system in "Sequential 3.2".
-  Session sequential(kStartMs, 1000);
-  SettingValues values = settingValues(engineAtStart());
-  values[indexOf(*findSetting("Game_Mode"))] = Engine::kSequential;
-  sequential.applyAtStart(values);
-  EXPECT_TRUE(sequential.engine().betsAfterLosses(3).empty());
 }
 
 // The summary names the table maximum and the times it was reached; with

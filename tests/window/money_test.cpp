@@ -83,8 +83,17 @@ TEST(LosingRun, TheChanceOfLossesInARowIsThatOfAFairWheel) {
   EXPECT_DOUBLE_EQ(chanceOfLosses(12, 0), 1.0);
 }
 
+// Bets of a run on `numbers` numbers each.
+std::vector<Engine::ForeseenBet> foreseen(const std::vector<int64_t>& bets,
+                                          const std::vector<int>& numbers) {
+  std::vector<Engine::ForeseenBet> run;
+  for (size_t k = 0; k < bets.size(); ++k)
+    run.push_back({.own = bets[k], .bet = bets[k], .numbers = numbers[k]});
+  return run;
+}
+
 TEST(LosingRun, AddsWhatEachBetPutsOnTheTableAndStopsAtTheRange) {
-  const std::vector<LosingRunStep> run = losingRun({1, 2, 4, 8}, 18);
+  const std::vector<LosingRunStep> run = losingRun(foreseen({1, 2, 4, 8}, {18, 18, 18, 18}));
   ASSERT_EQ(run.size(), 4u);
   const int64_t together[] = {18, 54, 126, 270};
   for (size_t k = 0; k < run.size(); ++k) {
@@ -94,7 +103,7 @@ TEST(LosingRun, AddsWhatEachBetPutsOnTheTableAndStopsAtTheRange) {
     EXPECT_DOUBLE_EQ(run[k].chance, std::pow(19.0 / 37.0, static_cast<double>(k))) << k;
   }
   // A bet whose cost would pass the largest amount ends the run there.
-  EXPECT_EQ(losingRun({1, INT64_MAX / 4}, 18).size(), 1u);
+  EXPECT_EQ(losingRun(foreseen({1, INT64_MAX / 4}, {18, 18})).size(), 1u);
 }
 
 TEST(TableMoney, AnAmountIsReadAsTheLocaleGroupsItAndNamedWhenItIsNone) {
@@ -277,7 +286,9 @@ TEST_F(AtTheTable, TheNextBetsOfALosingRunFollowTheProgressionAndTheMaximum) {
     ASSERT_EQ(fillTableMoney(form, {{"", "", "", c.tableMax}, c.stay}), QString());
     for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
     finishRunOf(e);
-    EXPECT_EQ(betsOfALosingRun(e, 7), c.bets) << c.system << " " << c.tableMax;
+    std::vector<int64_t> bets;
+    for (const Engine::ForeseenBet& bet : e.nextBets(7)) bets.push_back(bet.bet);
+    EXPECT_EQ(bets, c.bets) << c.system << " " << c.tableMax;
     const QString tip = view("OnTheTable")->toolTip();
     EXPECT_TRUE(tip.contains(QStringLiteral("After 7 losses"))) << tip.toStdString();
     // 19/37 to the 7th: 0.94%.
