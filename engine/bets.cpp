@@ -106,14 +106,16 @@ std::vector<Engine::ForeseenBet> Engine::nextBets(int losses) const {
   const GameRules& rules = gameRules(*this);
   const NumberList* table = rules.bettingSystem == SettingUse::kApplies
                                 ? systemTable(Betting_System.itemIndex())
-                                : nullptr;
+                            : rules.sequentialSettings() ? sequenceTable()
+                                                         : nullptr;
   const std::optional<int64_t> bet = Bet.number();
   const int32_t lit = std::popcount(Act_Number.shown());
   if (!table || Bet_Active != 1 || lit == 0 || !bet || *bet <= 0) return {};
   const std::optional<int64_t> own = rowBet(*table, Progression_Step);
   if (!own) return {};
   const ForeseenBet now{.own = *own, .bet = *bet, .numbers = lit};
-  return systemBetsAfterLosses(now, losses);
+  return rules.sequentialSettings() ? sequenceBetsAfterLosses(now, losses)
+                                    : systemBetsAfterLosses(now, losses);
 }
 
 std::vector<Engine::ForeseenBet> Engine::systemBetsAfterLosses(ForeseenBet now, int losses) const {

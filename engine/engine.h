@@ -184,9 +184,10 @@ class Engine : private ControlSink, public EngineInput {
   };
   // The live bet now, then the bet after each of up to `losses` more lost
   // live bets in a row, as play would show them: the Betting System's rows,
-  // the table maximum's rule applied, on the numbers lit now. Fewer where a
-  // table ends; none while no bet is live, or where the bet follows no
-  // progression.
+  // or in "Sequential 3.2" the sequence's stake on its growing sequence, the
+  // table maximum's rule applied. Fewer where a table ends; none while no bet
+  // is live, or where the bet follows no progression, or where the numbers a
+  // sequence adds cannot be told (its numbers are not the lit ones).
   std::vector<ForeseenBet> nextBets(int losses) const;
 
   // ---- Counters ----
@@ -613,6 +614,7 @@ class Engine : private ControlSink, public EngineInput {
   bool sequenceStartsOverAt(int64_t balance) const;
   // nextBets in each kind of progression, from the live bet now.
   std::vector<ForeseenBet> systemBetsAfterLosses(ForeseenBet now, int losses) const;
+  std::vector<ForeseenBet> sequenceBetsAfterLosses(ForeseenBet now, int losses) const;
   // The same, applied: a hit counted, and on a start over Progression_Step
   // back at 0.
   int64_t heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore);

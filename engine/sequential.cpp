@@ -114,6 +114,66 @@ Engine::SequenceCounts Engine::sequenceCountsAfter(SequenceCounts counts, bool w
   return counts;
 }
 
+std::vector<Engine::ForeseenBet> Engine::sequenceBetsAfterLosses(ForeseenBet now,
+                                                                 int losses) const {
+  // The sequence's numbers must be the numbers lit, each once, and none of
+  // them left in the pool, so that each number it grows by is a new one lit.
+  if (Prediction_List.count() != now.numbers || Sequence_Length != now.numbers) return {};
+  for (int i = 0; i < Sequential_Numbers_Cur.count(); ++i)
+    if (Prediction_List.holdsLine(Sequential_Numbers_Cur.line(i))) return {};
+  const NumberList& table = *sequenceTable();
+  std::vector<ForeseenBet> bets{now};
+  // A lost spin as AnalyseClick plays it: the stakes debited, the result
+  // counted, the reset rule, then the sequence grown by one.
+  ForeseenBet next = now;
+  int64_t stake = Stake;  // debited, as Bet shows it once it moves
+  int32_t step = Progression_Step;
+  SequenceCounts counts{Seq_Win_Count, Seq_Loss_Count, Seq_Step_Due};
+  int32_t length = Sequence_Length;
+  int64_t balance = Balance_Amount;
+  for (int k = 0; k < losses; ++k) {
+    try {
+      balance = debited({balance, balance}, stake, next.numbers).amount;
+    } catch (const MoneyRangeError&) {
+      break;  // a spin on it would be refused
+    }
+    if (sequenceFull(length)) {
+      counts = sequenceCountsAfter(counts, false);
+      if (counts.due == 1) {
+        // A step due since a failure at the end of the table.
+        const std::optional<int64_t> own = rowBet(table, step + 1);
+        if (!own) break;
+        const HeldBet held = heldBet(*own, table, step);
+        step = held.startsOver ? 0 : step + 1;
+        stake = held.bet;
+        next = {.own = *own, .bet = stake, .startsOver = held.startsOver, .numbers = next.numbers};
+        counts.due = 0;
+        counts.losses = 0;
+      }
+    }
+    if (sequenceStartsOverAt(balance)) {
+      // Reset_SequentialClick: the initial bet on a new sequence.
+      step = 0;
+      counts = {};
+      length = 0;
+      balance = startBalance(Initial_Bet.value());
+      stake = Initial_Bet.value();
+      next = {.own = stake, .bet = stake, .numbers = 0};
+    }
+    if (!sequenceFull(length)) {
+      length += 1;
+      next.numbers += 1;
+    }
+    bets.push_back(next);
+    if (next.startsOver) {
+      // Said at the bet where it started over; from there on the first row's.
+      next.startsOver = false;
+      next.own = rowBet(table, 0).value_or(next.bet);
+    }
+  }
+  return bets;
+}
+
 void Engine::LastNumber_LightClick() {
   LastNumber.setAllVisible(false);
   if (Sequence_Length < 2 || Sequence_Length > Increase_Till.value() || Last_Light_First != 1)

@@ -136,6 +136,72 @@ TEST(TableMax, TheBetsForeseenAfterLossesAreThoseShown) {
   }
 }
 
+// In "Sequential 3.2" the stake foreseen on each loss, and the numbers it is
+// laid on as the sequence grows, are those of the spin when it comes, by each
+// rule at the maximum and each reset rule.
+TEST(TableMax, TheSequenceForeseenAfterLossesIsWhatPlayShows) {
+  struct Case {
+    int tableMax;  // 0: none
+    int rule;
+    int resetOn;
+  };
+  const Case cases[] = {{0, Engine::kStartOver, Engine::kBackToStart},
+                        {2, Engine::kStay, Engine::kBackToStart},
+                        {2, Engine::kStartOver, Engine::kAboveStart},
+                        {0, Engine::kStartOver, Engine::kManualReset}};
+  for (const Case& c : cases) {
+    const std::string name =
+        std::to_string(c.tableMax) + " " + std::to_string(c.rule) + " " + std::to_string(c.resetOn);
+    Session session(kStartMs, 1000);
+    SettingValues values = settingValues(engineAtStart());
+    for (const auto& [setting, value] :
+         {std::pair{"Game_Mode", static_cast<int>(Engine::kSequential)},
+          {"Increase_Till", 9},
+          {"Sequential_Losses", 1},
+          {"Table_Max", c.tableMax},
+          {"At_Max", c.rule},
+          {"Mode3_Reset", c.resetOn}})
+      values[indexOf(*findSetting(setting))] = value;
+    session.applyAtStart(values);
+    const Engine& engine = session.engine();
+    Event spin;
+    int64_t line = 0;
+    const auto play = [&](int number) {
+      spin.line = ++line;
+      spin.value = number;
+      spin.input = spinText(number);
+      session.run(spin);
+    };
+    const auto lit = [&engine] { return std::popcount(engine.Act_Number.shown()); };
+    const auto aMiss = [&engine] {
+      int n = 0;
+      while (engine.actNumber(n)->visible()) ++n;
+      return n;
+    };
+    const auto aHit = [&engine] {
+      int n = 0;
+      while (!engine.actNumber(n)->visible()) ++n;
+      return n;
+    };
+    for (int i = 0; i < 6; ++i) play(i);
+    int64_t highest = 0;
+    for (int round = 0; round < 6; ++round, play(aHit())) {
+      ASSERT_EQ(engine.Bet_Active, 1) << name;
+      // Eight losses fill the sequence, and leave the balance below its
+      // start after the hit, so the stake climbs there.
+      const std::vector<Engine::ForeseenBet> foreseen = engine.nextBets(8);
+      ASSERT_EQ(foreseen.size(), 9u) << name << ", round " << round;
+      for (size_t k = 0; k < foreseen.size(); ++k) {
+        if (k > 0) play(aMiss());
+        EXPECT_EQ(engine.Bet.number(), foreseen[k].bet) << name << ", loss " << k;
+        EXPECT_EQ(lit(), foreseen[k].numbers) << name << ", loss " << k;
+        highest = std::max(highest, foreseen[k].own);
+      }
+    }
+    EXPECT_GT(highest, 1) << name << ": the stake climbed";
+  }
+}
+
 // The summary names the table maximum and the times it was reached; with
 // none of the values set there is no such line.
 TEST(TableMax, TheSummaryCountsTheTimesItWasReached) {

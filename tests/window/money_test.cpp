@@ -106,6 +106,24 @@ TEST(LosingRun, AddsWhatEachBetPutsOnTheTableAndStopsAtTheRange) {
   EXPECT_EQ(losingRun(foreseen({1, INT64_MAX / 4}, {18, 18})).size(), 1u);
 }
 
+// A growing sequence lays each bet on one number more: each loss before a
+// bet misses the numbers of its own bet, (37 - n)/37.
+TEST(LosingRun, OnAGrowingSequenceEachLossMissesItsOwnNumbers) {
+  const std::vector<LosingRunStep> run = losingRun(foreseen({3, 3, 3, 3}, {7, 8, 9, 9}));
+  ASSERT_EQ(run.size(), 4u);
+  const int64_t cost[] = {21, 24, 27, 27}, together[] = {21, 45, 72, 99};
+  const double chance[] = {1, 30.0 / 37, 30.0 * 29 / (37 * 37), 30.0 * 29 * 28 / (37 * 37 * 37)};
+  for (size_t k = 0; k < run.size(); ++k) {
+    EXPECT_EQ(run[k].cost, cost[k]) << k;
+    EXPECT_EQ(run[k].together, together[k]) << k;
+    EXPECT_DOUBLE_EQ(run[k].chance, chance[k]) << k;
+  }
+  const QString table = losingRunTable(run);
+  EXPECT_TRUE(table.contains(QStringLiteral("growing from 7 to 9 numbers"))) << table.toStdString();
+  // 30·29·28/37³ = 48.1%.
+  EXPECT_TRUE(table.contains(QStringLiteral("48.1%"))) << table.toStdString();
+}
+
 TEST(TableMoney, AnAmountIsReadAsTheLocaleGroupsItAndNamedWhenItIsNone) {
   struct Case {
     const char* text;
