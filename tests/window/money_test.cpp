@@ -314,6 +314,40 @@ TEST_F(AtTheTable, TheNextBetsOfALosingRunFollowTheProgressionAndTheMaximum) {
   }
 }
 
+// In "Sequential 3.2" the tool tip tells the sequence's stake on the numbers
+// it grows to, and the status line says when the stake is held at the
+// maximum. Increase till 9, M. Count 1, a table maximum of 1 that holds.
+TEST_F(AtTheTable, TheSequenceShowsItsNextBetsAndTheMaximumThatHoldsItsStake) {
+  ASSERT_TRUE(engine.userSelect(engine.Game_Mode, Engine::kSequential));
+  ASSERT_TRUE(engine.userSetValue(engine.Increase_Till, 9));
+  ASSERT_TRUE(engine.userSetValue(engine.Sequential_Losses, 1));
+  ASSERT_EQ(fillTableMoney(form, {{"", "", "", "1"}, true}), QString());
+  // The fifth spin starts the sequence on one number; each miss adds one.
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  for (int i = 0; i < 2; ++i) {
+    clickCell(darkCell());
+    finishRun();
+  }
+  const QString tip = view("OnTheTable")->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("growing from 3 to 9 numbers"))) << tip.toStdString();
+  // 34/37 after the first loss, 34·33·32·31·30·29·28/37^7 = 28.6% after the seventh.
+  for (const char* chance : {"91.9%", "28.6%"})
+    EXPECT_TRUE(tip.contains(QString::fromUtf8(chance))) << chance << " in " << tip.toStdString();
+  EXPECT_EQ(view<StatusLine>("Status")->warning(), QString());
+  // Six misses fill the sequence, the seventh is counted, and a hit then
+  // climbs the stake to row 1 of "Double", 2, which the maximum holds at 1.
+  for (int i = 0; i < 7; ++i) {
+    clickCell(darkCell());
+    finishRun();
+  }
+  clickCell(std::stoi(engine.Prediction_List.line(0)));
+  finishRun();
+  EXPECT_EQ(engine.Bet.number(), 1);
+  EXPECT_EQ(view<StatusLine>("Status")->warning(),
+            QStringLiteral("Held at the table maximum of 1 (the progression is at 2)"));
+}
+
 // A stop-loss reached is said once, in a box, and play goes on; a take-profit alike.
 TEST_F(AtTheTable, AStopLossReachedIsSaidOnceAndPlayGoesOn) {
   ASSERT_EQ(fillTableMoney(form, {{"", "50", "", ""}}), QString());
