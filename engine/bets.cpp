@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Scoring of a spin against the proposal, the bet progressions and the
-// blink of the bet frame; the selection of the relation square.
+// Scoring of a spin against the proposal, the bet progressions, the table
+// maximum and the bets a run of losses would come to, and the blink of the
+// bet frame; the selection of the relation square.
 #include <bit>
 #include <limits>
 

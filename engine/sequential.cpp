@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sequential stake progression of "Sequential 3.2": a sequence that grows
 // by one number a spin to a chosen length, a stake that climbs one row after a
-// pattern of losses and wins, the stakes of each spin debited, and the outline
-// of the newest number while the sequence grows.
+// pattern of losses and wins, the stakes of each spin debited, the outline
+// of the newest number while the sequence grows, and the stakes a run of
+// losses would come to.
 #include <optional>
 #include <vector>
 
