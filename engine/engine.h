@@ -309,7 +309,6 @@ class Engine : private ControlSink,
   // apply.
   std::vector<int64_t> betsAfterLosses(int losses) const;
 
-
  private:
   ControlRegistry registry_;
   Scheduler& scheduler_;
