@@ -106,8 +106,8 @@ std::vector<Case> cases() {
   return {
       {"Smart 2021 with Donald and a safe level, undone then brought back",
        startWith({{"Betting_System", "Donald"}, {"SafeLevel", "1"}, {"Initial_Bet", "5"}}),
-       wheelSpins(1, 40) + undoRedo + "reset\n" + wheelSpins(2, 10) + undoRedo,
-       startWith({}), wheelSpins(3, 30) + "undo\n" + wheelSpins(4, 10) + "redo\n"},
+       wheelSpins(1, 40) + undoRedo + "reset\n" + wheelSpins(2, 10) + undoRedo, startWith({}),
+       wheelSpins(3, 30) + "undo\n" + wheelSpins(4, 10) + "redo\n"},
       {"Equal field with a fixed matrix, then without",
        startWith({{"Game_Mode", "1"}, {"Fixed_Matrix", "1"}, {"Betting_System", "Blind"}}),
        wheelSpins(5, 50) + undoRedo + "set Fixed_Matrix 0\n" + wheelSpins(6, 10),
@@ -122,8 +122,7 @@ std::vector<Case> cases() {
        wheelSpins(9, 60) + undoRedo + "reset\n" + wheelSpins(10, 20),
        startWith({{"Game_Mode", "2"}}), wheelSpins(11, 50) + undoRedo + wheelSpins(12, 10),
        kStartMs + 86'400'000, 1000},
-      {"TESSARIN-3 after a session that changed mode twice",
-       startWith({{"Game_Mode", "3"}}),
+      {"TESSARIN-3 after a session that changed mode twice", startWith({{"Game_Mode", "3"}}),
        wheelSpins(13, 30) + "set Game_Mode 0\n" + wheelSpins(14, 20) + "set Game_Mode 3\n" +
            wheelSpins(15, 20) + undoRedo,
        startWith({{"Game_Mode", "3"}}), wheelSpins(16, 40) + undoRedo + wheelSpins(17, 10),
@@ -134,16 +133,16 @@ std::vector<Case> cases() {
                   {"Take_Profit", "80"},
                   {"Table_Max", "8"},
                   {"At_Max", "stay"}}),
-       wheelSpins(18, 80) + undoRedo + "set Table_Max 3\n" + wheelSpins(19, 20),
-       startWith({}), wheelSpins(20, 40) + undoRedo},
-      {"B with money of its own after A without",
-       startWith({{"Betting_System", "Donald"}}), wheelSpins(21, 40) + undoRedo,
+       wheelSpins(18, 80) + undoRedo + "set Table_Max 3\n" + wheelSpins(19, 20), startWith({}),
+       wheelSpins(20, 40) + undoRedo},
+      {"B with money of its own after A without", startWith({{"Betting_System", "Donald"}}),
+       wheelSpins(21, 40) + undoRedo,
        startWith({{"Bankroll", "50"}, {"Take_Profit", "10"}, {"Table_Max", "4"}}),
        wheelSpins(22, 60) + undoRedo + "wait 5000\n" + wheelSpins(23, 10)},
       {"the Blind table run out in A",
-       startWith({{"Betting_System", "Blind"}, {"Initial_Bet", "3"}}), wheelSpins(24, 3000) + "undo\n",
-       startWith({{"Initial_Bet", "3"}}), wheelSpins(25, 60) + undoRedo, kStartMs, 1000, false,
-       true},
+       startWith({{"Betting_System", "Blind"}, {"Initial_Bet", "3"}}),
+       wheelSpins(24, 3000) + "undo\n", startWith({{"Initial_Bet", "3"}}),
+       wheelSpins(25, 60) + undoRedo, kStartMs, 1000, false, true},
       {"saves in both sessions", startWith({}), wheelSpins(26, 30) + "save A_PATH\n" + undoRedo,
        startWith({{"Game_Mode", "3"}}), wheelSpins(27, 30) + "save B_PATH\n" + wheelSpins(28, 5),
        kStartMs, 1000, true},
@@ -152,7 +151,8 @@ std::vector<Case> cases() {
 
 std::string withPaths(std::string script, const std::filesystem::path& a,
                       const std::filesystem::path& b) {
-  for (auto [name, path] : {std::pair{std::string("A_PATH"), a}, std::pair{std::string("B_PATH"), b}})
+  for (auto [name, path] :
+       {std::pair{std::string("A_PATH"), a}, std::pair{std::string("B_PATH"), b}})
     if (const size_t at = script.find(name); at != std::string::npos)
       script.replace(at, name.size(), path.string());
   return script;
@@ -205,12 +205,11 @@ class EngineRestart : public ::testing::Test {
   }
   // The schedule of every timer: armed or not, and when the next tick is due.
   static std::string schedule(const Engine& e, const VirtualScheduler& clock) {
-    std::string out = "now=" + std::to_string(clock.nowMs()) +
-                      " next=" + std::to_string(clock.nextDue());
+    std::string out =
+        "now=" + std::to_string(clock.nowMs()) + " next=" + std::to_string(clock.nextDue());
     for (const Control* c : e.controls())
       if (c->kind() == ControlKind::Timer)
-        out += ' ' + c->name() + '=' +
-               std::to_string(clock.isArmed(static_cast<const Timer&>(*c)));
+        out += ' ' + c->name() + '=' + std::to_string(clock.isArmed(static_cast<const Timer&>(*c)));
     return out;
   }
 };
