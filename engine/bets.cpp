@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Scoring of a spin against the proposal, the bet progressions and the
-// blink of the bet frame; the selection of the relation square.
+// Scoring of a spin against the proposal, the bet progressions, the table
+// maximum and the bets a run of losses would come to, and the blink of the
+// bet frame; the selection of the relation square.
 #include <bit>
 #include <limits>
 
@@ -38,29 +39,12 @@ void Engine::Calc_BetClick() {
   if (rules.bettingSystem == SettingUse::kApplies) {
     const int system = Betting_System.itemIndex();
     const int32_t stepBefore = Progression_Step;
+    const NumberList* table = systemTable(system);
     const std::string* row = nullptr;  // the row of the table the system moved to
-    if (system == kMartingale) {
-      if (Last_Spin_Won == 1) {
-        Progression_Step = 0;
-      } else {
-        Progression_Step += 1;
-        SquareChangeClick();
-      }
-      row = &System_Martingale.line(Progression_Step);
-    }
-    if (system == kDonald) {
-      if (Last_Spin_Won == 1) {
-        if (Progression_Step > 0) Progression_Step -= 1;
-      } else {
-        Progression_Step += 1;
-        SquareChangeClick();
-      }
-      row = &System_Donald.line(Progression_Step);
-    }
-    if (system == kBlind) {
-      Progression_Step += 1;
-      row = &System_Donald.line(Progression_Step);
+    if (table) {
+      Progression_Step = systemStepAfter(system, Progression_Step, Last_Spin_Won == 1);
       if (Last_Spin_Won == 0) SquareChangeClick();
+      row = &table->line(Progression_Step);
     }
     Bet_Active = 0;
     // An empty row past the end of a table fails here, and Bet shows the empty row.
@@ -76,20 +60,39 @@ void Engine::Calc_BetClick() {
   if (rules.sequentialSettings()) Calc_Bet_SequentialClick();
 }
 
+const NumberList* Engine::systemTable(int system) const {
+  if (system == kMartingale) return &System_Martingale;
+  if (system == kDonald || system == kBlind) return &System_Donald;
+  return nullptr;
+}
+
+int32_t Engine::systemStepAfter(int system, int32_t step, bool won) {
+  // Every system moves one row up on a lost bet, Blind on every bet; a win
+  // takes Martingale back to its first row and Donald one row down.
+  if (!won || system == kBlind) return step + 1;
+  if (system == kMartingale) return 0;
+  return step > 0 ? step - 1 : 0;
+}
+
 Engine::HeldBet Engine::heldBet(int64_t bet, const NumberList& table, int32_t stepBefore) const {
   const int64_t max = Table_Max.value();
   if (max == 0 || bet <= max) return {.bet = bet};
-  const int64_t initial = Initial_Bet.value();
   if (At_Max.itemIndex() == kStay) {
     // Counted as the progression comes up against the maximum, not again on
     // every bet it holds there.
-    const std::optional<int64_t> before = TryStrToInt64(table.line(stepBefore));
-    return {.bet = max, .hit = !before || *before * initial <= max};
+    const std::optional<int64_t> before = rowBet(table, stepBefore);
+    return {.bet = max, .hit = !before || *before <= max};
   }
-  const std::optional<int64_t> first = TryStrToInt64(table.line(0));
-  const int64_t restart = first ? *first * initial : max;
+  const int64_t restart = rowBet(table, 0).value_or(max);
   // A maximum below the first row (the initial bet raised past it) holds the bet there.
   return {.bet = restart <= max ? restart : max, .hit = true, .startsOver = true};
+}
+
+std::optional<int64_t> Engine::rowBet(const NumberList& table, int32_t row) const {
+  const std::optional<int64_t> value = TryStrToInt64(table.line(row));
+  int64_t bet = 0;
+  if (!value || __builtin_mul_overflow(*value, Initial_Bet.value(), &bet)) return std::nullopt;
+  return bet;
 }
 
 int64_t Engine::heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore) {
@@ -100,21 +103,37 @@ int64_t Engine::heldToTableMax(int64_t bet, const NumberList& table, int32_t ste
   return held.bet;
 }
 
-std::vector<int64_t> Engine::betsAfterLosses(int losses) const {
-  std::vector<int64_t> bets;
-  if (gameRules(*this).bettingSystem != SettingUse::kApplies) return bets;
+std::vector<Engine::ForeseenBet> Engine::nextBets(int losses) const {
+  const GameRules& rules = gameRules(*this);
+  const NumberList* table = rules.bettingSystem == SettingUse::kApplies
+                                ? systemTable(Betting_System.itemIndex())
+                            : rules.sequentialSettings() ? sequenceTable()
+                                                         : nullptr;
+  const std::optional<int64_t> bet = Bet.number();
+  const int32_t lit = std::popcount(Act_Number.shown());
+  if (!table || Bet_Active != 1 || lit == 0 || !bet || *bet <= 0) return {};
+  const std::optional<int64_t> own = rowBet(*table, Progression_Step);
+  if (!own) return {};
+  const ForeseenBet now{.own = *own, .bet = *bet, .numbers = lit};
+  return rules.sequentialSettings() ? sequenceBetsAfterLosses(now, losses)
+                                    : systemBetsAfterLosses(now, losses);
+}
+
+std::vector<Engine::ForeseenBet> Engine::systemBetsAfterLosses(ForeseenBet now, int losses) const {
   const int system = Betting_System.itemIndex();
-  if (system != kMartingale && system != kDonald && system != kBlind) return bets;
-  const NumberList& table = system == kMartingale ? System_Martingale : System_Donald;
-  // Every system moves one row up on a lost bet (Calc_BetClick).
+  const NumberList& table = *systemTable(system);
+  std::vector<ForeseenBet> bets{now};
+  // As Calc_BetClick moves the progression; every bet on the numbers lit now.
   int32_t step = Progression_Step;
   for (int k = 0; k < losses; ++k) {
-    const int32_t before = step++;
-    const std::optional<int64_t> row = TryStrToInt64(table.line(step));
-    if (!row) break;
-    const HeldBet held = heldBet(*row * Initial_Bet.value(), table, before);
+    const int32_t before = step;
+    step = systemStepAfter(system, step, false);
+    const std::optional<int64_t> own = rowBet(table, step);
+    if (!own) break;
+    const HeldBet held = heldBet(*own, table, before);
     if (held.startsOver) step = 0;
-    bets.push_back(held.bet);
+    bets.push_back(
+        {.own = *own, .bet = held.bet, .startsOver = held.startsOver, .numbers = now.numbers});
   }
   return bets;
 }

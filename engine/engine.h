@@ -303,11 +303,20 @@ class Engine : private ControlSink,
   // number if it is a live bet (Bet_Active 1, a number lit), else 0; the
   // largest amount for a cost past the 64-bit range.
   int64_t nextBetCost() const;
-  // The bets the Betting System would show after each of `losses` more
-  // lost live bets in a row from here, the table maximum's rule applied;
-  // fewer where its table ends, none in a mode where the system does not
-  // apply.
-  std::vector<int64_t> betsAfterLosses(int losses) const;
+  // One bet of a run of losses to come (nextBets).
+  struct ForeseenBet {
+    int64_t own = 0;          // what the progression itself writes on each number
+    int64_t bet = 0;          // what is shown: `own`, or what the table maximum made of it
+    bool startsOver = false;  // the table maximum took the progression back to its first row
+    int32_t numbers = 0;      // the numbers it is laid on
+  };
+  // The live bet now, then the bet after each of up to `losses` more lost
+  // live bets in a row, as play would show them: the Betting System's rows,
+  // or in "Sequential 3.2" the sequence's stake on its growing sequence, the
+  // table maximum's rule applied. Fewer where a table ends; none while no bet
+  // is live, or where the bet follows no progression, or where the numbers a
+  // sequence adds cannot be told (its numbers are not the lit ones).
+  std::vector<ForeseenBet> nextBets(int losses) const;
 
  private:
   ControlRegistry registry_;
@@ -650,6 +659,32 @@ class Engine : private ControlSink,
     bool startsOver = false;
   };
   HeldBet heldBet(int64_t bet, const NumberList& table, int32_t stepBefore) const;
+  // The bet `table` writes at `row`: its row times the initial bet, before
+  // the table maximum; nothing past the end of the table.
+  std::optional<int64_t> rowBet(const NumberList& table, int32_t row) const;
+  // The table of the Betting System `system`, nullptr for an item outside its list.
+  const NumberList* systemTable(int system) const;
+  // The row the Betting System `system` moves to from `step` after a live
+  // bet won or lost.
+  static int32_t systemStepAfter(int system, int32_t step, bool won);
+  // The table the sequence's stake climbs ("Progression:"), nullptr for none.
+  const NumberList* sequenceTable() const;
+  // Whether a sequence of `length` numbers is full: its results count, and it grows no more.
+  bool sequenceFull(int32_t length) const { return length >= Increase_Till.value(); }
+  // The sequence's counts of results, and whether its stake climbs a row now
+  // (Seq_Win_Count, Seq_Loss_Count, Seq_Step_Due).
+  struct SequenceCounts {
+    int32_t wins = 0;
+    int32_t losses = 0;
+    int32_t due = 0;
+  };
+  // What a result counted in a full sequence makes of `counts`.
+  SequenceCounts sequenceCountsAfter(SequenceCounts counts, bool won) const;
+  // Whether the reset rule ("Reset on:") starts a new sequence at `balance`.
+  bool sequenceStartsOverAt(int64_t balance) const;
+  // nextBets in each kind of progression, from the live bet now.
+  std::vector<ForeseenBet> systemBetsAfterLosses(ForeseenBet now, int losses) const;
+  std::vector<ForeseenBet> sequenceBetsAfterLosses(ForeseenBet now, int losses) const;
   // The same, applied: a hit counted, and on a start over Progression_Step
   // back at 0.
   int64_t heldToTableMax(int64_t bet, const NumberList& table, int32_t stepBefore);

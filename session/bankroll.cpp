@@ -37,12 +37,22 @@ MoneyEnd moneyEnd(const Engine& engine) {
   const int64_t net = engine.tally().netResult();
   const int64_t takeProfit = engine.Take_Profit.value();
   const int64_t stopLoss = engine.Stop_Loss.value();
-  const int64_t bankroll = engine.Bankroll.value();
   if (takeProfit > 0 && net >= takeProfit) return MoneyEnd::Goal;
   if (stopLoss > 0 && net <= -stopLoss) return MoneyEnd::StopLoss;
-  // The net result never passes -2^62 here: a bankroll holds at most 2^31.
-  if (bankroll > 0 && engine.nextBetCost() > bankroll + net) return MoneyEnd::Ruined;
+  if (!canPay(engine, engine.nextBetCost())) return MoneyEnd::Ruined;
   return MoneyEnd::None;
+}
+
+std::optional<int64_t> bankrollLeft(const Engine& engine) {
+  const int64_t bankroll = engine.Bankroll.value();
+  if (bankroll <= 0) return std::nullopt;
+  // The net result never passes -2^62: a bankroll holds at most 2^31.
+  return bankroll + engine.tally().netResult();
+}
+
+bool canPay(const Engine& engine, int64_t cost) {
+  const std::optional<int64_t> left = bankrollLeft(engine);
+  return !left || cost <= *left;
 }
 
 bool MoneyWatch::follow(const Engine& engine) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,13 @@ std::string_view moneyEndWords(MoneyEnd end);
 // Whether any of the bankroll, the stop-loss and the take-profit is set:
 // without them no session ends by its money.
 bool moneyLimitsSet(const Engine& engine);
+
+// What is left of the bankroll, the bankroll and the net result together;
+// nothing with no bankroll set.
+std::optional<int64_t> bankrollLeft(const Engine& engine);
+// Whether what is left of the bankroll pays `cost`, what a bet puts on the
+// table; with no bankroll set, every bet is paid.
+bool canPay(const Engine& engine, int64_t cost);
 
 // What ends the session as it stands after an event, the take-profit first,
 // then the stop-loss, then ruin: MoneyEnd::None while it goes on.

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/money.h"
+#include "session/bankroll.h"
 #include "window/colors.h"
 #include "window/fittedtext.h"
 #include "window/losingrun.h"
@@ -168,7 +169,7 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
                                   "bet: each costs its bet on every lit number, a hit returns "
                                   "%1 times the bet")
                        .arg(kelvora::kPayout));
-  if (const std::optional<int64_t> left = bankrollLeft(engine)) {
+  if (const std::optional<int64_t> left = kelvora::session::bankrollLeft(engine)) {
     left_->showAmount(*left, false,
                       QStringLiteral("the bankroll and the net result together, what is left "
                                      "to bet"));
@@ -186,11 +187,10 @@ void StatusLine::refresh(const kelvora::Engine& engine) {
                              .arg(next->numbers)
                              .arg(money(next->bet)));
     // What the losses in a row to come would cost, where the bet follows a progression.
-    if (const std::vector<LosingRunStep> run =
-            losingRun(betsOfALosingRun(engine, kLossesAhead), next->numbers);
+    if (const std::vector<LosingRunStep> run = losingRun(engine.nextBets(kLossesAhead));
         run.size() > 1)
       onTable_->setToolTip(QStringLiteral("<p>%1</p>").arg(onTable_->toolTip().toHtmlEscaped()) +
-                           losingRunTable(run, next->numbers));
+                           losingRunTable(run));
     onTable_->show();
   } else {
     onTable_->hide();

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/tablemoney.h"
 
-#include <algorithm>
 #include <array>
 
 #include "engine/engine.h"
-#include "engine/game_rules.h"
 #include "engine/player_settings.h"
 #include "session/bankroll.h"
 #include "window/money.h"
@@ -91,96 +89,30 @@ bool enterTableMoney(kelvora::EngineInput& hand, const Engine& engine,
   return tableMoneyOf(engine) == values;
 }
 
-std::optional<int64_t> bankrollLeft(const Engine& engine) {
-  const std::optional<int64_t> bankroll = amountOf(engine.Bankroll);
-  if (!bankroll) return std::nullopt;
-  int64_t left = 0;
-  if (__builtin_add_overflow(*bankroll, netOf(engine), &left)) return std::nullopt;
-  return left;
-}
-
-namespace {
-
-// The progression of the Betting System as it stands: its table, its row
-// and the initial bet that the rows are multiplied by.
-struct Progression {
-  const kelvora::NumberList* table = nullptr;
-  int32_t step = 0;
-  int64_t initial = 1;
-  int64_t max = 0;  // the table maximum, 0 for none
-  bool stay = false;
-
-  // The bet the progression itself writes at `row`, before the table
-  // maximum; nothing past the end of its table.
-  std::optional<int64_t> betAt(int32_t row) const {
-    const std::optional<int64_t> value = kelvora::TryStrToInt64(table->line(row));
-    int64_t bet = 0;
-    if (!value || __builtin_mul_overflow(*value, initial, &bet)) return std::nullopt;
-    return bet;
-  }
-};
-
-std::optional<Progression> progressionOf(const Engine& engine) {
-  if (kelvora::gameRules(engine).bettingSystem != kelvora::SettingUse::kApplies)
-    return std::nullopt;
-  const int system = engine.Betting_System.itemIndex();
-  if (system != Engine::kMartingale && system != Engine::kDonald && system != Engine::kBlind)
-    return std::nullopt;
-  return Progression{
-      system == Engine::kMartingale ? &engine.System_Martingale : &engine.System_Donald,
-      engine.Progression_Step, engine.Initial_Bet.value(), engine.Table_Max.value(),
-      engine.At_Max.itemIndex() == Engine::kStay};
-}
-
-}  // namespace
-
-std::vector<int64_t> betsOfALosingRun(const Engine& engine, int losses) {
-  const std::optional<Progression> p = progressionOf(engine);
-  const std::optional<int64_t> now = engine.Bet.number();
-  if (!p || !now || *now <= 0) return {};
-  std::vector<int64_t> bets = {*now};
-  // A loss moves every system one row on; the table maximum then holds the
-  // bet there or starts the progression over.
-  int32_t step = p->step;
-  for (int k = 0; k < losses; ++k) {
-    ++step;
-    std::optional<int64_t> bet = p->betAt(step);
-    if (!bet) break;  // the end of the table: no higher bet to show
-    if (p->max > 0 && *bet > p->max) {
-      if (p->stay) {
-        bet = p->max;
-      } else {
-        step = 0;
-        bet = std::min(p->betAt(0).value_or(p->max), p->max);
-      }
-    }
-    bets.push_back(*bet);
-  }
-  return bets;
-}
-
 NextBetWarning nextBetWarning(const Engine& engine) {
   const std::optional<TableBet> next = tableBet(engine);
   if (!next) return {};
-  if (const std::optional<int64_t> left = bankrollLeft(engine); left && next->amount > *left) {
+  if (!kelvora::session::canPay(engine, next->amount)) {
     return {QStringLiteral("The next bet, %1 \u00d7 %2 = %3, is more than the %4 left")
                 .arg(next->numbers)
-                .arg(money(next->bet), money(next->amount), money(*left)),
+                .arg(money(next->bet), money(next->amount),
+                     money(*kelvora::session::bankrollLeft(engine))),
             true};
   }
-  const std::optional<Progression> p = progressionOf(engine);
-  if (!p || p->max <= 0) return {};
-  const QString max = money(p->max);
-  if (const std::optional<int64_t> own = p->betAt(p->step); own && *own > p->max)
+  const int64_t tableMax = engine.Table_Max.value();
+  if (tableMax <= 0) return {};
+  const std::vector<Engine::ForeseenBet> bets = engine.nextBets(1);
+  if (bets.empty()) return {};
+  const QString max = money(tableMax);
+  if (bets[0].own > tableMax)
     return {QStringLiteral("Held at the table maximum of %1 (the progression is at %2)")
-                .arg(max, money(*own))};
-  const std::optional<int64_t> after = p->betAt(p->step + 1);
-  if (!after || *after <= p->max) return {};
-  if (p->stay)
+                .arg(max, money(bets[0].own))};
+  if (bets.size() < 2 || bets[1].own <= tableMax) return {};
+  if (!bets[1].startsOver)
     return {QStringLiteral("One more loss: %1 is past the table maximum, held at %2")
-                .arg(money(*after), max)};
+                .arg(money(bets[1].own), money(bets[1].bet))};
   return {QStringLiteral("One more loss: %1 is past the table maximum of %2, back to %3")
-              .arg(money(*after), max, money(std::min(p->betAt(0).value_or(p->max), p->max)))};
+              .arg(money(bets[1].own), max, money(bets[1].bet))};
 }
 
 Goal goalReached(const Engine& engine) {

@@ -3,13 +3,13 @@
 // (Bankroll, Stop_Loss, Take_Profit, Table_Max and At_Max, each 0 while it is
 // not set) and enters them: what is left of the bankroll, what the next bet
 // passes, the goals reached, the next bets of a run of losses. With none of
-// them set, nothing here shows anything.
+// them set, nothing here shows anything. The rules behind them are the
+// engine's (Engine::nextBets) and the session's (session::canPay).
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "window/tablemoneydialog.h"
 
@@ -29,9 +29,6 @@ QString tableMoneyRefusal(const kelvora::Engine& engine, const TableMoneyDialog:
 bool enterTableMoney(kelvora::EngineInput& hand, const kelvora::Engine& engine,
                      const TableMoneyDialog::Values& values);
 
-// The bankroll and the net result together, with a bankroll set.
-std::optional<int64_t> bankrollLeft(const kelvora::Engine& engine);
-
 // What the next live bet passes, in plain words with its figures: more than
 // the bankroll left ("The next bet, 18 × 4,096 = 73,728, is more than the
 // 50,000 left"), or the table maximum, held there or about to be met; empty
@@ -47,9 +44,3 @@ enum class Goal { None, StopLoss, TakeProfit };
 Goal goalReached(const kelvora::Engine& engine);
 // What the window says when `goal` is reached, in a few lines.
 QString goalText(const kelvora::Engine& engine, Goal goal);
-
-// The bet on each number now and after each of the next `losses` losses in a
-// row, as the progression of the Betting System would show them, the table
-// maximum's rule included; empty where the mode's bet does not follow the
-// Betting System or no bet is live. It stops at the end of the table.
-std::vector<int64_t> betsOfALosingRun(const kelvora::Engine& engine, int losses);

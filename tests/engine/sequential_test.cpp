@@ -3,6 +3,7 @@
 // full, the stake's climb, the reset rules and the last-number outline.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,123 @@ TEST_F(Sequential, TheNewestNumberIsOutlinedWhileTheSequenceGrows) {
   EXPECT_TRUE(engine.lastNumber(3)->visible());
   engine.LastNumber_Light.Click();
   EXPECT_FALSE(engine.lastNumber(3)->visible());
+}
+
+// The bets of a run of losses foreseen in a sequence played from its start
+// ("+ OR =", Increase_Till 9: the fifth spin starts the sequence with one
+// number, each miss grows it by one), then set by hand where the case says;
+// and the same losses played, which must show them.
+TEST(SequentialProgression, TheBetsOfALosingRunAreForeseenAsPlayShowsThem) {
+  // One foreseen bet: what the table writes, what is shown, on how many numbers.
+  struct Bet {
+    int64_t own, bet;
+    int numbers;
+    bool startsOver = false;
+    bool operator==(const Bet&) const = default;
+  };
+  struct Case {
+    const char* name;
+    int misses;  // after the first five spins
+    EngineSetup setup;
+    int tableMax;
+    int atMax;
+    int resetOn;
+    std::vector<Bet> bets;  // now, then after each loss
+  };
+  const Case cases[] = {
+      {"growing to the full sequence, the stake as it is",
+       3,
+       {},
+       0,
+       Engine::kStartOver,
+       Engine::kBackToStart,
+       {{1, 1, 4}, {1, 1, 5}, {1, 1, 6}, {1, 1, 7}, {1, 1, 8}, {1, 1, 9}, {1, 1, 9}}},
+      // Row 2 of "Double", a step due: the first loss climbs to row 3 (8),
+      // which the maximum of 6 holds there, or sends back to row 0.
+      {"a step due, held at the maximum",
+       8,
+       {.Stake = 4, .Progression_Step = 2, .Seq_Step_Due = 1, .betShown = "4"},
+       6,
+       Engine::kStay,
+       Engine::kBackToStart,
+       {{4, 4, 9}, {8, 6, 9}, {8, 6, 9}, {8, 6, 9}}},
+      {"a step due, starting over",
+       8,
+       {.Stake = 4, .Progression_Step = 2, .Seq_Step_Due = 1, .betShown = "4"},
+       6,
+       Engine::kStartOver,
+       Engine::kBackToStart,
+       {{4, 4, 9}, {8, 1, 9, true}, {1, 1, 9}, {1, 1, 9}}},
+      // 100 above the start: the first loss (2 × 9 = 18) leaves 82 above
+      // it, so a new sequence starts on one number; the next loss (1) goes
+      // below the start.
+      {"the reset rule after a loss",
+       8,
+       {.Balance_Amount = 100'100, .Stake = 2, .betShown = "2"},
+       0,
+       Engine::kStartOver,
+       Engine::kBackToStart,
+       {{1, 2, 9}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3}}},
+      {"above the start only",
+       8,
+       {.Balance_Amount = 100'018, .Stake = 2, .betShown = "2"},
+       0,
+       Engine::kStartOver,
+       Engine::kAboveStart,
+       {{1, 2, 9}, {1, 2, 9}, {1, 2, 9}}},
+      {"a manual reset never",
+       8,
+       {.Balance_Amount = 100'100, .Stake = 2, .betShown = "2"},
+       0,
+       Engine::kStartOver,
+       Engine::kManualReset,
+       {{1, 2, 9}, {1, 2, 9}, {1, 2, 9}}},
+  };
+  for (const Case& c : cases) {
+    VirtualScheduler cl{1'700'000'000'000};
+    Engine e(cl);
+    ASSERT_TRUE(e.userSelect(e.Game_Mode, 2));
+    ASSERT_TRUE(e.userSetValue(e.Increase_Till, 9));
+    e.userSelect(e.Mode3_Reset, c.resetOn);
+    e.userSetValue(e.Table_Max, c.tableMax);
+    e.userSelect(e.At_Max, c.atMax);
+    const auto play = [&](int n) {
+      ASSERT_TRUE(e.userClickNumber(n)) << c.name;
+      const int64_t limit = cl.nowMs() + 10'000;
+      while (e.inputLocked() && cl.runNext(limit)) {
+      }
+    };
+    const auto aMiss = [&e] {
+      int n = 0;
+      while (e.actNumber(n)->visible()) ++n;
+      return n;
+    };
+    for (int n = 0; n < 5; ++n) play(n);
+    for (int i = 0; i < c.misses; ++i) play(aMiss());
+    c.setup.applyTo(e);
+
+    std::vector<Bet> foreseen;
+    for (const Engine::ForeseenBet& b : e.nextBets(static_cast<int>(c.bets.size()) - 1))
+      foreseen.push_back({b.own, b.bet, b.numbers, b.startsOver});
+    EXPECT_EQ(foreseen, c.bets) << c.name;
+    for (size_t k = 0; k < c.bets.size(); ++k) {
+      if (k > 0) play(aMiss());
+      EXPECT_EQ(e.Bet.number(), c.bets[k].bet) << c.name << ", loss " << k;
+      EXPECT_EQ(std::popcount(e.Act_Number.shown()), c.bets[k].numbers) << c.name << ", loss " << k;
+    }
+  }
+}
+
+// No foresight where the numbers the sequence adds cannot be told: a
+// sequence that lists a number it has not lit.
+TEST_F(Sequential, NoBetsAreForeseenWhereTheListedNumbersAreNotTheLitOnes) {
+  host.checked = nullptr;  // the state is set by hand
+  spins({0, 1, 2, 3, 4});
+  spin(missingNumber());
+  ASSERT_EQ(engine.nextBets(2).size(), 3u);
+  engine.Prediction_List.appendNumber(missingNumber());
+  EngineSetup{.Sequence_Length = engine.Prediction_List.count()}.applyTo(engine);
+  EXPECT_TRUE(engine.nextBets(2).empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <nlohmann/json.hpp>
 
 #include "session/fair_wheel.h"
@@ -79,6 +80,41 @@ TEST(TableMax, EachRuleHoldsTheBetToTheMaximum) {
   }
 }
 
+// A session from the settings at start with `changes`, played spin by spin.
+class PlayedSession {
+ public:
+  explicit PlayedSession(std::initializer_list<std::pair<const char*, int>> changes)
+      : session_(kStartMs, 1000) {
+    SettingValues values = settingValues(engineAtStart());
+    for (const auto& [setting, value] : changes) values[indexOf(*findSetting(setting))] = value;
+    session_.applyAtStart(values);
+  }
+  const Engine& engine() const { return session_.engine(); }
+  void play(int number) {
+    spin_.line = ++line_;
+    spin_.value = number;
+    spin_.input = spinText(number);
+    session_.run(spin_);
+  }
+  // A number not lit: a lost bet.
+  int aMiss() const {
+    int n = 0;
+    while (engine().actNumber(n)->visible()) ++n;
+    return n;
+  }
+  // A number lit: a won bet.
+  int aHit() const {
+    int n = 0;
+    while (!engine().actNumber(n)->visible()) ++n;
+    return n;
+  }
+
+ private:
+  Session session_;
+  Event spin_;
+  int64_t line_ = 0;
+};
+
 // The bets the engine foresees after losses in a row are those it shows
 // when they come, whatever the system and the rule at the maximum.
 TEST(TableMax, TheBetsForeseenAfterLossesAreThoseShown) {
@@ -94,50 +130,64 @@ TEST(TableMax, TheBetsForeseenAfterLossesAreThoseShown) {
   for (const Case& c : cases) {
     const std::string name =
         std::to_string(c.system) + " " + std::to_string(c.tableMax) + " " + std::to_string(c.rule);
-    Session session(kStartMs, 1000);
-    SettingValues values = settingValues(engineAtStart());
-    for (const auto& [setting, value] :
-         {std::pair{"Betting_System", c.system}, {"Table_Max", c.tableMax}, {"At_Max", c.rule}})
-      values[indexOf(*findSetting(setting))] = value;
-    session.applyAtStart(values);
-    const Engine& engine = session.engine();
-    Event spin;
-    int64_t line = 0;
-    const auto play = [&](int number) {
-      spin.line = ++line;
-      spin.value = number;
-      spin.input = spinText(number);
-      session.run(spin);
-    };
-    // A number not lit: a lost bet.
-    const auto aMiss = [&engine] {
-      int n = 0;
-      while (engine.actNumber(n)->visible()) ++n;
-      return n;
-    };
-    // A number lit: a won bet.
-    const auto aHit = [&engine] {
-      int n = 0;
-      while (!engine.actNumber(n)->visible()) ++n;
-      return n;
-    };
-    for (int i = 0; i < 5; ++i) play(i);
-    for (int round = 0; round < 3; ++round, play(aHit())) {
+    PlayedSession played(
+        {{"Betting_System", c.system}, {"Table_Max", c.tableMax}, {"At_Max", c.rule}});
+    const Engine& engine = played.engine();
+    for (int i = 0; i < 5; ++i) played.play(i);
+    for (int round = 0; round < 3; ++round, played.play(played.aHit())) {
       ASSERT_EQ(engine.Bet_Active, 1) << name;
-      const std::vector<int64_t> foreseen = engine.betsAfterLosses(7);
-      ASSERT_EQ(foreseen.size(), 7u) << name;
-      for (size_t k = 0; k < foreseen.size(); ++k) {
-        play(aMiss());
-        EXPECT_EQ(engine.Bet.number(), foreseen[k]) << name << ", loss " << k + 1;
+      const std::vector<Engine::ForeseenBet> foreseen = engine.nextBets(7);
+      ASSERT_EQ(foreseen.size(), 8u) << name;
+      EXPECT_EQ(engine.Bet.number(), foreseen[0].bet) << name;
+      for (size_t k = 1; k < foreseen.size(); ++k) {
+        played.play(played.aMiss());
+        EXPECT_EQ(engine.Bet.number(), foreseen[k].bet) << name << ", loss " << k;
       }
     }
   }
-  // No system in "Sequential 3.2".
-  Session sequential(kStartMs, 1000);
-  SettingValues values = settingValues(engineAtStart());
-  values[indexOf(*findSetting("Game_Mode"))] = Engine::kSequential;
-  sequential.applyAtStart(values);
-  EXPECT_TRUE(sequential.engine().betsAfterLosses(3).empty());
+}
+
+// In "Sequential 3.2" the stake foreseen on each loss, and the numbers it is
+// laid on as the sequence grows, are those of the spin when it comes, by each
+// rule at the maximum and each reset rule.
+TEST(TableMax, TheSequenceForeseenAfterLossesIsWhatPlayShows) {
+  struct Case {
+    int tableMax;  // 0: none
+    int rule;
+    int resetOn;
+  };
+  const Case cases[] = {{0, Engine::kStartOver, Engine::kBackToStart},
+                        {2, Engine::kStay, Engine::kBackToStart},
+                        {2, Engine::kStartOver, Engine::kAboveStart},
+                        {0, Engine::kStartOver, Engine::kManualReset}};
+  for (const Case& c : cases) {
+    const std::string name =
+        std::to_string(c.tableMax) + " " + std::to_string(c.rule) + " " + std::to_string(c.resetOn);
+    PlayedSession played({{"Game_Mode", Engine::kSequential},
+                          {"Increase_Till", 9},
+                          {"Sequential_Losses", 1},
+                          {"Table_Max", c.tableMax},
+                          {"At_Max", c.rule},
+                          {"Mode3_Reset", c.resetOn}});
+    const Engine& engine = played.engine();
+    for (int i = 0; i < 6; ++i) played.play(i);
+    int64_t highest = 0;
+    for (int round = 0; round < 6; ++round, played.play(played.aHit())) {
+      ASSERT_EQ(engine.Bet_Active, 1) << name;
+      // Eight losses fill the sequence, and leave the balance below its
+      // start after the hit, so the stake climbs there.
+      const std::vector<Engine::ForeseenBet> foreseen = engine.nextBets(8);
+      ASSERT_EQ(foreseen.size(), 9u) << name << ", round " << round;
+      for (size_t k = 0; k < foreseen.size(); ++k) {
+        if (k > 0) played.play(played.aMiss());
+        EXPECT_EQ(engine.Bet.number(), foreseen[k].bet) << name << ", loss " << k;
+        EXPECT_EQ(std::popcount(engine.Act_Number.shown()), foreseen[k].numbers)
+            << name << ", loss " << k;
+        highest = std::max(highest, foreseen[k].own);
+      }
+    }
+    EXPECT_GT(highest, 1) << name << ": the stake climbed";
+  }
 }
 
 // The summary names the table maximum and the times it was reached; with

@@ -83,8 +83,17 @@ TEST(LosingRun, TheChanceOfLossesInARowIsThatOfAFairWheel) {
   EXPECT_DOUBLE_EQ(chanceOfLosses(12, 0), 1.0);
 }
 
+// Bets of a run on `numbers` numbers each.
+std::vector<Engine::ForeseenBet> foreseen(const std::vector<int64_t>& bets,
+                                          const std::vector<int>& numbers) {
+  std::vector<Engine::ForeseenBet> run;
+  for (size_t k = 0; k < bets.size(); ++k)
+    run.push_back({.own = bets[k], .bet = bets[k], .numbers = numbers[k]});
+  return run;
+}
+
 TEST(LosingRun, AddsWhatEachBetPutsOnTheTableAndStopsAtTheRange) {
-  const std::vector<LosingRunStep> run = losingRun({1, 2, 4, 8}, 18);
+  const std::vector<LosingRunStep> run = losingRun(foreseen({1, 2, 4, 8}, {18, 18, 18, 18}));
   ASSERT_EQ(run.size(), 4u);
   const int64_t together[] = {18, 54, 126, 270};
   for (size_t k = 0; k < run.size(); ++k) {
@@ -94,7 +103,25 @@ TEST(LosingRun, AddsWhatEachBetPutsOnTheTableAndStopsAtTheRange) {
     EXPECT_DOUBLE_EQ(run[k].chance, std::pow(19.0 / 37.0, static_cast<double>(k))) << k;
   }
   // A bet whose cost would pass the largest amount ends the run there.
-  EXPECT_EQ(losingRun({1, INT64_MAX / 4}, 18).size(), 1u);
+  EXPECT_EQ(losingRun(foreseen({1, INT64_MAX / 4}, {18, 18})).size(), 1u);
+}
+
+// A growing sequence lays each bet on one number more: each loss before a
+// bet misses the numbers of its own bet, (37 - n)/37.
+TEST(LosingRun, OnAGrowingSequenceEachLossMissesItsOwnNumbers) {
+  const std::vector<LosingRunStep> run = losingRun(foreseen({3, 3, 3, 3}, {7, 8, 9, 9}));
+  ASSERT_EQ(run.size(), 4u);
+  const int64_t cost[] = {21, 24, 27, 27}, together[] = {21, 45, 72, 99};
+  const double chance[] = {1, 30.0 / 37, 30.0 * 29 / (37 * 37), 30.0 * 29 * 28 / (37 * 37 * 37)};
+  for (size_t k = 0; k < run.size(); ++k) {
+    EXPECT_EQ(run[k].cost, cost[k]) << k;
+    EXPECT_EQ(run[k].together, together[k]) << k;
+    EXPECT_DOUBLE_EQ(run[k].chance, chance[k]) << k;
+  }
+  const QString table = losingRunTable(run);
+  EXPECT_TRUE(table.contains(QStringLiteral("growing from 7 to 9 numbers"))) << table.toStdString();
+  // 30·29·28/37³ = 48.1%.
+  EXPECT_TRUE(table.contains(QStringLiteral("48.1%"))) << table.toStdString();
 }
 
 TEST(TableMoney, AnAmountIsReadAsTheLocaleGroupsItAndNamedWhenItIsNone) {
@@ -277,12 +304,48 @@ TEST_F(AtTheTable, TheNextBetsOfALosingRunFollowTheProgressionAndTheMaximum) {
     ASSERT_EQ(fillTableMoney(form, {{"", "", "", c.tableMax}, c.stay}), QString());
     for (int n : {1, 2, 3, 4, 5}) e.userClickNumber(n);
     finishRunOf(e);
-    EXPECT_EQ(betsOfALosingRun(e, 7), c.bets) << c.system << " " << c.tableMax;
+    std::vector<int64_t> bets;
+    for (const Engine::ForeseenBet& bet : e.nextBets(7)) bets.push_back(bet.bet);
+    EXPECT_EQ(bets, c.bets) << c.system << " " << c.tableMax;
     const QString tip = view("OnTheTable")->toolTip();
     EXPECT_TRUE(tip.contains(QStringLiteral("After 7 losses"))) << tip.toStdString();
     // 19/37 to the 7th: 0.94%.
     EXPECT_TRUE(tip.contains(QStringLiteral("0.94%"))) << tip.toStdString();
   }
+}
+
+// In "Sequential 3.2" the tool tip tells the sequence's stake on the numbers
+// it grows to, and the status line says when the stake is held at the
+// maximum. Increase till 9, M. Count 1, a table maximum of 1 that holds.
+TEST_F(AtTheTable, TheSequenceShowsItsNextBetsAndTheMaximumThatHoldsItsStake) {
+  ASSERT_TRUE(engine.userSelect(engine.Game_Mode, Engine::kSequential));
+  ASSERT_TRUE(engine.userSetValue(engine.Increase_Till, 9));
+  ASSERT_TRUE(engine.userSetValue(engine.Sequential_Losses, 1));
+  ASSERT_EQ(fillTableMoney(form, {{"", "", "", "1"}, true}), QString());
+  // The fifth spin starts the sequence on one number; each miss adds one.
+  for (int n : {1, 2, 3, 4, 5}) clickCell(n);
+  finishRun();
+  for (int i = 0; i < 2; ++i) {
+    clickCell(darkCell());
+    finishRun();
+  }
+  const QString tip = view("OnTheTable")->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("growing from 3 to 9 numbers"))) << tip.toStdString();
+  // 34/37 after the first loss, 34·33·32·31·30·29·28/37^7 = 28.6% after the seventh.
+  for (const char* chance : {"91.9%", "28.6%"})
+    EXPECT_TRUE(tip.contains(QString::fromUtf8(chance))) << chance << " in " << tip.toStdString();
+  EXPECT_EQ(view<StatusLine>("Status")->warning(), QString());
+  // Six misses fill the sequence, the seventh is counted, and a hit then
+  // climbs the stake to row 1 of "Double", 2, which the maximum holds at 1.
+  for (int i = 0; i < 7; ++i) {
+    clickCell(darkCell());
+    finishRun();
+  }
+  clickCell(std::stoi(engine.Prediction_List.line(0)));
+  finishRun();
+  EXPECT_EQ(engine.Bet.number(), 1);
+  EXPECT_EQ(view<StatusLine>("Status")->warning(),
+            QStringLiteral("Held at the table maximum of 1 (the progression is at 2)"));
 }
 
 // A stop-loss reached is said once, in a box, and play goes on; a take-profit alike.
