@@ -34,9 +34,19 @@ Control::Control(ControlRegistry& registry, std::string name, ControlKind kind, 
       tellsChanges_(registry.tellsChanges()),
       name_(std::move(name)),
       kind_(kind),
-      bounds_(bounds),
-      visible_(visible) {
+      bounds_(bounds) {
+  visible_ = visible;
   registry.add(*this);
+}
+
+void Control::keepStart() {
+  start_ = *this;
+  start_.visible_ = visible();
+}
+
+void Control::backToStart() {
+  static_cast<props::Common&>(*this) = start_;
+  if (family_) *family_ = visible_ ? *family_ | familyBit_ : *family_ & ~familyBit_;
 }
 
 namespace {
@@ -61,7 +71,7 @@ const std::string& NumberList::numberText(int number) {
 
 NumberList::NumberList(ControlRegistry& registry, std::string name, Bounds bounds, LineTable start,
                        bool visible)
-    : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
+    : ControlWith(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
   if (!takeNumbers(*start.lines)) table_ = start.lines;
 }
 
@@ -267,9 +277,9 @@ int ComboBox::indexOf(std::string_view text) const {
 
 Timer::Timer(ControlRegistry& registry, std::string name, int interval, bool enabled,
              Scheduler& scheduler)
-    : Control(registry, std::move(name), ControlKind::Timer, Bounds{}, false),
-      scheduler_(&scheduler),
-      interval_(interval) {
+    : ControlWith(registry, std::move(name), ControlKind::Timer, Bounds{}, false,
+                  props::Timer{interval}),
+      scheduler_(&scheduler) {
   scheduler.attach(*this);
   // A timer starts disabled and is enabled as the form loads.
   Control::setEnabled(false);
@@ -284,6 +294,13 @@ void Timer::restart(int interval) {
   interval_ = interval;
   if (enabled() && scheduler_) scheduler_->start(*this);
   changed(Property::Interval);
+}
+
+void Timer::backToStart() {
+  // Off the schedule first: it may be armed, and its period starts again.
+  Control::setEnabled(false);
+  ControlWith::backToStart();
+  if (enabled() && scheduler_) scheduler_->start(*this);
 }
 
 void Timer::enabledChanged() {

@@ -116,7 +116,57 @@ inline constexpr Rgb kOrange = 0xFF8000;
 inline constexpr Rgb kOlive = 0x808000;
 }  // namespace colors
 
-class Control {
+// The properties of each kind of control that change as the program runs,
+// apart from what names, places and binds it. A control keeps them, as the
+// form's constructor left them, as its start (keepStart) and puts them back
+// on a restart (backToStart): the start has one home, the constructor.
+namespace props {
+struct Common {
+  bool visible_ = true;
+  bool enabled_ = true;
+  int32_t tag_ = 0;
+};
+struct Label {
+  mutable std::string caption_;  // while textDue_, behind number_
+  mutable bool textDue_ = false;
+  bool holdsNumber_ = false;
+  int64_t number_ = 0;
+  Rgb color_ = colors::kBlack;
+};
+struct PushButton {
+  std::string caption_;
+};
+struct NumberList {
+  bool compact_ = true;
+  NumberBytes numbers_;                              // while compact
+  std::vector<std::string> texts_;                   // otherwise, unless
+  const std::vector<std::string>* table_ = nullptr;  // it still reads its table
+};
+struct ComboBox {
+  int itemIndex_ = 0;
+};
+struct TrackBar {
+  int position_ = 0;
+};
+struct CheckBox {
+  bool checked_ = false;
+};
+struct SpinEdit {
+  int value_ = 0;
+};
+struct Gauge {
+  int max_ = 0;
+  int progress_ = 0;
+};
+struct Shape {
+  Rgb brush_ = colors::kBlack;
+};
+struct Timer {
+  int interval_ = 0;
+};
+}  // namespace props
+
+class Control : private props::Common {
  public:
   Control(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
           bool visible = true);
@@ -152,6 +202,12 @@ class Control {
   }
   int32_t tag() const { return tag_; }
   void setTag(int32_t v) { set(tag_, v, Property::Tag); }
+
+  // Keeps every property as it stands now as the control's start.
+  virtual void keepStart();
+  // Puts back every property as it was kept by keepStart. Nothing is told of
+  // it, as nothing is of the form's making.
+  virtual void backToStart();
 
  protected:
   template <typename T>
@@ -189,9 +245,33 @@ class Control {
   // A member of a family keeps its visibility as one bit of the family's word.
   uint64_t* family_ = nullptr;
   uint64_t familyBit_ = 0;
-  bool visible_;
-  bool enabled_ = true;
-  int32_t tag_ = 0;
+  props::Common start_;
+};
+
+// A control of a kind whose changing properties are `Props`: they are kept
+// and put back whole, so that a property added there starts over too.
+template <typename Props>
+class ControlWith : public Control, protected Props {
+ public:
+  void keepStart() override {
+    Control::keepStart();
+    start_ = static_cast<const Props&>(*this);
+  }
+  void backToStart() override {
+    Control::backToStart();
+    static_cast<Props&>(*this) = start_;
+  }
+
+ protected:
+  ControlWith(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
+              bool visible, Props start)
+      : Control(registry, std::move(name), kind, bounds, visible), Props(std::move(start)) {}
+  ControlWith(ControlRegistry& registry, std::string name, ControlKind kind, Bounds bounds,
+              bool visible)
+      : Control(registry, std::move(name), kind, bounds, visible) {}
+
+ private:
+  Props start_;
 };
 
 // A family of controls of one kind, one per index from `First` (the table's
@@ -279,12 +359,12 @@ class ControlArray {
 // A label: a caption over its own background colour. A caption that shows a
 // whole number (the bet, the counters, the history strip) holds the number,
 // and its text is made only when someone reads it.
-class Label : public Control {
+class Label : public ControlWith<props::Label> {
  public:
   Label(ControlRegistry& registry, std::string name, Bounds bounds, std::string caption,
         bool visible = true)
-      : Control(registry, std::move(name), ControlKind::Label, bounds, visible),
-        caption_(std::move(caption)) {}
+      : ControlWith(registry, std::move(name), ControlKind::Label, bounds, visible,
+                    props::Label{std::move(caption)}) {}
 
   const std::string& caption() const {
     if (textDue_) {
@@ -326,23 +406,16 @@ class Label : public Control {
   }
   Rgb color() const { return color_; }
   void setColor(Rgb v) { set(color_, v, Property::Color); }
-
- private:
-  mutable std::string caption_;  // while textDue_, behind number_
-  mutable bool textDue_ = false;
-  bool holdsNumber_ = false;
-  int64_t number_ = 0;
-  Rgb color_ = colors::kBlack;
 };
 
 // A push button or a flat speed button. Its click runs its handler at once
 // and to its end, whether the button is visible and enabled or not.
-class PushButton : public Control {
+class PushButton : public ControlWith<props::PushButton> {
  public:
   PushButton(ControlRegistry& registry, std::string name, Bounds bounds, std::string caption,
              bool visible = true)
-      : Control(registry, std::move(name), ControlKind::Button, bounds, visible),
-        caption_(std::move(caption)) {}
+      : ControlWith(registry, std::move(name), ControlKind::Button, bounds, visible,
+                    props::PushButton{std::move(caption)}) {}
 
   const std::string& caption() const { return caption_; }
   void setCaption(std::string_view v) { setText(caption_, v); }
@@ -351,9 +424,6 @@ class PushButton : public Control {
     if (onClick) onClick();
   }
   std::function<void()> onClick;
-
- private:
-  std::string caption_;
 };
 
 // The wheel's numbers from `first` to `last` (within 0 to 36), one a line.
@@ -375,17 +445,17 @@ struct LineTable {
 // While every line is a number "0" to "36" the list keeps one byte a line
 // (the numbers log grows by a line every spin, for the whole session); the
 // first line of any other text turns it into a list of strings.
-class NumberList : public Control {
+class NumberList : public ControlWith<props::NumberList> {
  public:
   NumberList(ControlRegistry& registry, std::string name, Bounds bounds,
              std::vector<std::string> lines, bool visible)
-      : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
+      : ControlWith(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
     store(std::move(lines));
   }
   // Starts with the numbers first to last, made in place.
   NumberList(ControlRegistry& registry, std::string name, Bounds bounds, WheelNumbers numbers,
              bool visible)
-      : Control(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
+      : ControlWith(registry, std::move(name), ControlKind::NumberList, bounds, visible) {
     for (int n = numbers.first; n <= numbers.last; ++n) numbers_.push_back(static_cast<uint8_t>(n));
   }
   // Starts with the lines of `table`, a table many lists start with (the
@@ -495,21 +565,16 @@ class NumberList : public Control {
   int32_t takeText(int i);
   // assign(other) where either list holds other text.
   void assignLines(const NumberList& other);
-
-  bool compact_ = true;
-  NumberBytes numbers_;                              // while compact
-  std::vector<std::string> texts_;                   // otherwise, unless
-  const std::vector<std::string>* table_ = nullptr;  // it still reads its table
 };
 
 // A drop-down list without typing; Text is the selected item's text.
-class ComboBox : public Control {
+class ComboBox : public ControlWith<props::ComboBox> {
  public:
   ComboBox(ControlRegistry& registry, std::string name, Bounds bounds,
            std::vector<std::string> items, int itemIndex)
-      : Control(registry, std::move(name), ControlKind::ComboBox, bounds),
-        items_(std::move(items)),
-        itemIndex_(itemIndex) {}
+      : ControlWith(registry, std::move(name), ControlKind::ComboBox, bounds, true,
+                    props::ComboBox{itemIndex}),
+        items_(std::move(items)) {}
 
   const std::vector<std::string>& items() const { return items_; }
   int itemIndex() const { return itemIndex_; }
@@ -527,17 +592,16 @@ class ComboBox : public Control {
 
  private:
   std::vector<std::string> items_;
-  int itemIndex_;
 };
 
-class TrackBar : public Control {
+class TrackBar : public ControlWith<props::TrackBar> {
  public:
   TrackBar(ControlRegistry& registry, std::string name, Bounds bounds, int min, int max,
            int position)
-      : Control(registry, std::move(name), ControlKind::TrackBar, bounds),
+      : ControlWith(registry, std::move(name), ControlKind::TrackBar, bounds, true,
+                    props::TrackBar{position}),
         min_(min),
-        max_(max),
-        position_(position) {}
+        max_(max) {}
 
   int min() const { return min_; }
   int max() const { return max_; }
@@ -549,13 +613,13 @@ class TrackBar : public Control {
   std::function<void()> onChange;
 
  private:
-  int min_, max_, position_;
+  int min_, max_;
 };
 
-class CheckBox : public Control {
+class CheckBox : public ControlWith<props::CheckBox> {
  public:
   CheckBox(ControlRegistry& registry, std::string name, Bounds bounds, std::string caption)
-      : Control(registry, std::move(name), ControlKind::CheckBox, bounds),
+      : ControlWith(registry, std::move(name), ControlKind::CheckBox, bounds, true),
         caption_(std::move(caption)) {}
 
   const std::string& caption() const { return caption_; }
@@ -564,17 +628,16 @@ class CheckBox : public Control {
 
  private:
   std::string caption_;
-  bool checked_ = false;
 };
 
 // A number field with up and down arrows; the value stays within its range.
-class SpinEdit : public Control {
+class SpinEdit : public ControlWith<props::SpinEdit> {
  public:
   SpinEdit(ControlRegistry& registry, std::string name, Bounds bounds, int min, int max, int value)
-      : Control(registry, std::move(name), ControlKind::SpinEdit, bounds),
+      : ControlWith(registry, std::move(name), ControlKind::SpinEdit, bounds, true,
+                    props::SpinEdit{value}),
         min_(min),
-        max_(max),
-        value_(value) {}
+        max_(max) {}
 
   int minValue() const { return min_; }
   int maxValue() const { return max_; }
@@ -584,15 +647,16 @@ class SpinEdit : public Control {
   std::function<void()> onChange;
 
  private:
-  int min_, max_, value_;
+  int min_, max_;
 };
 
 // A horizontal bar gauge; Progress stays within MinValue..MaxValue.
-class Gauge : public Control {
+class Gauge : public ControlWith<props::Gauge> {
  public:
   Gauge(ControlRegistry& registry, std::string name, Bounds bounds, int maxValue,
         bool visible = true)
-      : Control(registry, std::move(name), ControlKind::Gauge, bounds, visible), max_(maxValue) {}
+      : ControlWith(registry, std::move(name), ControlKind::Gauge, bounds, visible,
+                    props::Gauge{maxValue}) {}
 
   int minValue() const { return 0; }
   int maxValue() const { return max_; }
@@ -603,22 +667,16 @@ class Gauge : public Control {
   }
   int progress() const { return progress_; }
   void setProgress(int v) { set(progress_, v < 0 ? 0 : v > max_ ? max_ : v, Property::Progress); }
-
- private:
-  int max_;
-  int progress_ = 0;
 };
 
-class Shape : public Control {
+class Shape : public ControlWith<props::Shape> {
  public:
   Shape(ControlRegistry& registry, std::string name, Bounds bounds, Rgb brush, bool visible = true)
-      : Control(registry, std::move(name), ControlKind::Shape, bounds, visible), brush_(brush) {}
+      : ControlWith(registry, std::move(name), ControlKind::Shape, bounds, visible,
+                    props::Shape{brush}) {}
 
   Rgb brushColor() const { return brush_; }
   void setBrushColor(Rgb v) { set(brush_, v, Property::Color); }
-
- private:
-  Rgb brush_;
 };
 
 // A picture: nothing beyond the common properties.
@@ -642,7 +700,7 @@ class Panel : public Control {
 //
 // A timer disarms itself when destroyed. Should its scheduler go first, the
 // timer keeps its properties but never ticks again.
-class Timer : public Control {
+class Timer : public ControlWith<props::Timer> {
  public:
   Timer(ControlRegistry& registry, std::string name, int interval, bool enabled,
         Scheduler& scheduler);
@@ -661,6 +719,10 @@ class Timer : public Control {
   // The tick's handler (the engine's run each tick as an event of its own).
   std::function<void()> onTimer;
 
+  // Its interval and whether it is enabled as kept, its period starting
+  // again now if it is.
+  void backToStart() override;
+
  protected:
   void enabledChanged() override;
 
@@ -670,7 +732,6 @@ class Timer : public Control {
   void restart(int interval);
 
   Scheduler* scheduler_;
-  int interval_;
 };
 
 }  // namespace kelvora

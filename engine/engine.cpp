@@ -68,6 +68,8 @@ Engine::Engine(Scheduler& scheduler, EngineHost& host, ChangeReports changes)
   createTable();
   bindHandlers();
   FormCreate();
+  for (Control* control : registry_.all()) control->keepStart();
+  start_ = {*this, *this, SaveDialog1};
   // The host hears of changes from here on, if it asked: it reads the form
   // as it now stands.
   registry_.setSink(this, changeReports_ == ChangeReports::On);
@@ -76,6 +78,15 @@ Engine::Engine(Scheduler& scheduler, EngineHost& host, ChangeReports changes)
 // The timers disarm themselves as they go; nothing is told of the teardown.
 Engine::~Engine() {
   registry_.setSink(nullptr);
+}
+
+void Engine::restart() {
+  for (Control* control : registry_.all()) control->backToStart();
+  static_cast<EngineCounters&>(*this) = start_.counters;
+  static_cast<EnginePlayState&>(*this) = start_.play;
+  SaveDialog1 = start_.dialog;
+  // The status labels and ShowValues as the host's refresh has them.
+  setStatusRefresh(statusRefresh_);
 }
 
 void Engine::createTable() {

@@ -80,9 +80,125 @@ enum class NumbersLogKept {
   Recent,
 };
 
+// The engine's counters, its undo snapshot and its random source, as the
+// form starts them (the public part of what a restart puts back).
+struct EngineCounters {
+  // Plain signed 32-bit integers; the money values are 64-bit so that bets
+  // past 2147483647 (Martingale's last rows times a large initial bet) stay right.
+
+  int32_t Spin_Count = 0;
+  int32_t Loss_Streak = -1;
+  int32_t Last_Spin_Won = 0;
+  int32_t Light_Number = 0;
+  int32_t Mode2_Tick = 0;
+  int32_t Bet_Active = 0;
+
+  // Where the balances start at the first Initial_Bet, 1.
+  int64_t Balance_Amount = startBalance(1);
+  int64_t Balance_Peak = startBalance(1);
+  int64_t Stake = 1;
+  int32_t Progression_Step = 0;
+  int64_t Last_Shown_Bet = 1;
+
+  int32_t Sequence_Length = 0;
+  int32_t Last_Light_First = 1;
+  int32_t Seq_Win_Count = 0;
+  int32_t Seq_Loss_Count = 0;
+  int32_t Seq_Step_Due = 0;
+
+  int32_t Square_Table = 1;
+  int32_t Square_Tick = 0;
+
+  // The one-level undo: SaveState fills it whole before a spin is scored,
+  // LoadState puts it back. The list of the snapshot is SavePrediction_List.
+  struct UndoSnapshot {
+    int64_t Saved_Stake = 1;  // the Bet caption as a number, not Stake
+    int32_t Saved_Progression_Step = 0;
+    int32_t Saved_Square_Table = 1;
+    int64_t Saved_Balance_Amount = startBalance(1);
+    int64_t Saved_Balance_Peak = startBalance(1);
+    // The account of the bets before the spin: a spin taken back never
+    // happened at the table.
+    BetTally tally;
+  };
+  UndoSnapshot Snapshot;
+
+  RandomSource random;
+};
+
+// What the engine keeps of the play under way, beside its controls and
+// counters (the private part of what a restart puts back).
+struct EnginePlayState {
+  // What a drawing tick draws: the random source reseeded with the tick's
+  // calendar second, then drawn twice. A run's tick draws the interval to its
+  // next tick with the first draw and the index of its number with the
+  // second; the sequence's tick, which draws no interval, the index with the
+  // first. All the ticks of one second draw the same values, so a second's
+  // draws are made once and kept until a tick falls in another second.
+  struct SecondDraws {
+    uint32_t first = 0;
+    uint32_t second = 0;
+  };
+  // The spin being entered, as it stood before it was scored.
+  struct SpinEntry {
+    uint64_t lit = 0;  // bit n: number n was lit
+    int64_t bet = 0;
+  };
+  // The undo snapshot taken the other way: everything an undo changes, as it
+  // stood just before the undo, so that a redo puts the spin back whole.
+  struct RedoSnapshot {
+    struct Slot {
+      std::string caption;
+      Rgb color = 0;
+    };
+    std::array<Slot, 10> strip;  // Num1..Num10
+    std::vector<std::string> prediction;
+    std::vector<std::string> sequencePool;  // Sequential_Numbers_Cur
+    std::string bet;
+    int64_t stake = 0;
+    int32_t progressionStep = 0;
+    int32_t squareTable = 0;
+    int64_t balanceAmount = 0;
+    int64_t balancePeak = 0;
+    BetTally tally;
+    int32_t sequenceLength = 0;
+    int32_t lightNumber = 0;
+    int32_t betActive = 0;
+    uint64_t lit = 0;        // Act_Number
+    uint64_t outlined = 0;   // LastNumber
+    uint64_t clickable = 0;  // FlatButton
+    int32_t spinCount = 0;
+    int32_t loggedNumber = -1;  // the number the undo took out of NumbersList, if it did
+    bool undoOffered = false;
+  };
+  // The first lines of the numbers log that a Recent log no longer holds.
+  int spinsForgotten_ = 0;
+  // The draws of the second that starts at drawnFromMs_ (as unsigned
+  // milliseconds); none yet while drawnForMs_ is 0.
+  SecondDraws draws_;
+  uint64_t drawnFromMs_ = 0;
+  uint64_t drawnForMs_ = 0;
+  // The message of the error an event raised, until it is reported.
+  std::string failure_;
+  bool locked_ = false;
+  // How deep in events the engine is (more than 1 only while a host's
+  // dialog runs timers inside one), and the time the outermost one runs at.
+  int eventDepth_ = 0;
+  int64_t eventMs_ = 0;
+  std::vector<Timer*> heldTicks_;
+  std::vector<int> typedWaiting_;
+  bool runningWhatWaits_ = false;
+  BetTally tally_;
+  SpinEntry entry_;
+  RedoSnapshot redo_;
+};
+
 // ControlSink comes first: every change goes through it, and as the first
 // base it is called without adjusting `this`.
-class Engine : private ControlSink, public EngineInput {
+class Engine : private ControlSink,
+               public EngineInput,
+               public EngineCounters,
+               private EnginePlayState {
  public:
   // `scheduler` runs the timers and tells the time; `host` hears what the
   // engine tells and answers what it asks. The scheduler may be destroyed
@@ -122,6 +238,16 @@ class Engine : private ControlSink, public EngineInput {
   // wheel, a sweep) turns it off and is spared its ten ticks a change. A
   // journal is replayed with it on: the window recorded its ticks.
   void setBetBlink(bool on) { betBlink_ = on; }
+
+  // Starts the form over for a new session, as a new engine would start it,
+  // at a fraction of its cost: every control, counter and piece of the play
+  // under way back as the constructor left them; the host's choices above
+  // (file system, numbers log kept, status refresh, bet blink) stay. The
+  // timers the form starts with start again at the scheduler's time now: a
+  // host moves its clock to the new session's start first. Never during an
+  // event. A host that hears changes is told none of these: it reads the
+  // form anew, as after the construction.
+  void restart();
 
   // Runs one event as the message loop would: an error is reported to the
   // host, and if the input lock is held the lighting run is stopped and the
@@ -191,49 +317,6 @@ class Engine : private ControlSink, public EngineInput {
   // is live, or where the bet follows no progression, or where the numbers a
   // sequence adds cannot be told (its numbers are not the lit ones).
   std::vector<ForeseenBet> nextBets(int losses) const;
-
-  // ---- Counters ----
-  // Plain signed 32-bit integers; the money values are 64-bit so that bets
-  // past 2147483647 (Martingale's last rows times a large initial bet) stay right.
-
-  int32_t Spin_Count = 0;
-  int32_t Loss_Streak = -1;
-  int32_t Last_Spin_Won = 0;
-  int32_t Light_Number = 0;
-  int32_t Mode2_Tick = 0;
-  int32_t Bet_Active = 0;
-
-  // Where the balances start at the first Initial_Bet, 1.
-  int64_t Balance_Amount = startBalance(1);
-  int64_t Balance_Peak = startBalance(1);
-  int64_t Stake = 1;
-  int32_t Progression_Step = 0;
-  int64_t Last_Shown_Bet = 1;
-
-  int32_t Sequence_Length = 0;
-  int32_t Last_Light_First = 1;
-  int32_t Seq_Win_Count = 0;
-  int32_t Seq_Loss_Count = 0;
-  int32_t Seq_Step_Due = 0;
-
-  int32_t Square_Table = 1;
-  int32_t Square_Tick = 0;
-
-  // The one-level undo: SaveState fills it whole before a spin is scored,
-  // LoadState puts it back. The list of the snapshot is SavePrediction_List.
-  struct UndoSnapshot {
-    int64_t Saved_Stake = 1;  // the Bet caption as a number, not Stake
-    int32_t Saved_Progression_Step = 0;
-    int32_t Saved_Square_Table = 1;
-    int64_t Saved_Balance_Amount = startBalance(1);
-    int64_t Saved_Balance_Peak = startBalance(1);
-    // The account of the bets before the spin: a spin taken back never
-    // happened at the table.
-    BetTally tally;
-  };
-  UndoSnapshot Snapshot;
-
-  RandomSource random;
 
  private:
   ControlRegistry registry_;
@@ -547,26 +630,11 @@ class Engine : private ControlSink, public EngineInput {
   [[gnu::noinline]] void holdTick(Timer& timer);
   // The end of every event: the status refresh when it follows events, then the host.
   void finishEvent();
-  // What a drawing tick draws: the random source reseeded with the tick's
-  // calendar second, then drawn twice. A run's tick draws the interval to its
-  // next tick with the first draw and the index of its number with the
-  // second; the sequence's tick, which draws no interval, the index with the
-  // first. All the ticks of one second draw the same values, so a second's
-  // draws are made once and kept until a tick falls in another second.
-  struct SecondDraws {
-    uint32_t first = 0;
-    uint32_t second = 0;
-  };
   const SecondDraws& drawsNow();
   // Timer's next interval from a draw: 100 to 249 ms.
   static void setIntervalFrom(Timer& timer, uint32_t draw);
   // Light_Number := the number at index draw mod count of `pool`, taken out of it.
   void takeFrom(NumberList& pool, uint32_t draw);
-  // The spin being entered, as it stood before it was scored.
-  struct SpinEntry {
-    uint64_t lit = 0;  // bit n: number n was lit
-    int64_t bet = 0;
-  };
   // The lit numbers and the bet shown, as the player sees them now.
   SpinEntry currentEntry() const;
   // Refuses a spin of `number` whose sums of money would leave the 64-bit
@@ -624,33 +692,6 @@ class Engine : private ControlSink, public EngineInput {
   // number outside 0 to 36 changes nothing.
   void lightMark(int n);
 
-  // The undo snapshot taken the other way: everything an undo changes, as it
-  // stood just before the undo, so that a redo puts the spin back whole.
-  struct RedoSnapshot {
-    struct Slot {
-      std::string caption;
-      Rgb color = 0;
-    };
-    std::array<Slot, 10> strip;  // Num1..Num10
-    std::vector<std::string> prediction;
-    std::vector<std::string> sequencePool;  // Sequential_Numbers_Cur
-    std::string bet;
-    int64_t stake = 0;
-    int32_t progressionStep = 0;
-    int32_t squareTable = 0;
-    int64_t balanceAmount = 0;
-    int64_t balancePeak = 0;
-    BetTally tally;
-    int32_t sequenceLength = 0;
-    int32_t lightNumber = 0;
-    int32_t betActive = 0;
-    uint64_t lit = 0;        // Act_Number
-    uint64_t outlined = 0;   // LastNumber
-    uint64_t clickable = 0;  // FlatButton
-    int32_t spinCount = 0;
-    int32_t loggedNumber = -1;  // the number the undo took out of NumbersList, if it did
-    bool undoOffered = false;
-  };
   // Withdraws the redo: the game has moved on from the spin taken back.
   void withdrawRedo() { Redo.setVisible(false); }
 
@@ -667,29 +708,17 @@ class Engine : private ControlSink, public EngineInput {
   ChangeReports changeReports_;
   std::array<const Image*, kNumbers> cellPicture_{};
   std::unique_ptr<FileSystem> fileSystem_ = std::make_unique<StandardFileSystem>();
+  // What the constructor left beside the controls (each control keeps its
+  // own), for restart.
+  struct Start {
+    EngineCounters counters;
+    EnginePlayState play;
+    SaveDialog dialog;
+  };
+  Start start_;
   StatusRefresh statusRefresh_ = StatusRefresh::Timer;
   bool betBlink_ = true;
   NumbersLogKept numbersLogKept_ = NumbersLogKept::Whole;
-  // The first lines of the numbers log that a Recent log no longer holds.
-  int spinsForgotten_ = 0;
-  // The draws of the second that starts at drawnFromMs_ (as unsigned
-  // milliseconds); none yet while drawnForMs_ is 0.
-  SecondDraws draws_;
-  uint64_t drawnFromMs_ = 0;
-  uint64_t drawnForMs_ = 0;
-  // The message of the error an event raised, until it is reported.
-  std::string failure_;
-  bool locked_ = false;
-  // How deep in events the engine is (more than 1 only while a host's
-  // dialog runs timers inside one), and the time the outermost one runs at.
-  int eventDepth_ = 0;
-  int64_t eventMs_ = 0;
-  std::vector<Timer*> heldTicks_;
-  std::vector<int> typedWaiting_;
-  bool runningWhatWaits_ = false;
-  BetTally tally_;
-  SpinEntry entry_;
-  RedoSnapshot redo_;
 };
 
 }  // namespace kelvora

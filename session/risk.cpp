@@ -25,7 +25,7 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
 std::optional<MoneyOutcome> playRiskSession(const RiskRequest& request, uint64_t k,
                                             const std::atomic<bool>& cancel) {
-  Session session(request.startMs, request.pauseMs);
+  Session& session = threadSession(request.startMs, request.pauseMs);
   session.applyAtStart(request.settings);
   const Engine& engine = session.engine();
   MoneyWatch watch;

@@ -25,6 +25,22 @@ Session::Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileSystem> s
     engine_.keepNumbersLog(NumbersLogKept::Recent);
 }
 
+void Session::restart(int64_t startMs, int64_t pauseMs) {
+  clock_.jumpTo(startMs);
+  engine_.restart();
+  pauseMs_ = pauseMs;
+  static_cast<SessionPlay&>(*this) = SessionPlay{};
+}
+
+Session& threadSession(int64_t startMs, int64_t pauseMs) {
+  thread_local std::optional<Session> session;
+  if (session)
+    session->restart(startMs, pauseMs);
+  else
+    session.emplace(startMs, pauseMs);
+  return *session;
+}
+
 void Session::errorReported(const std::string& message, ErrorKind kind) {
   // A message that quotes the file chosen to save quotes only the start of a long path.
   std::string shown = message;

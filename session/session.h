@@ -31,7 +31,23 @@ struct Outcome {
   std::optional<ScoredSpin> scored;  // the spin the event scored, if it scored one
 };
 
-class Session : private EngineHost {
+// What a session keeps of its events as they run, as it starts.
+struct SessionPlay {
+  // Told of every error the engine raises, with its kind (a table end is told
+  // apart) and the line of the event that was under way (0 for the changes
+  // made at the start).
+  using ErrorListener =
+      std::function<void(const std::string& message, ErrorKind kind, int64_t line)>;
+
+  bool started_ = false;
+  int64_t doneMs_ = 0;
+  int64_t line_ = 0;
+  Outcome outcome_;
+  std::string savePath_;
+  ErrorListener listener_;
+};
+
+class Session : private EngineHost, private SessionPlay {
  public:
   // `saves` writes the `save` events (kelvora-replay hands in its
   // SaveFolder). A session given none answers every save as cancelled and
@@ -41,14 +57,15 @@ class Session : private EngineHost {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Starts over as a new Session(startMs, pauseMs) with the same saves would
+  // start (with no error listener), on the same engine (Engine::restart), at
+  // a fraction of a new one's cost. Between events only.
+  void restart(int64_t startMs, int64_t pauseMs);
+
   // The model, to read; the session alone acts on it, as the user's hand.
   const Engine& engine() const { return engine_; }
 
-  // Told of every error the engine raises, with its kind (a table end is told
-  // apart) and the line of the event that was under way (0 for the changes
-  // made at the start).
-  using ErrorListener =
-      std::function<void(const std::string& message, ErrorKind kind, int64_t line)>;
+  using SessionPlay::ErrorListener;
   void setErrorListener(ErrorListener listener) { listener_ = std::move(listener); }
 
   // The settings at the start time, before the first event, entered in the
@@ -74,13 +91,13 @@ class Session : private EngineHost {
   Engine engine_{clock_, *this};
   EngineInput& hand_ = engine_;
   int64_t pauseMs_;
-  bool started_ = false;
-  int64_t doneMs_ = 0;
-  int64_t line_ = 0;
-  Outcome outcome_;
-  std::string savePath_;
   bool saves_;
-  ErrorListener listener_;
 };
+
+// A session of no saves for this thread, started at `startMs` with pauses of
+// `pauseMs`: made on the thread's first call, started over (restart) on each
+// later one, so that a thread that plays many short sessions (a sweep's, the
+// risk estimate's) pays for one engine. Valid until the thread's next call.
+Session& threadSession(int64_t startMs, int64_t pauseMs);
 
 }  // namespace kelvora::session

@@ -27,7 +27,7 @@ constexpr uint64_t kStopCheck = 4096;
 // Plays the events `each` hands out on a session of setting `setting`.
 template <typename ForEachEvent>
 SessionFigures play(const Plan& plan, size_t setting, ForEachEvent each) {
-  session::Session session(plan.startMs, plan.pauseMs);
+  session::Session& session = session::threadSession(plan.startMs, plan.pauseMs);
   SessionFigures figures;
   session.setErrorListener([&figures](const std::string&, ErrorKind kind, int64_t) {
     if (kind == ErrorKind::TableEnd) ++figures.tableEnds;
