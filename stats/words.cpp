@@ -20,11 +20,24 @@ const Division& divisionOf(TestId test) {
 
 }  // namespace
 
-std::string grouped(int64_t count) {
-  std::string text = std::to_string(count);
-  const size_t first = count < 0 ? 1 : 0;
-  for (size_t at = text.size(); at > first + 3; at -= 3) text.insert(at - 3, 1, ',');
+namespace {
+
+// Commas between the groups of three of a number's whole part.
+std::string groupWhole(std::string text) {
+  const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  const size_t point = std::min(text.find('.'), text.size());
+  for (size_t at = point; at > first + 3; at -= 3) text.insert(at - 3, 1, ',');
   return text;
+}
+
+}  // namespace
+
+std::string grouped(int64_t count) {
+  return groupWhole(std::to_string(count));
+}
+
+std::string grouped(double value, int places) {
+  return groupWhole(decimal(value, places));
 }
 
 std::string zValue(double z) {

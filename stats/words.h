@@ -16,6 +16,8 @@ namespace kelvora::stats {
 
 // "1,461".
 std::string grouped(int64_t count);
+// `value` with `places` decimals, its whole part grouped: "-8,617.8".
+std::string grouped(double value, int places);
 // `value` with `places` decimals: "39.5".
 using kelvora::decimal;
 // A z with its sign and two decimals: "+1.24", "-0.50"; "-" while there is no spin.

@@ -17,6 +17,12 @@ TEST(Words, NumbersZAndPValues) {
   EXPECT_EQ(grouped(1000), "1,000");
   EXPECT_EQ(grouped(1461), "1,461");
   EXPECT_EQ(grouped(1234567), "1,234,567");
+  EXPECT_EQ(grouped(int64_t{-100000}), "-100,000");
+  // A mean: the whole part grouped, never the decimals.
+  EXPECT_EQ(grouped(8617.84, 1), "8,617.8");
+  EXPECT_EQ(grouped(-143.2, 1), "-143.2");
+  EXPECT_EQ(grouped(-1234567.25, 2), "-1,234,567.25");
+  EXPECT_EQ(grouped(999.96, 1), "1,000.0");
 
   EXPECT_EQ(zValue(1.236), "+1.24");
   EXPECT_EQ(zValue(-0.5), "-0.50");

@@ -94,9 +94,9 @@ TEST_F(SweepReport, TheVerdictComesFirstAndAFewBetsShowNoIntervalButTheirReason)
   EXPECT_EQ(enough.out.find("too few"), std::string::npos) << enough.out;
   const std::string said = words(enough.out);
   const size_t edge = said.find("pause 1000 ms  The edge: on a fair wheel every bet returns 36/37");
-  const size_t verdict = said.find("Allowing for the 1 setting compared, ");
+  const size_t verdict = said.find("from the wheel's edge");
   EXPECT_LT(edge, verdict) << enough.out;
-  const size_t best = said.find("The best-looking, the setting, made ");
+  const size_t best = said.find("The setting made ");
   const size_t table = said.find("95% interval");
   EXPECT_LT(verdict, best) << enough.out;
   EXPECT_LT(best, table) << enough.out;

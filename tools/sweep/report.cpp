@@ -473,6 +473,11 @@ std::string verdictText(const Report& report) {
     out += wrapped("No setting had enough live bets (" + std::to_string(kMinLiveBets) +
                        ") to be told from the wheel.",
                    kTableWidth);
+  } else if (report.compared == 1 && report.rows.size() == 1) {
+    out += wrapped(differ.empty() ? "The setting does not differ from the wheel's edge: how far "
+                                    "it is from it here is chance."
+                                  : "The setting differs from the wheel's edge (marked *).",
+                   kTableWidth);
   } else if (differ.empty()) {
     out += wrapped("Allowing for the " + compared +
                        " compared, none differs from the wheel's edge: what sets them apart "
@@ -491,10 +496,13 @@ std::string verdictText(const Report& report) {
   }
   if (const Row* best = bestLooking(report.rows)) {
     const SettingFigures& f = best->figures;
-    std::string line = "The best-looking, " + settingLabel(grid, best->setting) + ", made " +
-                       percent(f.perUnit) + " of its stake, " + decimal(f.netMean, 1) +
-                       " a session on average, and needed a bankroll of " +
-                       grouped(f.bankrollNeeded) + " (95% of its sessions fell no deeper).";
+    // With one setting there is no best-looking: it is the setting.
+    std::string line =
+        (report.rows.size() == 1 ? std::string("The setting")
+                                 : "The best-looking, " + settingLabel(grid, best->setting) + ",") +
+        " made " + percent(f.perUnit) + " of its stake, " + grouped(f.netMean, 1) +
+        " a session on average, and needed a bankroll of " + grouped(f.bankrollNeeded) +
+        " (95% of its sessions fell no deeper).";
     if (best->heldOut && report.holdout) {
       const SettingFigures& h = *best->heldOut;
       line += " Ranked on the first " + sessionsText(report.holdout->ranked) + ", it made " +
