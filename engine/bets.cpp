@@ -53,8 +53,8 @@ void Engine::Calc_BetClick() {
       if (row) Bet.setCaption(*row);
       throw TableEndError(Bet.caption());
     }
-    Bet.setNumber(heldToTableMax(*rowValue * Initial_Bet.value(),
-                                 system == kMartingale ? System_Martingale : System_Donald,
+    // A system with no table of its own holds its bet by Donald's, as it always did.
+    Bet.setNumber(heldToTableMax(*rowValue * Initial_Bet.value(), table ? *table : System_Donald,
                                  stepBefore));
   }
   if (rules.sequentialSettings()) Calc_Bet_SequentialClick();
@@ -156,8 +156,7 @@ int64_t Engine::betShown() const {
 void Engine::Reset_BetsClick() {
   Progression_Step = 0;
   const int system = Betting_System.itemIndex();
-  const NumberList& table = system == kMartingale ? System_Martingale : System_Donald;
-  if (system == kMartingale || system == kDonald || system == kBlind) Bet.setCaption(table.line(0));
+  if (const NumberList* table = systemTable(system)) Bet.setCaption(table->line(0));
   Bet.setNumber(betShown() * Initial_Bet.value());
   Last_Shown_Bet = betShown();
   Balance_Amount = startBalance(Initial_Bet.value());

@@ -102,15 +102,16 @@ void Engine::HistoryNumClick() {
 void Engine::checkMoneyOfSpin(int number) const {
   // Only a spin past the five-spin gate, in a mode that scores, moves money;
   // nearly every spin is far inside the range, and checked no further.
-  if (loggedSpins() + 1 <= 4 ||
-      farInsideTheRange(Stake, Bet.number().value_or(0), Prediction_List.count(), balances(),
-                        tally_.staked(), tally_.netResult()))
+  if (loggedSpins() + 1 <= 4) return;
+  const SpinEntry entry = currentEntry();
+  if (farInsideTheRange(Stake, entry.bet, Prediction_List.count(), balances(), tally_.staked(),
+                        tally_.netResult()))
     return;
   const GameRules& rules = gameRules(*this);
   if (rules.run == ProposalRun::kNone) return;
   checkSpinMoney({.number = number,
-                  .lit = Act_Number.shown(),
-                  .bet = Bet.number().value_or(0),
+                  .lit = entry.lit,
+                  .bet = entry.bet,
                   .betActive = Bet_Active == 1,
                   .stake = Stake,
                   .proposal = Prediction_List,

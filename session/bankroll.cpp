@@ -7,13 +7,6 @@
 
 namespace kelvora::session {
 
-namespace {
-
-// The two-sided 95% point of the normal distribution.
-constexpr double kZ95 = 1.959963984540054;
-
-}  // namespace
-
 std::string_view moneyEndWords(MoneyEnd end) {
   switch (end) {
     case MoneyEnd::Goal:

@@ -79,6 +79,9 @@ class MoneyWatch {
   int64_t needed_ = 0;
 };
 
+// The two-sided 95% point of the normal distribution.
+inline constexpr double kZ95 = 1.959963984540054;
+
 // A share of sessions and its 95% interval (Wilson's score interval); all
 // NaN when there is no session.
 struct Share {

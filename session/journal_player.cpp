@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "session/time_limits.h"
+
 namespace kelvora::session {
 
 class JournalPlayer::ReplayedSave : public FileSystem {
@@ -117,7 +119,7 @@ void PlayedJournal::eventDone() {
 }
 
 void runToRest(VirtualScheduler& clock) {
-  const int64_t limit = clock.nowMs() + kLongestRestMs;
+  const int64_t limit = clock.nowMs() + kLongestRunMs;
   while (clock.runNext(limit)) {
   }
 }

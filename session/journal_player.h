@@ -90,9 +90,6 @@ class PlayedJournal : private EngineHost {
   JournalPlayer player_;
 };
 
-// How far runToRest goes on virtual time at the most: far past any run.
-inline constexpr int64_t kLongestRestMs = 3'600'000;
-
 // Runs the timers of a session played from its journal until none is due:
 // whatever the session had under way where its journal stops (a lighting
 // run, then each number typed meanwhile with its own run, the bet's blink),

@@ -98,7 +98,6 @@ Event parseLine(std::string_view input, const SettingRules& rules) {
   std::string_view rest;
   const std::string_view word = firstWord(input, rest);
 
-  if (isNumberLine(input)) return spinEvent(input);
   if (word == "undo" || word == "redo" || word == "reset") {
     if (!rest.empty()) throw ScriptError(quoted(word) + " takes nothing after it");
     event.kind = word == "undo"   ? EventKind::Undo

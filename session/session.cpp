@@ -2,16 +2,9 @@
 #include "session/session.h"
 
 #include "session/excerpt.h"
+#include "session/time_limits.h"
 
 namespace kelvora::session {
-
-namespace {
-
-// A lighting run ends within seconds; a run that a timer without a tick
-// would never end is given up after an hour of virtual time.
-constexpr int64_t kLongestRunMs = 3'600'000;
-
-}  // namespace
 
 Session::Session(int64_t startMs, int64_t pauseMs, std::unique_ptr<FileSystem> saves)
     : clock_(startMs), pauseMs_(pauseMs), saves_(saves != nullptr) {

@@ -15,5 +15,8 @@ inline constexpr int64_t kLatestMs = 253'402'300'799'999;
 inline constexpr int64_t kMaxStartSeconds = kLatestMs / 1000;
 // The longest pause the tools take between one event's end and the next.
 inline constexpr int64_t kMaxPauseMs = 2'147'483'647;
+// A lighting run ends within seconds; a run that a timer without a tick
+// would never end is given up after an hour of virtual time.
+inline constexpr int64_t kLongestRunMs = 3'600'000;
 
 }  // namespace kelvora::session

@@ -9,3 +9,7 @@
 inline QColor toQColor(kelvora::Rgb rgb) {
   return QColor::fromRgb(static_cast<QRgb>(rgb) | 0xFF000000u);
 }
+
+// The warm gold of a refusal or a warning: the status line's reason, a
+// dialog's refused value.
+inline const QColor kRefusalColour(240, 200, 120);

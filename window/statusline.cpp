@@ -33,7 +33,6 @@ constexpr int kLossesAhead = 7;
 
 const QColor kGain(120, 225, 120);
 const QColor kLoss(255, 125, 110);
-const QColor kReasonColour(240, 200, 120);
 
 int litNumbers(const kelvora::Engine& engine) {
   int lit = 0;
@@ -266,8 +265,8 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 void StatusLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // A refusal in the warm colour of the table's gold, apart from the counters.
-  painter.setPen(!reason_.isEmpty()    ? (refusal_ ? kReasonColour : QColor(Qt::white))
-                 : !warning_.isEmpty() ? kReasonColour
+  painter.setPen(!reason_.isEmpty()    ? (refusal_ ? kRefusalColour : QColor(Qt::white))
+                 : !warning_.isEmpty() ? kRefusalColour
                                        : toQColor(kelvora::colors::kSilver));
   painter.setFont(textFont());
   painter.drawText(QRect(0, 0, wordsWidth_, height()),

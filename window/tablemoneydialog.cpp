@@ -12,13 +12,12 @@
 #include <limits>
 
 #include "engine/convert.h"
+#include "window/colors.h"
 #include "window/formstyle.h"
 #include "window/money.h"
 #include "window/presentation.h"
 
 namespace {
-
-const QColor kRefusal(240, 200, 120);  // the status line's colour of a refusal
 
 struct FieldText {
   const char* name;
@@ -97,7 +96,7 @@ TableMoneyDialog::TableMoneyDialog(const Values& values, Check check, QWidget* p
   why_->setObjectName(QStringLiteral("Refusal"));
   why_->setWordWrap(true);
   QPalette warm = why_->palette();
-  warm.setColor(QPalette::WindowText, kRefusal);
+  warm.setColor(QPalette::WindowText, kRefusalColour);
   why_->setPalette(warm);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

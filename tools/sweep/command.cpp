@@ -812,9 +812,10 @@ int runSweep(const std::vector<std::string>& args, std::ostream& out, std::ostre
     Progress bar(err, progress, slice.end - slice.first, plan.sessions());
     if (o.part) {
       std::string buffer = partHeader(run, slice);
+      const bool money = run.money();  // the same for every session: asked once
       playTasks(plan, slice.first, slice.end, o.jobs,
                 [&](uint64_t task, const SessionFigures& figures) {
-                  appendSessionRecord(buffer, task, figures, run.money());
+                  appendSessionRecord(buffer, task, figures, money);
                   if (buffer.size() >= 1 << 16) {
                     files.write("--part", buffer);
                     buffer.clear();

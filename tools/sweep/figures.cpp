@@ -61,7 +61,7 @@ SettingFigures SettingAccumulator::finish() {
     const double staked = static_cast<double>(f.staked);
     const double r = static_cast<double>(f.netTotal) / staked;
     const double residual = std::max(0.0, xx_ - 2 * r * xs_ + r * r * ss_);
-    const double halfWidth = 1.959963984540054 * std::sqrt(residual) / staked;
+    const double halfWidth = session::kZ95 * std::sqrt(residual) / staked;
     f.perUnit = r;
     f.perUnitLow = f.perUnitHigh = f.pValue = nan;
     f.containsEdge = true;
@@ -71,7 +71,7 @@ SettingFigures SettingAccumulator::finish() {
       f.containsEdge = f.perUnitLow <= kWheelEdge && kWheelEdge <= f.perUnitHigh;
       // Two-sided, from the same standard error; no spread at all is as
       // far from the edge as can be, unless the ratio is the edge itself.
-      const double standardError = halfWidth / 1.959963984540054;
+      const double standardError = halfWidth / session::kZ95;
       const double distance = std::abs(r - kWheelEdge);
       f.pValue = standardError > 0 ? std::erfc(distance / standardError / std::sqrt(2.0))
                  : distance > 0    ? 0.0

@@ -4,7 +4,9 @@
 // with the part's format, the version of the program that wrote it, the run
 // it belongs to and its slice, then one array a session:
 //   [task, spins, live bets, staked, net, drawdown, highest bet, table ends,
-//    x*x, x*s, s*s, longest losing run]
+//    x*x, x*s, s*s, longest losing run], and, where the run gives the table
+//    and the player's money a value, 3 more: how its money ended it, its
+//    table maximum's hits and the bankroll it needed
 // The sums are written so that they read back exactly, so a merge folds the
 // same numbers in the same order as one run. A part is input like any file:
 // every value is read as what it must be, and a part that holds anything else
@@ -82,7 +84,7 @@ struct Slice {
 Slice sliceOf(uint64_t shard, uint64_t shards, uint64_t tasks);
 
 std::string partHeader(const RunDescription& run, const Slice& slice);
-// A session's record: 11 numbers, and 3 more with `money` (how its money
+// A session's record: 12 numbers, and 3 more with `money` (how its money
 // ended it, 0 to 3, its table maximum's hits and the bankroll it needed).
 void appendSessionRecord(std::string& out, uint64_t task, const SessionFigures& figures,
                          bool money);

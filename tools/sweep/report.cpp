@@ -196,8 +196,9 @@ std::string withheldReason(const SettingFigures& f) {
 
 std::string intervalText(const SettingFigures& f) {
   if (!f.hasInterval()) return withheldReason(f);
-  return "[" + percent(f.perUnitLow) + ", " + percent(f.perUnitHigh) + "]" +
-         (f.differs ? " *" : "");
+  std::string text = interval(f.perUnitLow, f.perUnitHigh);
+  if (f.differs) text += " *";
+  return text;
 }
 
 // A share of sessions with its 95% interval: "12.34% [10.00%, 15.00%]".
